@@ -1,0 +1,307 @@
+#include "core/chinesetext.h"
+
+#include "core/numberpattern.h"
+#include "core/pinyintables.h"
+
+#include <QStringView>
+#include <QtDebug>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <iconv.h>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Amounts in capitals
+
+constexpr double kMaxCapitalsAmount = 9999999999999.99;
+constexpr qsizetype kMaxFenDigits = 15;
+
+constexpr QStringView kDigitNames = u"零壹贰叁肆伍陆柒捌玖";
+// Unit of each position counted from the right: fen, jiao, yuan, ten, ... up to ten thousand yi.
+constexpr QStringView kUnitNames = u"分角元拾佰仟万拾佰仟亿拾佰仟万";
+
+// The amount in fen as digits without leading zeros, taken from its decimal form rounded to two
+// places: multiplying the double by 100 would turn 0.29 into 28.999...
+QString FenDigits(double magnitude)
+{
+    QString digits = FormatNumber(magnitude, NumberPattern{2, false, 1});
+    digits.remove(u'.');
+    qsizetype firstSignificant = 0;
+    while (firstSignificant < digits.size() && digits.at(firstSignificant) == u'0')
+        ++firstSignificant;
+    return digits.mid(firstSignificant);
+}
+
+// A zero digit at yuan, wan or yi still names that unit (unless yi already closes the section) and
+// starts a run of zeros that is written once.
+void AppendZeroAtSectionUnit(QString &result, QChar unit)
+{
+    if (result.endsWith(u'零'))
+        result.chop(1);
+    if (result.endsWith(u'亿')) {
+        if (unit == u'元')
+            result += u'元';
+        result += u'零';
+    } else {
+        result += unit;
+        result += u'零';
+    }
+}
+
+QString CapitalsOfFen(const QString &fen)
+{
+    QString result;
+    const qsizetype length = fen.size();
+    for (qsizetype i = 0; i < length; ++i) {
+        const int digit = fen.at(i).digitValue();
+        const QChar unit = kUnitNames.at(length - 1 - i);
+        if (digit != 0) {
+            result += kDigitNames.at(digit);
+            result += unit;
+        } else if (unit == u'亿' || unit == u'万' || unit == u'元') {
+            AppendZeroAtSectionUnit(result, unit);
+        } else if (unit == u'分') {
+            if (result.endsWith(u'零'))
+                result[result.size() - 1] = u'整';
+            else
+                result += u'整';
+        } else if (!result.endsWith(u'零')) {
+            result += u'零';
+        }
+    }
+    if (result.endsWith(u"零整"))
+        result.replace(result.size() - 2, 2, u"整"_s);
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Code page 936 and the pinyin tables
+
+constexpr int kCodePointCount = 0x10000;
+constexpr std::uint16_t kUnrepresentable = u'?'; // what Windows writes for such a character
+
+// The first-level characters of GB2312 are ordered by reading, so a range of codes gives a letter.
+struct LetterRange
+{
+    char letter;
+    std::uint16_t first;
+    std::uint16_t last;
+};
+
+constexpr std::array<LetterRange, 23> kFirstLevelRanges = {{
+    {'A', 0xB0A1, 0xB0C4}, {'B', 0xB0C5, 0xB2C0}, {'C', 0xB2C1, 0xB4ED}, {'D', 0xB4EE, 0xB6E9},
+    {'E', 0xB6EA, 0xB7A1}, {'F', 0xB7A2, 0xB8C0}, {'G', 0xB8C1, 0xB9FD}, {'H', 0xB9FE, 0xBBF6},
+    {'J', 0xBBF7, 0xBFA5}, {'K', 0xBFA6, 0xC0AB}, {'L', 0xC0AC, 0xC2E7}, {'M', 0xC2E8, 0xC4C2},
+    {'N', 0xC4C3, 0xC5B5}, {'O', 0xC5B6, 0xC5BD}, {'P', 0xC5BE, 0xC6D9}, {'Q', 0xC6DA, 0xC8BA},
+    {'R', 0xC8BB, 0xC8F5}, {'S', 0xC8F6, 0xCBF9}, {'T', 0xCBFA, 0xCDD9}, {'W', 0xCDDA, 0xCEF3},
+    {'X', 0xCEF4, 0xD1B8}, {'Y', 0xD1B9, 0xD4D0}, {'Z', 0xD4D1, 0xD7F9},
+}};
+
+// Letter of a first-level character, or 0. GBK puts rarer characters with trail bytes below 0xA1
+// into the same rows; they are not part of the ordered set, so they get no letter from it.
+char FirstLevelLetter(std::uint16_t gbk)
+{
+    if (gbk < 0x100 || (gbk & 0xFF) < 0xA1)
+        return 0;
+    for (const LetterRange &range : kFirstLevelRanges) {
+        if (gbk >= range.first && gbk <= range.last)
+            return range.letter;
+    }
+    return 0;
+}
+
+struct IconvCloser
+{
+    void operator()(iconv_t cd) const { iconv_close(cd); }
+};
+
+// Code page 936 form of one code point through an open converter: a byte, a double-byte code
+// (lead << 8 | trail) or kUnrepresentable.
+std::uint16_t ConvertToGbk(iconv_t cd, char32_t codePoint)
+{
+    char32_t in = codePoint;
+    unsigned char out[8];
+    char *inPtr = reinterpret_cast<char *>(&in);
+    char *outPtr = reinterpret_cast<char *>(out);
+    std::size_t inLeft = sizeof in;
+    std::size_t outLeft = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+        return kUnrepresentable;
+    const std::size_t written = sizeof out - outLeft;
+    if (written == 1)
+        return out[0];
+    if (written == 2)
+        return static_cast<std::uint16_t>(out[0] << 8 | out[1]);
+    return kUnrepresentable;
+}
+
+// Everything the text functions look up, built once per process (thread-safe static
+// initialisation) so that no call converts text through iconv character by character.
+struct TextTables
+{
+    std::vector<std::uint16_t> gbk;      // code page 936 form of every BMP code point
+    std::vector<char> initial;           // pinyin initial of every BMP code point, or 0
+    std::vector<QString> upperSyllables; // kSyllables in capitals
+};
+
+std::vector<std::uint16_t> BuildGbkTable()
+{
+    std::vector<std::uint16_t> table(kCodePointCount, kUnrepresentable);
+    for (char32_t c = 0; c < 0x80; ++c)
+        table[c] = static_cast<std::uint16_t>(c);
+    // glibc's GBK converter maps as code page 936 does, including 0x80 for the euro sign.
+    std::unique_ptr<void, IconvCloser> cd(iconv_open("GBK", "UTF-32LE"));
+    if (cd.get() == reinterpret_cast<iconv_t>(-1)) {
+        cd.release();
+        qWarning("GBK converter unavailable: pinyin of Chinese characters cannot be found");
+        return table;
+    }
+    for (char32_t c = 0x80; c < kCodePointCount; ++c) {
+        if (c < 0xD800 || c > 0xDFFF)
+            table[c] = ConvertToGbk(cd.get(), c);
+    }
+    return table;
+}
+
+std::vector<char> BuildInitialTable(const std::vector<std::uint16_t> &gbk)
+{
+    // Second-level characters take the letter of their reading, looked up by code point ...
+    std::vector<char> initial(kCodePointCount, 0);
+    for (int i = 0; i < PinyinTables::kSecondLevelCount; ++i)
+        initial[PinyinTables::kSecondLevelChars[i]] = PinyinTables::kSecondLevelLetters[i];
+    // ... unless the character is a first-level one: the ordered ranges come first.
+    for (int c = 0; c < kCodePointCount; ++c) {
+        if (const char letter = FirstLevelLetter(gbk[c]))
+            initial[c] = letter;
+    }
+    return initial;
+}
+
+const TextTables &Tables()
+{
+    static const TextTables tables = [] {
+        TextTables t;
+        t.gbk = BuildGbkTable();
+        t.initial = BuildInitialTable(t.gbk);
+        t.upperSyllables.reserve(PinyinTables::kSyllableCount);
+        for (int i = 0; i < PinyinTables::kSyllableCount; ++i)
+            t.upperSyllables.push_back(QString::fromLatin1(PinyinTables::kSyllables[i]).toUpper());
+        return t;
+    }();
+    return tables;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Full pinyin of the symbol rows of GBK
+
+bool IsAsciiLetterOrDigit(int c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Row 0xA2: small roman numerals, numbers with a full stop, parenthesised and circled numbers,
+// parenthesised ideographic numbers, roman numerals. Each run counts from 1.
+int NumberOfNumberingSymbol(int trail)
+{
+    static constexpr std::array<std::pair<int, int>, 6> runs = {{
+        {0xA1, 0xAA},
+        {0xB1, 0xC4},
+        {0xC5, 0xD8},
+        {0xD9, 0xE2},
+        {0xE5, 0xEE},
+        {0xF1, 0xFC},
+    }};
+    for (const auto &[first, last] : runs) {
+        if (trail >= first && trail <= last)
+            return trail - first + 1;
+    }
+    return 0;
+}
+
+// Row 0xA6: the 24 Greek capitals from 0xA1, the small letters from 0xC1, in alphabet order.
+const char *LatinOfGreek(int trail)
+{
+    static constexpr std::array<const char *, 24> latin = {
+        "A", "B", "G", "D", "E", "Z", "E", "TH", "I",  "K",  "L",  "M",
+        "N", "X", "O", "P", "R", "S", "T", "U",  "PH", "KH", "PS", "O",
+    };
+    if (trail >= 0xA1 && trail <= 0xB8)
+        return latin[trail - 0xA1];
+    if (trail >= 0xC1 && trail <= 0xD8)
+        return latin[trail - 0xC1];
+    return nullptr;
+}
+
+void AppendPinyinOfDoubleByte(const TextTables &tables, int lead, int trail, QString &result)
+{
+    if (lead == 0xA2 && trail > 0xA0) {
+        if (const int number = NumberOfNumberingSymbol(trail))
+            result += QString::number(number);
+    } else if (lead == 0xA3) {
+        // Full-width ASCII keeps its case: the row mirrors ASCII shifted by 0x80.
+        if (IsAsciiLetterOrDigit(trail - 0x80))
+            result += QChar(trail - 0x80);
+    } else if (lead == 0xA6) {
+        if (const char *latin = LatinOfGreek(trail))
+            result += QLatin1StringView(latin);
+    } else {
+        result += tables.upperSyllables[PinyinTables::kGbkSyllable[PinyinTables::GbkIndex(lead, trail)]];
+    }
+}
+
+} // namespace
+
+QString AmountToCapitals(double amount)
+{
+    if (std::isnan(amount) || std::fabs(amount) > kMaxCapitalsAmount)
+        return {};
+    const QString fen = FenDigits(std::fabs(amount));
+    if (fen.isEmpty())
+        return u"零元"_s;
+    if (fen.size() > kMaxFenDigits) // rounding carried past the last position
+        return {};
+    const QString capitals = CapitalsOfFen(fen);
+    return amount < 0 ? u"负"_s + capitals : capitals;
+}
+
+QString PinyinInitials(const QString &text)
+{
+    const std::vector<char> &initial = Tables().initial;
+    QString result(text.size(), Qt::Uninitialized);
+    QChar *out = result.data();
+    for (const QChar c : text) {
+        const char letter = initial[c.unicode()];
+        *out++ = letter ? QChar(QLatin1Char(letter)) : c;
+    }
+    return result;
+}
+
+QString FullPinyin(const QString &text, int maxLength)
+{
+    const TextTables &tables = Tables();
+    const qsizetype limit = std::max(0, maxLength);
+    QString result;
+    result.reserve(std::min<qsizetype>(limit, text.size() * 6));
+    for (const QChar c : text) {
+        if (result.size() >= limit)
+            break;
+        const std::uint16_t code = tables.gbk[c.unicode()];
+        if (code < 0x100) {
+            // Single bytes: ASCII letters and digits in capitals; blanks and punctuation drop out.
+            if (IsAsciiLetterOrDigit(code))
+                result += QChar(code).toUpper();
+        } else {
+            AppendPinyinOfDoubleByte(tables, code >> 8, code & 0xFF, result);
+        }
+    }
+    result.truncate(limit);
+    return result;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// An amount of money in Chinese financial capitals ("壹仟零壹元整", "伍分"), rounded to the fen
+// (half away from zero). 0 gives "零元"; a negative amount is written with "负" in front; an amount
+// beyond 9999999999999.99 either way, or NaN, gives an empty text.
+QString AmountToCapitals(double amount);
+
+// The initial letter of the Mandarin reading of each character, one output character per input
+// character: upper case for the common (first-level GB2312) characters, lower case for the rarer
+// second-level ones (a few of them in capitals); every other character is kept as it is.
+QString PinyinInitials(const QString &text);
+
+// The toneless Mandarin syllables of the text in capitals, run together ("张三建材" gives
+// "ZHANGSANJIANCAI"). ASCII letters and digits are kept (in capitals), full-width ones in their own
+// case, numbered symbols (①, ⑵, Ⅻ) become their numbers, Greek letters their Latin transcription;
+// everything else is left out. The result is cut to maxLength characters.
+QString FullPinyin(const QString &text, int maxLength = 255);
