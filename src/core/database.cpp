@@ -1,0 +1,206 @@
+#include "database.h"
+
+#include "passwordhash.h"
+#include "printviews.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+DatabaseError::DatabaseError(const QString &message) : std::runtime_error(message.toStdString()) {}
+
+QSqlQuery ExecSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DatabaseError(query.lastError().text() + u"\n"_s + sql);
+    for (const QVariant &value : values) {
+        // A null QString is an empty text, never NULL: only an invalid QVariant stores NULL.
+        const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
+        query.addBindValue(nullText ? QVariant(u""_s) : value);
+    }
+    if (!query.exec())
+        throw DatabaseError(query.lastError().text() + u"\n"_s + sql);
+    return query;
+}
+
+static QStringList splitScript(const QString &script)
+{
+    QStringList statements;
+    QString current;
+    bool inQuote = false;
+    const QStringList lines = script.split(u'\n');
+    for (const QString &line : lines) {
+        if (!inQuote && line.trimmed().startsWith(u"--"_s))
+            continue;
+        for (QChar c : line)
+            if (c == u'\'')
+                inQuote = !inQuote;
+        current += line + u'\n';
+        if (!inQuote && line.trimmed().endsWith(u';')) {
+            statements << current.trimmed();
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        statements << current.trimmed();
+    return statements;
+}
+
+void ExecSqlScript(const QSqlDatabase &db, const QString &script)
+{
+    const QStringList statements = splitScript(script);
+    for (const QString &statement : statements)
+        ExecSql(db, statement);
+}
+
+bool IsSqlIdentifier(const QString &name)
+{
+    static const QRegularExpression pattern(u"^[\\p{L}_][\\p{L}\\p{N}_]*$"_s);
+    return pattern.match(name).hasMatch();
+}
+
+static void initResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+static QString resourceText(const QString &path)
+{
+    initResources();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DatabaseError(u"missing resource "_s + path);
+    return QString::fromUtf8(file.readAll());
+}
+
+// A new database: every table, the print views and the rows a new firm starts with. The delivered
+// administrator logs in with the empty password.
+static void createVersion1(const QSqlDatabase &db)
+{
+    ExecSqlScript(db, resourceText(u":/sql/schema.sql"_s));
+    CreatePrintViews(db);
+    ExecSqlScript(db, resourceText(u":/sql/seed.sql"_s));
+    ExecSql(db, u"update cq_user set FPassword=? where FUserName=?"_s,
+            {HashPassword(QString()), u"系统管理员"_s});
+}
+
+const std::vector<Migration> &Database::migrations()
+{
+    static const std::vector<Migration> list = {
+        {1, createVersion1},
+    };
+    return list;
+}
+
+int Database::currentSchemaVersion()
+{
+    return migrations().back().version;
+}
+
+Database::Database(const QString &connectionName) : m_connectionName(connectionName) {}
+
+Database::~Database()
+{
+    close();
+}
+
+bool Database::open(const QString &filePath)
+{
+    return open(filePath, migrations());
+}
+
+bool Database::open(const QString &filePath, const std::vector<Migration> &steps)
+{
+    close();
+    m_filePath = filePath;
+    m_error.clear();
+    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
+        db.setDatabaseName(filePath);
+        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
+        if (!db.open()) {
+            m_error = db.lastError().text();
+            close();
+            return false;
+        }
+    }
+    try {
+        QSqlDatabase db = connection();
+        ExecSql(db, u"PRAGMA foreign_keys=ON"_s);
+        ExecSql(db, u"PRAGMA journal_mode=WAL"_s);
+        upgrade(steps);
+    } catch (const DatabaseError &error) {
+        m_error = error.text();
+        close();
+        return false;
+    }
+    return true;
+}
+
+void Database::upgrade(const std::vector<Migration> &steps)
+{
+    const QSqlDatabase db = connection();
+    const int version = schemaVersion();
+    if (version == 0 && !db.tables().isEmpty())
+        throw DatabaseError(u"数据库文件不是本系统的账套。"_s);
+    if (version > steps.back().version)
+        throw DatabaseError(u"数据库版本比程序新，请升级程序。"_s);
+    for (const Migration &step : steps) {
+        if (step.version <= version)
+            continue;
+        Transaction transaction(db);
+        step.apply(db);
+        ExecSql(db, u"PRAGMA user_version=%1"_s.arg(step.version));
+        transaction.commit();
+    }
+}
+
+void Database::close()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+int Database::schemaVersion() const
+{
+    QSqlQuery query = ExecSql(connection(), u"PRAGMA user_version"_s);
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
+{
+    m_open = m_db.transaction();
+    if (!m_open)
+        throw DatabaseError(m_db.lastError().text());
+}
+
+Transaction::~Transaction()
+{
+    if (m_open)
+        m_db.rollback();
+}
+
+void Transaction::commit()
+{
+    if (!m_db.commit())
+        throw DatabaseError(m_db.lastError().text());
+    m_open = false;
+}

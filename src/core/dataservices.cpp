@@ -1,0 +1,187 @@
+#include "dataservices.h"
+
+#include "apphome.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString checkedName(const QString &name)
+{
+    if (!IsSqlIdentifier(name))
+        throw DatabaseError(u"invalid table or column name: "_s + name);
+    return name;
+}
+
+QSqlQuery runWithCondition(const QSqlDatabase &db, const QString &select, const QString &table,
+                           const SqlCondition &condition)
+{
+    return ExecSql(db, select + u" from "_s + checkedName(table) + u' ' + condition.clause, condition.values);
+}
+
+QString workingCopy(const AppHome &home, const QString &name)
+{
+    return home.gifDir() + u'/' + QFileInfo(name).fileName();
+}
+
+// The stored bytes of a picture, or an empty array when none is stored.
+QByteArray storedPictureBytes(const QSqlDatabase &db, const QString &name)
+{
+    QSqlQuery query =
+        ExecSql(db, u"select FContent from cq_doc_photo where FName=?"_s, {name});
+    return query.next() ? query.value(0).toByteArray() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(bytes);
+    return file.commit();
+}
+
+// The picture in the format its name asks for, or PNG when that format cannot be written (GIF).
+QByteArray encodePicture(const QImage &picture, const QString &name)
+{
+    QByteArray format = QFileInfo(name).suffix().toLower().toLatin1();
+    if (!QImageWriter::supportedImageFormats().contains(format))
+        format = "png";
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format.constData());
+    return bytes;
+}
+
+} // namespace
+
+QString GetNextID(const QSqlDatabase &db, const QString &table, const QString &column,
+                  const SqlCondition &condition)
+{
+    QSqlQuery query = runWithCondition(db, u"select max("_s + checkedName(column) + u")"_s, table, condition);
+    const QString largest = query.next() ? query.value(0).toString().trimmed() : QString();
+    if (largest.isEmpty())
+        return u"1"_s;
+    bool ok = false;
+    const qlonglong value = largest.toLongLong(&ok);
+    if (!ok)
+        throw DatabaseError(u"'%1' is not a whole number (%2.%3)"_s.arg(largest, table, column));
+    return QString::number(value + 1);
+}
+
+QString GetFieldValue(const QSqlDatabase &db, const QString &table, const QString &expression,
+                      const SqlCondition &condition)
+{
+    QSqlQuery query = runWithCondition(db, u"select "_s + expression + u" as FFF"_s, table, condition);
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+int GetCount(const QSqlDatabase &db, const QString &table, const QString &column, const SqlCondition &condition)
+{
+    QSqlQuery query = runWithCondition(db, u"select count("_s + checkedName(column) + u")"_s, table, condition);
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+int GetDistinctCount(const QSqlDatabase &db, const QString &table, const QString &column)
+{
+    QSqlQuery query = ExecSql(db, u"select count(*) from (select distinct "_s + checkedName(column)
+                                      + u" from "_s + checkedName(table) + u") d"_s);
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+void WriteOperationLog(const QSqlDatabase &db, const QString &userName, const QString &module,
+                       const QString &function, const QString &memo)
+{
+    ExecSql(db, u"insert into piOperation(FUserName,FModule,FFunction,FMemo) values(?,?,?,?)"_s,
+            {userName, module.trimmed(), function.trimmed(), memo.trimmed()});
+}
+
+QStringList SplitText(const QString &text, const QString &separator)
+{
+    QStringList items;
+    QString rest = text;
+    while (!rest.isEmpty()) {
+        const qsizetype at = separator.isEmpty() ? -1 : rest.indexOf(separator);
+        if (at < 0) {
+            items << rest;
+            break;
+        }
+        items << rest.left(at);
+        rest = rest.mid(at + separator.size());
+    }
+    return items;
+}
+
+QStringList SplitWords(const QString &text)
+{
+    QStringList words;
+    QString rest = text;
+    for (;;) {
+        const qsizetype blank = rest.indexOf(u' ');
+        if (blank < 0) {
+            words << rest;
+            return words;
+        }
+        words << rest.left(blank + 1).trimmed();
+        rest = rest.mid(blank + 1).trimmed();
+    }
+}
+
+QImage LoadStoredPicture(const QSqlDatabase &db, const AppHome &home, const QString &name)
+{
+    try {
+        const QByteArray bytes = storedPictureBytes(db, name);
+        if (bytes.isEmpty() || !writeFile(workingCopy(home, name), bytes))
+            return {};
+        return QImage::fromData(bytes);
+    } catch (const DatabaseError &) {
+        return {};
+    }
+}
+
+bool SaveStoredPicture(const QSqlDatabase &db, const AppHome &home, const QString &name, const QImage &picture)
+{
+    try {
+        const QByteArray bytes = encodePicture(picture, name);
+        if (bytes.isEmpty() || !writeFile(workingCopy(home, name), bytes))
+            return false;
+        QSqlQuery existing = ExecSql(db, u"select FName from cq_doc_photo where FName=?"_s, {name});
+        if (existing.next())
+            ExecSql(db, u"update cq_doc_photo set FContent=? where FName=?"_s, {bytes, name});
+        else
+            ExecSql(db, u"insert into cq_doc_photo(FName,FContent) values(?,?)"_s, {name, bytes});
+        return true;
+    } catch (const DatabaseError &) {
+        return false;
+    }
+}
+
+bool ExtractStoredPicture(const QSqlDatabase &db, const AppHome &home, const QString &name)
+{
+    try {
+        const QByteArray bytes = storedPictureBytes(db, name);
+        return !bytes.isEmpty() && writeFile(workingCopy(home, name), bytes);
+    } catch (const DatabaseError &) {
+        return false;
+    }
+}
+
+void DeleteFolderFiles(const QString &folder)
+{
+    const QDir dir(folder);
+    if (!dir.exists())
+        return;
+    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &file : files)
+        QFile::remove(dir.filePath(file));
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "database.h"
+
+#include <QImage>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+class AppHome;
+
+// Table and column names come from the code and are checked to be plain names; every value of a
+// condition is bound. A failing statement throws DatabaseError.
+
+// Largest value of the column plus one, as text; "1" when there is none. Throws when the largest
+// value is not a whole number.
+QString GetNextID(const QSqlDatabase &db, const QString &table, const QString &column,
+                  const SqlCondition &condition = {});
+
+// The expression's value in the first row, as text; empty when there is no row.
+QString GetFieldValue(const QSqlDatabase &db, const QString &table, const QString &expression,
+                      const SqlCondition &condition = {});
+
+// Number of rows whose column is not NULL.
+int GetCount(const QSqlDatabase &db, const QString &table, const QString &column,
+             const SqlCondition &condition = {});
+
+// Number of distinct values of the column, NULL counting as one value when present.
+int GetDistinctCount(const QSqlDatabase &db, const QString &table, const QString &column);
+
+// Appends one entry to the operation log; module, function and memo are trimmed.
+void WriteOperationLog(const QSqlDatabase &db, const QString &userName, const QString &module,
+                       const QString &function, const QString &memo);
+
+// "a,,b," split by "," gives "a", "", "b": items are not trimmed and a final separator adds no item.
+QStringList SplitText(const QString &text, const QString &separator);
+
+// Search words: runs of blanks count as one; a leading blank gives an empty first word.
+QStringList SplitWords(const QString &text);
+
+// Stored pictures (cq_doc_photo), names matched without regard to letter case; the working copy is
+// gif/<name> in the home. None of these throws: a failure leaves the picture or file as it was.
+// LoadStoredPicture writes the working copy and returns the picture (null when none is stored).
+QImage LoadStoredPicture(const QSqlDatabase &db, const AppHome &home, const QString &name);
+// Saves the picture to the working copy and stores its bytes under the name; true on success.
+bool SaveStoredPicture(const QSqlDatabase &db, const AppHome &home, const QString &name, const QImage &picture);
+// Writes the working copy only; nothing happens when no picture is stored. True when a file was written.
+bool ExtractStoredPicture(const QSqlDatabase &db, const AppHome &home, const QString &name);
+
+// Deletes the files directly inside the folder; subfolders and files in use are skipped.
+void DeleteFolderFiles(const QString &folder);

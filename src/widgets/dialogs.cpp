@@ -1,0 +1,48 @@
+#include "dialogs.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+void WidgetDialogs::message(QWidget *parent, const QString &text, Icon icon)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(kMessageTitle);
+    box.setText(text);
+    switch (icon) {
+    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Error: box.setIcon(QMessageBox::Critical); break;
+    }
+    box.exec();
+}
+
+bool WidgetDialogs::question(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, kMessageTitle, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString WidgetDialogs::openFile(QWidget *parent, const QString &title, const QString &folder, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+}
+
+QString WidgetDialogs::saveFile(QWidget *parent, const QString &title, const QString &proposedPath,
+                                const QString &filter, QString *selectedFilter)
+{
+    // The overwrite question is the program's own, asked by the caller.
+    return QFileDialog::getSaveFileName(parent, title, proposedPath, filter, selectedFilter,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+bool WidgetDialogs::inputText(QWidget *parent, const QString &title, const QString &label, QString *text)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(parent, title, label, QLineEdit::Normal, *text, &ok);
+    if (ok)
+        *text = answer;
+    return ok;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Every message box, question, file choice and input box of the program goes through this, so that
+// tests can answer them and record what was said. Message boxes carry the title "岚拓科技".
+class Dialogs
+{
+public:
+    enum class Icon { None, Information, Warning, Error };
+
+    virtual ~Dialogs() = default;
+    virtual void message(QWidget *parent, const QString &text, Icon icon = Icon::Information) = 0;
+    // A yes/no question without icon; true for yes.
+    virtual bool question(QWidget *parent, const QString &text) = 0;
+    // Empty when the user cancels. filter uses Qt's form: "Excel文件（*.XLS） (*.XLS)".
+    virtual QString openFile(QWidget *parent, const QString &title, const QString &folder,
+                             const QString &filter) = 0;
+    virtual QString saveFile(QWidget *parent, const QString &title, const QString &proposedPath,
+                             const QString &filter, QString *selectedFilter = nullptr) = 0;
+    // False when the user cancels.
+    virtual bool inputText(QWidget *parent, const QString &title, const QString &label, QString *text) = 0;
+};
+
+// The real dialogs.
+class WidgetDialogs : public Dialogs
+{
+public:
+    void message(QWidget *parent, const QString &text, Icon icon) override;
+    bool question(QWidget *parent, const QString &text) override;
+    QString openFile(QWidget *parent, const QString &title, const QString &folder, const QString &filter) override;
+    QString saveFile(QWidget *parent, const QString &title, const QString &proposedPath, const QString &filter,
+                     QString *selectedFilter) override;
+    bool inputText(QWidget *parent, const QString &title, const QString &label, QString *text) override;
+};
+
+inline const QString kMessageTitle = QStringLiteral("岚拓科技");

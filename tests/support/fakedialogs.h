@@ -1,0 +1,52 @@
+#pragma once
+
+#include "widgets/dialogs.h"
+
+#include <QList>
+#include <QStringList>
+
+// Answers the program's dialogs from queues the test fills, and records every message and question.
+class FakeDialogs : public Dialogs
+{
+public:
+    struct Said
+    {
+        QString text;
+        Icon icon;
+    };
+
+    QList<Said> messages;
+    QStringList questions;
+    QList<bool> answers;       // for question(); "yes" when empty
+    QStringList fileChoices;   // for openFile()/saveFile(); cancelled when empty
+    QStringList selectedFilters; // what saveFile() reports as chosen filter; the first filter when empty
+    QStringList inputs;        // for inputText(); cancelled when empty
+
+    void message(QWidget *, const QString &text, Icon icon) override { messages << Said{text, icon}; }
+    bool question(QWidget *, const QString &text) override
+    {
+        questions << text;
+        return answers.isEmpty() ? true : answers.takeFirst();
+    }
+    QString openFile(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return fileChoices.isEmpty() ? QString() : fileChoices.takeFirst();
+    }
+    QString saveFile(QWidget *, const QString &, const QString &, const QString &filter,
+                     QString *selectedFilter) override
+    {
+        if (selectedFilter)
+            *selectedFilter = selectedFilters.isEmpty() ? filter.section(QStringLiteral(";;"), 0, 0)
+                                                        : selectedFilters.takeFirst();
+        return fileChoices.isEmpty() ? QString() : fileChoices.takeFirst();
+    }
+    bool inputText(QWidget *, const QString &, const QString &, QString *text) override
+    {
+        if (inputs.isEmpty())
+            return false;
+        *text = inputs.takeFirst();
+        return true;
+    }
+
+    QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last().text; }
+};
