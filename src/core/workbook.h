@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// One worksheet as the program writes and reads it: a rectangle of cells from A1, texts and numbers.
+struct SheetCell
+{
+    QVariant value;                 // QString, double, or invalid for an empty cell
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+struct SheetData
+{
+    QString name;                   // worksheet name
+    QList<int> columnWidths;        // in screen pixels, one per column; 0 = hidden column
+    QList<QList<SheetCell>> rows;   // row by row; rows may be shorter than the widest one
+    bool wordWrap = true;
+};
+
+// Writers: true on success; on failure *error says why and no half-written file is left behind.
+bool WriteXls(const QString &filePath, const SheetData &sheet, QString *error);  // Excel 97-2003 (BIFF8)
+bool WriteXlsx(const QString &filePath, const SheetData &sheet, QString *error); // Excel 2007+
+
+// Readers for .xls and .xlsx (chosen by the file's content, not its name). A damaged file or one that
+// is not a workbook gives false with a clear *error, never a crash.
+bool ReadSheetNames(const QString &filePath, QStringList *names, QString *error);
+// The used range of the sheet, its top-left used cell at rows[0][0]; numbers as double, texts as QString.
+bool ReadSheet(const QString &filePath, const QString &sheetName, QList<QList<QVariant>> *rows, QString *error);
