@@ -35,7 +35,9 @@ QLineEdit *numberEdit(QWidget *parent, const QString &pattern)
 QRect centredCheckRect(const QStyleOptionViewItem &option)
 {
     const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
-    QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, option.widget);
+    QStyleOptionViewItem withBox = option;
+    withBox.features |= QStyleOptionViewItem::HasCheckIndicator;
+    QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &withBox, option.widget);
     box.moveCenter(option.rect.center());
     return box;
 }

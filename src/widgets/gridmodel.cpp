@@ -36,6 +36,11 @@ std::vector<int> sortedOrder(const std::vector<Key> &keys, Qt::SortOrder order, 
 
 } // namespace
 
+bool GridModel::holds(const QModelIndex &index) const
+{
+    return index.isValid() && index.model() == this && index.row() < rowCount() && index.column() < colCount();
+}
+
 GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent)
 {
     m_columns << rowNumberColumn();
@@ -53,7 +58,7 @@ int GridModel::columnCount(const QModelIndex &parent) const
 
 QVariant GridModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!holds(index))
         return {};
     const GridRow &row = m_rows[index.row()];
     const int col = index.column();
@@ -86,7 +91,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
 
 bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+    if (!holds(index) || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return false;
     QString text;
     if (role == Qt::EditRole)
@@ -122,7 +127,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!holds(index))
         return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const GridColumn &column = m_columns.at(index.column());

@@ -112,6 +112,7 @@ Q_SIGNALS:
     void footerChanged();
 
 private:
+    bool holds(const QModelIndex &index) const;
     Qt::Alignment effectiveAlignment(int col, const GridRow &row) const;
     QVariant checkState(int col, const QString &text) const;
     bool columnIsNumeric(int col) const;
