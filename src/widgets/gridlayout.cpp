@@ -5,28 +5,15 @@
 
 #include "core/appcontext.h"
 #include "core/gridsettings.h"
+#include "core/querytextreader.h"
 
 #include <QAction>
-#include <QSqlField>
-#include <QSqlRecord>
 
 #include <exception>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Numbers as a person writes them: 100 rather than the "100.0" SQLite gives for a REAL column.
-QString valueText(const QVariant &value, bool realField)
-{
-    if (realField && !value.isNull()) {
-        bool ok = false;
-        const double number = value.toDouble(&ok);
-        if (ok)
-            return QString::number(number, 'g', 15);
-    }
-    return value.toString();
-}
 
 void setWidths(DataGrid &grid, const QList<int> &widths)
 {
@@ -51,17 +38,16 @@ void FillGridFromQuery(DataGrid &grid, QSqlQuery &query, const QSqlDatabase &db,
         widths << settings.at(i).width;
     }
 
-    const QSqlRecord record = query.record();
-    const int shown = std::min<int>(record.count(), settings.size());
-    QList<bool> realField;
-    for (int j = 0; j < shown; ++j)
-        realField << (record.field(j).metaType().id() == QMetaType::Double);
+    QueryTextReader reader(query);
+    const int shown = std::min<int>(reader.fieldCount(), settings.size());
+    // Cell ends of a row: column 0 empty, the fields by position, columns without a field empty.
+    QList<qsizetype> ends(columns.size(), 0);
     std::vector<GridRow> rows;
-    while (query.next()) {
-        GridRow &row = rows.emplace_back();
-        row.cells.resize(columns.size());
+    while (reader.next()) {
         for (int j = 0; j < shown; ++j)
-            row.cells[j + 1] = valueText(query.value(j), realField.at(j));
+            ends[j + 1] = reader.ends().at(j);
+        std::fill(ends.begin() + shown + 1, ends.end(), shown > 0 ? reader.ends().at(shown - 1) : 0);
+        rows.push_back(GridRow{GridRowCells(reader.texts().first(shown > 0 ? ends.at(shown) : 0), ends), {}, {}, {}});
     }
     if (rows.empty())
         rows.emplace_back();

@@ -36,6 +36,43 @@ std::vector<int> sortedOrder(const std::vector<Key> &keys, Qt::SortOrder order, 
 
 } // namespace
 
+GridRowCells::GridRowCells(const QStringList &texts)
+{
+    qsizetype length = 0;
+    for (const QString &text : texts)
+        length += text.size();
+    m_text.reserve(length);
+    m_ends.reserve(texts.size());
+    for (const QString &text : texts) {
+        m_text += text;
+        m_ends << m_text.size();
+    }
+}
+
+QStringView GridRowCells::view(int col) const
+{
+    const qsizetype start = col == 0 ? 0 : m_ends.at(col - 1);
+    return QStringView(m_text).sliced(start, m_ends.at(col) - start);
+}
+
+void GridRowCells::set(int col, QStringView text)
+{
+    const qsizetype start = col == 0 ? 0 : m_ends.at(col - 1);
+    const qsizetype change = text.size() - (m_ends.at(col) - start);
+    m_text.replace(start, m_ends.at(col) - start, text.data(), text.size());
+    for (int i = col; i < count(); ++i)
+        m_ends[i] += change;
+}
+
+void GridRowCells::resize(int count)
+{
+    if (count == this->count())
+        return;
+    if (count < this->count())
+        m_text.truncate(count == 0 ? 0 : m_ends.at(count - 1));
+    m_ends.resize(count, m_text.size());
+}
+
 bool GridModel::holds(const QModelIndex &index) const
 {
     return index.isValid() && index.model() == this && index.row() < rowCount() && index.column() < colCount();
@@ -62,16 +99,16 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return {};
     const GridRow &row = m_rows[index.row()];
     const int col = index.column();
-    const QString &text = row.cells.at(col);
+    const QStringView text = row.cells.view(col);
     switch (role) {
     case Qt::DisplayRole:
         if (col == 0 && text.isEmpty())
             return QString::number(index.row() + 1);
         if (m_columns.at(col).editor == GridEditor::CheckBox)
             return {};
-        return text;
+        return text.toString();
     case Qt::EditRole:
-        return text;
+        return text.toString();
     case Qt::TextAlignmentRole:
         return int(effectiveAlignment(col, row));
     case Qt::BackgroundRole: {
@@ -100,9 +137,9 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         text = value.toInt() == Qt::Checked ? u"1"_s : u"0"_s;
     else
         return false;
-    QString &cellText = m_rows[index.row()].cells[index.column()];
-    if (cellText != text) {
-        cellText = text;
+    GridRowCells &cells = m_rows[index.row()].cells;
+    if (cells.view(index.column()) != text) {
+        cells.set(index.column(), text);
         Q_EMIT dataChanged(index, index);
         Q_EMIT cellEdited(index.column(), index.row() + 1);
     }
@@ -135,7 +172,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
         return result;
     if (column.editor != GridEditor::CheckBox)
         return result | Qt::ItemIsEditable;
-    if (checkState(index.column(), m_rows[index.row()].cells.at(index.column())).isValid())
+    if (checkState(index.column(), m_rows[index.row()].cells.view(index.column())).isValid())
         result |= Qt::ItemIsUserCheckable;
     return result;
 }
@@ -252,7 +289,7 @@ void GridModel::setCell(int col, int row, const QString &text)
         Q_EMIT headerDataChanged(Qt::Horizontal, col, col);
         return;
     }
-    m_rows[row - 1].cells[col] = text;
+    m_rows[row - 1].cells.set(col, text);
     emitCellChanged(col, row);
 }
 
@@ -403,13 +440,13 @@ Qt::Alignment GridModel::effectiveAlignment(int col, const GridRow &row) const
     return m_columns.at(col).alignment.value_or(kDefaultAlignment);
 }
 
-QVariant GridModel::checkState(int col, const QString &text) const
+QVariant GridModel::checkState(int col, QStringView text) const
 {
     if (m_columns.at(col).editor != GridEditor::CheckBox)
         return {};
-    if (text == u"1"_s)
+    if (text == u"1")
         return Qt::Checked;
-    if (text == u"0"_s)
+    if (text == u"0")
         return Qt::Unchecked;
     return {};
 }

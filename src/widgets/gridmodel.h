@@ -39,9 +39,32 @@ struct GridCellStyle
     QColor background;
 };
 
+// The texts of one row stored back to back in one string, with the end of each cell: a list of
+// 100,000 rows and 40 columns costs 200,000 allocations instead of four million. A copy shares the
+// texts until one of them changes.
+class GridRowCells
+{
+public:
+    GridRowCells() = default;
+    explicit GridRowCells(const QStringList &texts);
+    // Cells from texts back to back and the end of each cell in them.
+    GridRowCells(QStringView texts, const QList<qsizetype> &ends) : m_text(texts.toString()), m_ends(ends) {}
+
+    int count() const { return int(m_ends.size()); }
+    QStringView view(int col) const;
+    QString at(int col) const { return view(col).toString(); }
+    void set(int col, QStringView text);
+    // Adds empty cells or drops the last ones.
+    void resize(int count);
+
+private:
+    QString m_text;
+    QList<qsizetype> m_ends;
+};
+
 struct GridRow
 {
-    QList<QString> cells;             // one per column, column 0 included
+    GridRowCells cells;               // one per column, column 0 included
     QColor background;                // row colour; invalid = none
     QColor foreground;                // text colour of the row; invalid = the palette's
     QHash<int, GridCellStyle> styles; // the few cells with their own look, by column
@@ -114,7 +137,7 @@ Q_SIGNALS:
 private:
     bool holds(const QModelIndex &index) const;
     Qt::Alignment effectiveAlignment(int col, const GridRow &row) const;
-    QVariant checkState(int col, const QString &text) const;
+    QVariant checkState(int col, QStringView text) const;
     bool columnIsNumeric(int col) const;
     void emitCellChanged(int col, int row);
     void emitRowChanged(int row);

@@ -59,6 +59,7 @@ class TestDataGrid : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void rowCellsKeepTheirBoundaries();
     void modelStaysConsistent();
     void fillFromQuery();
     void fillFromEmptyQueryLeavesOneEmptyRow();
@@ -72,6 +73,24 @@ private Q_SLOTS:
     void editingFollowsColumnsAndKinds();
     void cellLooks();
 };
+
+void TestDataGrid::rowCellsKeepTheirBoundaries()
+{
+    GridRowCells cells(QStringList{QString(), u"甲"_s, u"乙丙"_s, u"丁"_s});
+    const GridRowCells shared = cells;
+    cells.set(2, u"长一些的文字"_s);
+    cells.set(1, QString());
+    cells.set(3, u"戊"_s);
+    QCOMPARE(cells.at(1), QString());
+    QCOMPARE(cells.at(2), u"长一些的文字"_s);
+    QCOMPARE(cells.at(3), u"戊"_s);
+    QCOMPARE(shared.at(2), u"乙丙"_s); // a copy keeps its own texts
+    cells.resize(2);
+    cells.resize(4);
+    QCOMPARE(cells.count(), 4);
+    QCOMPARE(cells.at(2), QString());
+    QCOMPARE(cells.at(1), QString());
+}
 
 void TestDataGrid::modelStaysConsistent()
 {
