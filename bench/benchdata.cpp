@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -35,6 +37,12 @@ const QStringList kItems = {u"螺丝"_s, u"螺母"_s, u"膨胀螺栓"_s, u"角�
 const QStringList kUnits = {u"个"_s, u"件"_s, u"套"_s, u"箱"_s, u"包"_s, u"米"_s, u"根"_s, u"卷"_s, u"千克"_s};
 const QStringList kStatuses = {u"未打印"_s, u"已打印"_s, u"已签回"_s, u"已作废"_s};
 const int kStatusWeights[] = {15, 45, 35, 5};
+
+void execOrThrow(QSqlQuery &query)
+{
+    if (!query.exec())
+        throw DatabaseError(query.lastError().text());
+}
 
 struct Product
 {
@@ -93,8 +101,7 @@ void insertCustomers(const QSqlDatabase &db, Generator &gen, int count, QStringL
                                      gen.phone(), gen.personName(), i};
         for (const QVariant &value : values)
             insert.addBindValue(value);
-        if (!insert.exec())
-            throw DatabaseError(u"bench customers"_s);
+        execOrThrow(insert);
     }
 }
 
@@ -110,8 +117,7 @@ void insertProducts(const QSqlDatabase &db, Generator &gen, int count, std::vect
                                      QString::number(p.price), QString::number(p.price * 0.7, 'f', 2), i};
         for (const QVariant &value : values)
             insert.addBindValue(value);
-        if (!insert.exec())
-            throw DatabaseError(u"bench products"_s);
+        execOrThrow(insert);
     }
 }
 
@@ -141,11 +147,10 @@ void insertBills(const QSqlDatabase &db, Generator &gen, int rows, const QString
                                          gen.phone(), u"工地"_s, maker, DateText(date) + u" 09:30:00"_s,
                                          gen.personName(), gen.personName(), p.code, p.name,
                                          PinyinInitials(p.name), p.spec, p.unit, qty, p.price,
-                                         qty * p.price, p.price * 0.7, QString()};
+                                         qty * p.price, p.price * 0.7, u""_s};
             for (const QVariant &value : values)
                 insert.addBindValue(value);
-            if (!insert.exec())
-                throw DatabaseError(u"bench bills"_s);
+            execOrThrow(insert);
         }
     }
 }
@@ -172,6 +177,10 @@ QString BenchDatabaseFile(const BenchSize &size)
                                .arg(size.customers)
                                .arg(size.products)
                                .arg(size.billRows);
+    // Several benchmark programs may start at once: one generates, the others wait for it.
+    QLockFile lock(file + u".lock"_s);
+    lock.setStaleLockTime(0);
+    lock.lock();
     if (QFile::exists(file))
         return file;
     const QString building = file + u".building"_s;

@@ -305,3 +305,23 @@ QString FullPinyin(const QString &text, int maxLength)
     result.truncate(limit);
     return result;
 }
+
+QByteArray ToCodePage936(const QString &text)
+{
+    const std::vector<std::uint16_t> &gbk = Tables().gbk;
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i; // a character beyond the basic plane is one '?'
+        const std::uint16_t code = c.isSurrogate() ? kUnrepresentable : gbk[c.unicode()];
+        if (code == kUnrepresentable)
+            bytes += '?';
+        else if (code < 0x100)
+            bytes += char(code);
+        else
+            bytes.append(char(code >> 8)).append(char(code & 0xFF));
+    }
+    return bytes;
+}

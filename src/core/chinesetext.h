@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // An amount of money in Chinese financial capitals ("壹仟零壹元整", "伍分"), rounded to the fen
@@ -17,3 +18,7 @@ QString PinyinInitials(const QString &text);
 // case, numbered symbols (①, ⑵, Ⅻ) become their numbers, Greek letters their Latin transcription;
 // everything else is left out. The result is cut to maxLength characters.
 QString FullPinyin(const QString &text, int maxLength = 255);
+
+// The text in code page 936 (GBK) bytes, as Windows programs wrote it; a character the code page
+// cannot hold becomes "?".
+QByteArray ToCodePage936(const QString &text);

@@ -1,11 +1,11 @@
 #include "passwordhash.h"
 
+#include "chinesetext.h"
+
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
 #include <sodium.h>
-
-#include <iconv.h>
 
 using namespace Qt::StringLiterals;
 
@@ -34,31 +34,11 @@ bool IsLegacyDigest(const QString &storedDigest)
     return md5.match(storedDigest.trimmed()).hasMatch();
 }
 
-// The earlier program hashed the password's code page 936 bytes; a character outside it became '?'.
-static QByteArray toCodePage936(const QString &text)
-{
-    QByteArray out;
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    for (const uint codePoint : text.toUcs4()) {
-        QByteArray in = QString::fromUcs4(reinterpret_cast<const char32_t *>(&codePoint), 1).toUtf8();
-        char buffer[8];
-        char *inPtr = in.data();
-        char *outPtr = buffer;
-        size_t inLeft = in.size();
-        size_t outLeft = sizeof buffer;
-        if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1))
-            out += '?';
-        else
-            out.append(buffer, outPtr - buffer);
-    }
-    iconv_close(cd);
-    return out;
-}
-
+// The earlier program hashed the password's code page 936 bytes.
 static bool verifyLegacy(const QString &password, const QString &storedDigest)
 {
     const QByteArray digest =
-        QCryptographicHash::hash(toCodePage936(password), QCryptographicHash::Md5).toHex();
+        QCryptographicHash::hash(ToCodePage936(password), QCryptographicHash::Md5).toHex();
     const QByteArray stored = storedDigest.trimmed().toLower().toLatin1();
     return sodium_memcmp(digest.constData(), stored.constData(), 32) == 0;
 }
