@@ -46,23 +46,38 @@ void fillSharedRows(DataGrid &grid, const QSqlDatabase &db, int rowCount)
         grid.setColWidth(col, widths.at(col - 1));
 }
 
+bool openBenchDatabase(Database &database, benchmark::State &state)
+{
+    if (database.open(BenchDatabaseFile()))
+        return true;
+    state.SkipWithError("bench database could not be opened");
+    return false;
+}
+
 } // namespace
+
+// Runs the bill list's statement over the state's count of rows and hands each run to read.
+template <typename Read>
+void runBillListQuery(benchmark::State &state, Read read)
+{
+    Database database(u"bench"_s);
+    if (!openBenchDatabase(database, state))
+        return;
+    const QSqlDatabase db = database.connection();
+    for (auto _ : state) {
+        QSqlQuery query = billListQuery(db, int(state.range(0)));
+        read(query, db);
+    }
+}
 
 // Query and fill together, as a list window does: the statement over the bill list's fields, every
 // record turned into texts and placed in the grid.
 static void BM_FillGridFromQuery(benchmark::State &state)
 {
-    Database database(u"bench"_s);
-    if (!database.open(BenchDatabaseFile())) {
-        state.SkipWithError("bench database could not be opened");
-        return;
-    }
-    const QSqlDatabase db = database.connection();
     DataGrid grid;
-    for (auto _ : state) {
-        QSqlQuery query = billListQuery(db, int(state.range(0)));
+    runBillListQuery(state, [&grid](QSqlQuery &query, const QSqlDatabase &db) {
         FillGridFromQuery(grid, query, db, kBillListKey);
-    }
+    });
     state.counters["rows"] = grid.rowCount() - 1;
     state.counters["columns"] = grid.colCount() - 1;
 }
@@ -72,36 +87,22 @@ BENCHMARK(BM_FillGridFromQuery)->Arg(100'000)->Unit(benchmark::kMillisecond);
 // QSqlQuery::value with a QVariant per value, to show what the reader saves.
 static void BM_ReadQueryTexts(benchmark::State &state)
 {
-    Database database(u"bench"_s);
-    if (!database.open(BenchDatabaseFile())) {
-        state.SkipWithError("bench database could not be opened");
-        return;
-    }
-    const QSqlDatabase db = database.connection();
-    for (auto _ : state) {
-        QSqlQuery query = billListQuery(db, int(state.range(0)));
+    runBillListQuery(state, [](QSqlQuery &query, const QSqlDatabase &) {
         QueryTextReader reader(query);
         while (reader.next())
             benchmark::DoNotOptimize(reader.texts());
-    }
+    });
 }
 BENCHMARK(BM_ReadQueryTexts)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 static void BM_ReadQueryVariants(benchmark::State &state)
 {
-    Database database(u"bench"_s);
-    if (!database.open(BenchDatabaseFile())) {
-        state.SkipWithError("bench database could not be opened");
-        return;
-    }
-    const QSqlDatabase db = database.connection();
-    for (auto _ : state) {
-        QSqlQuery query = billListQuery(db, int(state.range(0)));
+    runBillListQuery(state, [](QSqlQuery &query, const QSqlDatabase &) {
         const int fields = QueryFieldNames(query).count(u',') + 1;
         while (query.next())
             for (int j = 0; j < fields; ++j)
                 benchmark::DoNotOptimize(query.value(j).toString());
-    }
+    });
 }
 BENCHMARK(BM_ReadQueryVariants)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
@@ -110,10 +111,8 @@ BENCHMARK(BM_ReadQueryVariants)->Arg(100'000)->Unit(benchmark::kMillisecond);
 static void BM_ScrollAndPaint(benchmark::State &state)
 {
     Database database(u"bench"_s);
-    if (!database.open(BenchDatabaseFile())) {
-        state.SkipWithError("bench database could not be opened");
+    if (!openBenchDatabase(database, state))
         return;
-    }
     DataGrid grid;
     grid.resize(1200, 700);
     fillSharedRows(grid, database.connection(), int(state.range(0)));

@@ -20,18 +20,27 @@ struct Fixture
 {
     TestHome home;
     FakeDialogs dialogs;
-    AppContext ctx;
+    AppContext ctx{{}, &home.database(), {}, nullptr, &dialogs};
+    Tfrmgridsetting dialog{ctx};
+    GridModel *model = nullptr;
 
     Fixture()
     {
-        ctx.database = &home.database();
-        ctx.dialogs = &dialogs;
         const QString insert = u"insert into picxGridsetting(FItemID, ftablename, FCOLID, findex, fshowname, "
                                "ffieldname, fwidth, falign, FReadOnly, FNULL, FEDITORTYPE, FSTR1) "
                                "values(?,?,?,?,?,?,?,?,?,?,?,?)"_s;
         ExecSql(home.db(), insert, {900, kKey, 1, 1, u"名称"_s, u"a"_s, 120, -1, 0, -1, u"edText"_s, u"产品名称"_s});
         ExecSql(home.db(), insert, {901, kKey, 2, 2, u"数量"_s, u"b"_s, 70, 1, -1, 0, u"edFloat"_s, u"数量"_s});
         ExecSql(home.db(), insert, {902, kKey, 3, 3, u"单位"_s, u"c"_s, 40, 2, 1, 5, u""_s, u"单位"_s});
+    }
+
+    void show(const QString &kind)
+    {
+        dialog.setWindowTitle(u"表格设置-测试"_s);
+        dialog.l_tn = kKey;
+        dialog.l_flag = kind;
+        dialog.show();
+        model = dialog.grid()->gridModel();
     }
 
     QVariantList stored(int id) const
@@ -42,13 +51,6 @@ struct Fixture
     }
 };
 
-void showDialog(Tfrmgridsetting &dialog, const QString &kind)
-{
-    dialog.setWindowTitle(u"表格设置-测试"_s);
-    dialog.l_tn = kKey;
-    dialog.l_flag = kind;
-    dialog.show();
-}
 
 void clickSave(Tfrmgridsetting &dialog)
 {
@@ -80,9 +82,8 @@ private Q_SLOTS:
 void TestGridSettingDialog::showsTheRowsOfTheKey()
 {
     Fixture f;
-    Tfrmgridsetting dialog(f.ctx);
-    showDialog(dialog, QString());
-    const DataGrid *grid = dialog.grid();
+    f.show(QString());
+    const DataGrid *grid = f.dialog.grid();
     QCOMPARE(grid->colCount(), 10);
     QCOMPARE(grid->rowCount(), 4);
     const QStringList captions = {u"ID"_s, u"名称"_s, u"宽度"_s, u"只读"_s, u"对齐"_s,
@@ -102,7 +103,7 @@ void TestGridSettingDialog::showsTheRowsOfTheKey()
     const QModelIndex id = grid->gridModel()->index(0, 1);
     QCOMPARE(id.data(Qt::BackgroundRole).value<QColor>(), QColor(231, 231, 231));
     QVERIFY(!grid->gridModel()->index(2, 4).data(Qt::CheckStateRole).isValid()); // FReadOnly 1: no box
-    QCOMPARE(dialog.size(), QSize(380, 400));
+    QCOMPARE(f.dialog.size(), QSize(380, 400));
 }
 
 void TestGridSettingDialog::kindDecidesWhetherBoxesChange_data()
@@ -119,16 +120,15 @@ void TestGridSettingDialog::kindDecidesWhetherBoxesChange()
     QFETCH(QString, kind);
     QFETCH(bool, boxesChange);
     Fixture f;
-    Tfrmgridsetting dialog(f.ctx);
-    showDialog(dialog, kind);
-    clickCell(dialog, Tfrmgridsetting::ColReadOnly, 1);
-    clickCell(dialog, Tfrmgridsetting::ColRequired, 2);
-    QCOMPARE(dialog.grid()->cell(Tfrmgridsetting::ColReadOnly, 1), boxesChange ? u"0"_s : u"1"_s);
-    QCOMPARE(dialog.grid()->cell(Tfrmgridsetting::ColRequired, 2), boxesChange ? u"1"_s : u"0"_s);
-    const QColor boxColor = dialog.grid()->gridModel()->index(0, Tfrmgridsetting::ColRequired).data(Qt::BackgroundRole).value<QColor>();
+    f.show(kind);
+    clickCell(f.dialog, Tfrmgridsetting::ColReadOnly, 1);
+    clickCell(f.dialog, Tfrmgridsetting::ColRequired, 2);
+    QCOMPARE(f.dialog.grid()->cell(Tfrmgridsetting::ColReadOnly, 1), boxesChange ? u"0"_s : u"1"_s);
+    QCOMPARE(f.dialog.grid()->cell(Tfrmgridsetting::ColRequired, 2), boxesChange ? u"1"_s : u"0"_s);
+    const QColor boxColor = f.dialog.grid()->gridModel()->index(0, Tfrmgridsetting::ColRequired).data(Qt::BackgroundRole).value<QColor>();
     QCOMPARE(boxColor.isValid(), !boxesChange);
 
-    clickSave(dialog);
+    clickSave(f.dialog);
     QCOMPARE(f.stored(900).at(2), QVariant(boxesChange ? -1 : 0));
     QCOMPARE(f.stored(901).at(4), QVariant(boxesChange ? -1 : 0));
     // A row without boxes is stored as "can be edited" and "may stay empty" whatever the kind.
@@ -138,49 +138,43 @@ void TestGridSettingDialog::kindDecidesWhetherBoxesChange()
 void TestGridSettingDialog::saveWritesTheEditedRows()
 {
     Fixture f;
-    Tfrmgridsetting dialog(f.ctx);
-    showDialog(dialog, QString());
-    GridModel *model = dialog.grid()->gridModel();
-    QVERIFY(model->setData(model->index(0, Tfrmgridsetting::ColCaption), u"品名"_s));
-    QVERIFY(model->setData(model->index(0, Tfrmgridsetting::ColWidth), u"150"_s));
-    QVERIFY(model->setData(model->index(0, Tfrmgridsetting::ColAlign), u"居中"_s));
-    QVERIFY(!model->setData(model->index(0, Tfrmgridsetting::ColId), u"999"_s));
-    clickSave(dialog);
+    f.show(QString());
+    QVERIFY(f.model->setData(f.model->index(0, Tfrmgridsetting::ColCaption), u"品名"_s));
+    QVERIFY(f.model->setData(f.model->index(0, Tfrmgridsetting::ColWidth), u"150"_s));
+    QVERIFY(f.model->setData(f.model->index(0, Tfrmgridsetting::ColAlign), u"居中"_s));
+    QVERIFY(!f.model->setData(f.model->index(0, Tfrmgridsetting::ColId), u"999"_s));
+    clickSave(f.dialog);
 
     QCOMPARE(f.stored(900), (QVariantList{u"品名"_s, 150, 0, 0, -1}));
     QCOMPARE(f.stored(901), (QVariantList{u"数量"_s, 70, -1, 1, 0}));
     QCOMPARE(f.dialogs.lastMessage(), u"保存成功！在您下次登录系统时才能看到效果。"_s);
     QCOMPARE(f.dialogs.messages.last().icon, Dialogs::Icon::Information);
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(f.dialog.result(), int(QDialog::Accepted));
 }
 
 void TestGridSettingDialog::failedSaveKeepsTheDialogOpen()
 {
     Fixture f;
-    Tfrmgridsetting dialog(f.ctx);
-    showDialog(dialog, QString());
-    GridModel *model = dialog.grid()->gridModel();
-    model->setData(model->index(0, Tfrmgridsetting::ColWidth), u"10"_s);
+    f.show(QString());
+    f.model->setData(f.model->index(0, Tfrmgridsetting::ColWidth), u"10"_s);
     ExecSql(f.home.db(), u"create trigger refuse before update on picxGridsetting when old.FItemID=902 "
                          "begin select raise(abort, 'refused'); end"_s);
-    clickSave(dialog);
+    clickSave(f.dialog);
 
-    QVERIFY(dialog.isVisible());
+    QVERIFY(f.dialog.isVisible());
     QVERIFY(f.dialogs.lastMessage().contains(u"refused"_s));
     QCOMPARE(f.dialogs.messages.last().icon, Dialogs::Icon::Error);
-    QVERIFY(dialog.findChild<QPushButton *>(u"btnsave"_s)->isEnabled());
+    QVERIFY(f.dialog.findChild<QPushButton *>(u"btnsave"_s)->isEnabled());
     QCOMPARE(f.stored(900).at(1), QVariant(120));
 }
 
 void TestGridSettingDialog::cancelStoresNothing()
 {
     Fixture f;
-    Tfrmgridsetting dialog(f.ctx);
-    showDialog(dialog, QString());
-    GridModel *model = dialog.grid()->gridModel();
-    model->setData(model->index(0, Tfrmgridsetting::ColCaption), u"品名"_s);
-    QTest::mouseClick(dialog.findChild<QPushButton *>(u"btncancel"_s), Qt::LeftButton);
-    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    f.show(QString());
+    f.model->setData(f.model->index(0, Tfrmgridsetting::ColCaption), u"品名"_s);
+    QTest::mouseClick(f.dialog.findChild<QPushButton *>(u"btncancel"_s), Qt::LeftButton);
+    QCOMPARE(f.dialog.result(), int(QDialog::Rejected));
     QCOMPARE(f.stored(900).first(), QVariant(u"名称"_s));
     QVERIFY(f.dialogs.messages.isEmpty());
 }
@@ -188,14 +182,13 @@ void TestGridSettingDialog::cancelStoresNothing()
 void TestGridSettingDialog::doubleClickRevealsHiddenColumns()
 {
     Fixture f;
-    Tfrmgridsetting dialog(f.ctx);
-    showDialog(dialog, QString());
-    const QPoint besideButtons(10, dialog.height() - 10);
-    QTest::mouseDClick(&dialog, Qt::LeftButton, {}, besideButtons);
-    QCOMPARE(dialog.grid()->colWidth(7), 80);
-    QCOMPARE(dialog.grid()->colWidth(8), 100);
-    QCOMPARE(dialog.grid()->colWidth(9), 50);
-    QCOMPARE(dialog.grid()->colWidth(1), 0);
+    f.show(QString());
+    const QPoint besideButtons(10, f.dialog.height() - 10);
+    QTest::mouseDClick(&f.dialog, Qt::LeftButton, {}, besideButtons);
+    QCOMPARE(f.dialog.grid()->colWidth(7), 80);
+    QCOMPARE(f.dialog.grid()->colWidth(8), 100);
+    QCOMPARE(f.dialog.grid()->colWidth(9), 50);
+    QCOMPARE(f.dialog.grid()->colWidth(1), 0);
 }
 
 QTEST_MAIN(TestGridSettingDialog)
