@@ -40,14 +40,14 @@ void FillGridFromQuery(DataGrid &grid, QSqlQuery &query, const QSqlDatabase &db,
 
     QueryTextReader reader(query);
     const int shown = std::min<int>(reader.fieldCount(), settings.size());
-    // Cell ends of a row: column 0 empty, the fields by position, columns without a field empty.
     QList<qsizetype> ends(columns.size(), 0);
     std::vector<GridRow> rows;
     while (reader.next()) {
-        for (int j = 0; j < shown; ++j)
-            ends[j + 1] = reader.ends().at(j);
-        std::fill(ends.begin() + shown + 1, ends.end(), shown > 0 ? reader.ends().at(shown - 1) : 0);
-        rows.push_back(GridRow{GridRowCells(reader.texts().first(shown > 0 ? ends.at(shown) : 0), ends), {}, {}, {}});
+        // Column 0 is empty, the fields fill the columns by position, columns without a field are empty.
+        const qsizetype used = shown > 0 ? reader.ends().at(shown - 1) : 0;
+        for (int col = 1; col < ends.size(); ++col)
+            ends[col] = col <= shown ? reader.ends().at(col - 1) : used;
+        rows.push_back(GridRow{GridRowCells(reader.texts().first(used), ends), {}, {}, {}});
     }
     if (rows.empty())
         rows.emplace_back();
