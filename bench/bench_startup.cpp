@@ -1,7 +1,7 @@
 // Start-up figures on the generated database of a million bill lines: from process start to the
 // login shown, and from pressing OK to the main window shown. Each run is a new process of this
 // program that starts the real program code (--child); it reports the moments it saw on stdout.
-// Run it under a display (xvfb-run) for figures with a real window system.
+// Without a display the runs use the offscreen platform; under xvfb-run they use a real window system.
 
 #include "benchdata.h"
 
@@ -118,6 +118,8 @@ int main(int argc, char *argv[])
         return child(argc, argv);
 
     QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // the runs inherit it
     QTemporaryDir home;
     QDir(home.path()).mkpath(u"data"_s);
     if (!QFile::copy(BenchDatabaseFile(), home.path() + u"/data/merido.db"_s))

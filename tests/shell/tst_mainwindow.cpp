@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -147,6 +148,8 @@ private Q_SLOTS:
     void firstShowingFillsTheFrame();
     void everyCommandHasItsPlaceAndOnlyThoseWithAWindowAreEnabled();
     void sameListOpensOnceAndIsBroughtForward();
+    void aboutAndInformationWindowsShowOurContent_data();
+    void aboutAndInformationWindowsShowOurContent();
     void entriesAreLogged_data();
     void entriesAreLogged();
     void refusedCommandOpensNothingUntilGranted();
@@ -247,6 +250,47 @@ void TestMainWindow::sameListOpensOnceAndIsBroughtForward()
     QCOMPARE(f.mdi()->activeSubWindow(), first);
     QVERIFY(first->isMaximized());
     QCOMPARE(logRows(f.t.db()), 3);
+
+    QMenu *windows = f.window->menuBar()->actions().at(3)->menu();
+    Q_EMIT windows->aboutToShow();
+    QStringList entries;
+    const QList<QAction *> actions = windows->actions();
+    for (const QAction *action : actions)
+        if (action->isChecked())
+            entries << action->text();
+    QCOMPARE(entries, QStringList(u"&1 客户资料"_s));
+}
+
+void TestMainWindow::aboutAndInformationWindowsShowOurContent_data()
+{
+    QTest::addColumn<CommandId>("command");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("content");
+    QTest::newRow("about") << CommandId::About << u"关于软件"_s << u"MERIDO 2014 启航版"_s;
+    QTest::newRow("custom development") << CommandId::CustomDevelopment << u"定制开发服务"_s << u"套打模板"_s;
+}
+
+void TestMainWindow::aboutAndInformationWindowsShowOurContent()
+{
+    QFETCH(CommandId, command);
+    QFETCH(QString, title);
+    QFETCH(QString, content);
+    Frame f;
+    QVERIFY(f.start());
+    QString shownTitle;
+    QString shownText;
+    QTimer::singleShot(0, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        shownTitle = dialog->windowTitle();
+        const QList<QLabel *> labels = dialog->findChildren<QLabel *>();
+        for (const QLabel *label : labels)
+            shownText += label->text();
+        dialog->close();
+    });
+    f.window->runCommand(command);
+    QCOMPARE(shownTitle, title);
+    QVERIFY2(shownText.contains(content), qPrintable(shownText));
 }
 
 void TestMainWindow::entriesAreLogged_data()
