@@ -62,8 +62,8 @@ QString settingFile(const AppContext &context)
 
 TfrmMain2::TfrmMain2(AppContext &context, CommandTable commands, AutoBackup autoBackup, QWidget *parent)
     : QMainWindow(parent), m_context(context), m_commands(std::move(commands)),
-      m_autoBackup(std::move(autoBackup)), m_mdi(new QMdiArea(this)), AutoShowTimer(new QTimer(this)),
-      TimerHint(new QTimer(this)), m_idleLogin(new TfrmLogin(context, this))
+      m_autoBackup(std::move(autoBackup)), m_mdi(new QMdiArea(this)), m_autoShowTimer(new QTimer(this)),
+      m_hintTimer(new QTimer(this)), m_idleLogin(new TfrmLogin(context, this))
 {
     setObjectName(u"TfrmMain2"_s);
     setMinimumSize(950, 650);
@@ -87,12 +87,12 @@ TfrmMain2::TfrmMain2(AppContext &context, CommandTable commands, AutoBackup auto
     layout->addLayout(area, 1);
     setCentralWidget(client);
 
-    AutoShowTimer->setObjectName(u"AutoShowTimer"_s);
-    AutoShowTimer->setInterval(300);
-    connect(AutoShowTimer, &QTimer::timeout, this, &TfrmMain2::autoShowTick);
-    TimerHint->setObjectName(u"TimerHint"_s);
-    TimerHint->setInterval(60'000);
-    connect(TimerHint, &QTimer::timeout, this, &TfrmMain2::hintTick);
+    m_autoShowTimer->setObjectName(u"AutoShowTimer"_s);
+    m_autoShowTimer->setInterval(300);
+    connect(m_autoShowTimer, &QTimer::timeout, this, &TfrmMain2::autoShowTick);
+    m_hintTimer->setObjectName(u"TimerHint"_s);
+    m_hintTimer->setInterval(60'000);
+    connect(m_hintTimer, &QTimer::timeout, this, &TfrmMain2::hintTick);
 }
 
 TfrmMain2::~TfrmMain2()
@@ -103,8 +103,8 @@ TfrmMain2::~TfrmMain2()
     qDeleteAll(m_mdi->subWindowList());
     DeleteFolderFiles(m_context.home.tmpDir());
     DeleteFolderFiles(m_context.home.gifDir());
-    AutoShowTimer->stop();
-    TimerHint->stop();
+    m_autoShowTimer->stop();
+    m_hintTimer->stop();
     m_context.database->close();
 }
 
@@ -119,8 +119,8 @@ bool TfrmMain2::start()
     const TSysParas &sys = m_context.sys;
     m_panels[3]->setText(QDir::toNativeSeparators(m_context.home.databaseFile()));
     loadParameters();
-    AutoShowTimer->start();
-    TimerHint->start();
+    m_autoShowTimer->start();
+    m_hintTimer->start();
     setWindowTitle(sys.SoftName + u" - "_s + sys.UserName + u" - "_s + sys.EngName);
     m_panels[1]->setFixedWidth(0);
     applyLogoSetting();
@@ -189,41 +189,41 @@ QWidget *TfrmMain2::createBanner()
     picture->setPixmap(MainBanner(QSize(600, 100)));
     picture->setFixedSize(600, 100);
 
-    ilogo = new QLabel(banner);
-    ilogo->setObjectName(u"ilogo"_s);
-    ilogo->setFixedSize(kLogoSize);
-    ilogo->setAlignment(Qt::AlignCenter);
-    ilogo->setToolTip(u"双击更换为公司LOGO图片,PNG格式,220*80"_s);
-    ilogo->installEventFilter(this);
+    m_logo = new QLabel(banner);
+    m_logo->setObjectName(u"ilogo"_s);
+    m_logo->setFixedSize(kLogoSize);
+    m_logo->setAlignment(Qt::AlignCenter);
+    m_logo->setToolTip(u"双击更换为公司LOGO图片,PNG格式,220*80"_s);
+    m_logo->installEventFilter(this);
 
     auto *layout = new QHBoxLayout(banner);
     layout->setContentsMargins(0, 0, 8, 0);
     layout->addWidget(picture);
     layout->addStretch();
-    layout->addWidget(ilogo, 0, Qt::AlignVCenter);
+    layout->addWidget(m_logo, 0, Qt::AlignVCenter);
     return banner;
 }
 
 QWidget *TfrmMain2::createStartPanel()
 {
-    PMAIN = new QWidget(this);
-    PMAIN->setObjectName(u"PMAIN"_s);
-    PMAIN->setAutoFillBackground(true);
-    QPalette palette = PMAIN->palette();
+    m_pmain = new QWidget(this);
+    m_pmain->setObjectName(u"PMAIN"_s);
+    m_pmain->setAutoFillBackground(true);
+    QPalette palette = m_pmain->palette();
     palette.setColor(QPalette::Window, Qt::white);
-    PMAIN->setPalette(palette);
-    PMAIN->installEventFilter(this);
+    m_pmain->setPalette(palette);
+    m_pmain->installEventFilter(this);
 
-    APM = new QWidget(PMAIN);
-    APM->setObjectName(u"APM"_s);
-    APM->setFixedSize(780, 400);
+    m_apm = new QWidget(m_pmain);
+    m_apm->setObjectName(u"APM"_s);
+    m_apm->setFixedSize(780, 400);
     auto *pictures = new QHBoxLayout;
-    auto *M2 = new QGridLayout;
-    M2->setSpacing(10);
+    auto *captions = new QGridLayout;
+    captions->setSpacing(10);
     for (const Command &command : m_commands) {
         if (command.panel == PanelPlace::None)
             continue;
-        auto *button = new QToolButton(APM);
+        auto *button = new QToolButton(m_apm);
         button->setObjectName(command.name);
         button->setDefaultAction(m_actions.at(command.id));
         if (command.panel == PanelPlace::PictureButton) {
@@ -235,17 +235,17 @@ QWidget *TfrmMain2::createStartPanel()
         } else {
             button->setToolButtonStyle(Qt::ToolButtonTextOnly);
             button->setFixedSize(kCaptionButtonSize);
-            const int index = M2->count();
-            M2->addWidget(button, index / 5, index % 5);
+            const int index = captions->count();
+            captions->addWidget(button, index / 5, index % 5);
         }
     }
-    auto *layout = new QVBoxLayout(APM);
+    auto *layout = new QVBoxLayout(m_apm);
     layout->addStretch();
     layout->addLayout(pictures);
     layout->addSpacing(36);
-    layout->addLayout(M2);
+    layout->addLayout(captions);
     layout->addStretch();
-    return PMAIN;
+    return m_pmain;
 }
 
 void TfrmMain2::createMenus()
@@ -282,7 +282,7 @@ void TfrmMain2::fillWindowMenu(QMenu *menu)
         action->setChecked(window == m_mdi->activeSubWindow());
         connect(action, &QAction::triggered, this, [this, window] {
             m_mdi->setActiveSubWindow(window);
-            PMAIN->hide();
+            m_pmain->hide();
         });
     }
 }
@@ -360,7 +360,7 @@ QWidget *TfrmMain2::OpenChildForm(const WindowFactory &window)
 void TfrmMain2::openChild(const Command &command)
 {
     OpenChildForm(command.window);
-    PMAIN->hide();
+    m_pmain->hide();
     logEntry(command);
 }
 
@@ -398,9 +398,9 @@ void TfrmMain2::applyLogoSetting()
 {
     const QString show = m_context.sys.SHOWMAINLOGO;
     if (show == u"0"_s) {
-        ilogo->hide();
+        m_logo->hide();
     } else if (show == u"1"_s) {
-        ilogo->show();
+        m_logo->show();
         showLogo(LoadStoredPicture(m_context.db(), m_context.home, kLogoPicture));
     }
 }
@@ -408,13 +408,13 @@ void TfrmMain2::applyLogoSetting()
 void TfrmMain2::showLogo(const QImage &picture)
 {
     if (picture.isNull()) {
-        ilogo->clear();
+        m_logo->clear();
         return;
     }
     QPixmap pixmap = QPixmap::fromImage(picture);
     if (pixmap.width() > kLogoSize.width() || pixmap.height() > kLogoSize.height())
         pixmap = pixmap.scaled(kLogoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    ilogo->setPixmap(pixmap);
+    m_logo->setPixmap(pixmap);
 }
 
 void TfrmMain2::changeLogo()
@@ -436,14 +436,14 @@ void TfrmMain2::changeLogo()
 
 void TfrmMain2::showStartPanel()
 {
-    PMAIN->show();
-    PMAIN->raise();
+    m_pmain->show();
+    m_pmain->raise();
     centreStartButtons();
 }
 
 void TfrmMain2::centreStartButtons()
 {
-    APM->move(CentredTopLeft(PMAIN->size(), APM->size()));
+    m_apm->move(CentredTopLeft(m_pmain->size(), m_apm->size()));
 }
 
 void TfrmMain2::autoShowTick()
@@ -521,9 +521,9 @@ void TfrmMain2::closeDown()
 
 bool TfrmMain2::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == PMAIN && event->type() == QEvent::Resize)
+    if (watched == m_pmain && event->type() == QEvent::Resize)
         centreStartButtons();
-    else if (watched == ilogo && event->type() == QEvent::MouseButtonDblClick)
+    else if (watched == m_logo && event->type() == QEvent::MouseButtonDblClick)
         changeLogo();
     return QMainWindow::eventFilter(watched, event);
 }

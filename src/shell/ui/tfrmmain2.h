@@ -77,12 +77,12 @@ private:
     bool m_started = false;
 
     QMdiArea *m_mdi;
-    QWidget *PMAIN = nullptr;
-    QWidget *APM = nullptr;
-    QLabel *ilogo = nullptr;
+    QWidget *m_pmain = nullptr;
+    QWidget *m_apm = nullptr;
+    QLabel *m_logo = nullptr;
     std::array<QLabel *, 4> m_panels{};
-    QTimer *AutoShowTimer;
-    QTimer *TimerHint;
+    QTimer *m_autoShowTimer;
+    QTimer *m_hintTimer;
     // Two logins live for the whole run: the one made with the main window stays hidden, the other is
     // the one shown. Both carry the window marker that SHOWFUNCTION counts.
     TfrmLogin *m_idleLogin;

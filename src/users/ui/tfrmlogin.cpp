@@ -21,32 +21,32 @@ using namespace Qt::StringLiterals;
 
 TfrmLogin::TfrmLogin(AppContext &context, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context),
-      edUser(new QComboBox(this)), edPassword(new QLineEdit(this)),
-      lpasswordhint(new QLabel(u"初次使用无需密码"_s, this)), lver(new QLabel(this)),
-      btnLogin(new QPushButton(u"确定(&Y)"_s, this)), btnclose(new QPushButton(u"取消(&C)"_s, this))
+      m_edUser(new QComboBox(this)), m_edPassword(new QLineEdit(this)),
+      m_passwordHint(new QLabel(u"初次使用无需密码"_s, this)), m_version(new QLabel(this)),
+      m_btnLogin(new QPushButton(u"确定(&Y)"_s, this)), m_btnClose(new QPushButton(u"取消(&C)"_s, this))
 {
     MarkWindow(this);
     setWindowTitle(u"登录系统"_s);
     setFixedSize(420, 220);
 
-    edUser->setObjectName(u"edUser"_s);
-    edUser->setEditable(true);
-    edUser->setInsertPolicy(QComboBox::NoInsert);
-    edPassword->setObjectName(u"edPassword"_s);
-    edPassword->setEchoMode(QLineEdit::Password);
-    lpasswordhint->setObjectName(u"lpasswordhint"_s);
-    lpasswordhint->setStyleSheet(u"color: #808080;"_s);
-    lver->setObjectName(u"lver"_s);
-    lver->setStyleSheet(u"color: #808080;"_s);
-    btnLogin->setObjectName(u"btnLogin"_s);
-    btnclose->setObjectName(u"btnclose"_s);
+    m_edUser->setObjectName(u"edUser"_s);
+    m_edUser->setEditable(true);
+    m_edUser->setInsertPolicy(QComboBox::NoInsert);
+    m_edPassword->setObjectName(u"edPassword"_s);
+    m_edPassword->setEchoMode(QLineEdit::Password);
+    m_passwordHint->setObjectName(u"lpasswordhint"_s);
+    m_passwordHint->setStyleSheet(u"color: #808080;"_s);
+    m_version->setObjectName(u"lver"_s);
+    m_version->setStyleSheet(u"color: #808080;"_s);
+    m_btnLogin->setObjectName(u"btnLogin"_s);
+    m_btnClose->setObjectName(u"btnclose"_s);
     // Enter moves from the name to the password and logs in from there; no button is a default.
-    for (QPushButton *button : {btnLogin, btnclose}) {
+    for (QPushButton *button : {m_btnLogin, m_btnClose}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    edUser->installEventFilter(this);
-    edPassword->installEventFilter(this);
+    m_edUser->installEventFilter(this);
+    m_edPassword->installEventFilter(this);
 
     auto *banner = new QLabel(this);
     banner->setPixmap(LoginBanner(QSize(420, 64)));
@@ -55,17 +55,17 @@ TfrmLogin::TfrmLogin(AppContext &context, QWidget *parent)
     auto *fields = new QGridLayout;
     fields->setContentsMargins(40, 8, 40, 0);
     fields->addWidget(new QLabel(u"用户名："_s, this), 0, 0);
-    fields->addWidget(edUser, 0, 1);
+    fields->addWidget(m_edUser, 0, 1);
     fields->addWidget(new QLabel(u"密　码："_s, this), 1, 0);
-    fields->addWidget(edPassword, 1, 1);
-    fields->addWidget(lpasswordhint, 2, 1);
+    fields->addWidget(m_edPassword, 1, 1);
+    fields->addWidget(m_passwordHint, 2, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(12, 0, 12, 10);
-    buttons->addWidget(lver);
+    buttons->addWidget(m_version);
     buttons->addStretch();
-    buttons->addWidget(btnLogin);
-    buttons->addWidget(btnclose);
+    buttons->addWidget(m_btnLogin);
+    buttons->addWidget(m_btnClose);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -74,8 +74,8 @@ TfrmLogin::TfrmLogin(AppContext &context, QWidget *parent)
     layout->addStretch();
     layout->addLayout(buttons);
 
-    connect(btnLogin, &QPushButton::clicked, this, &TfrmLogin::login);
-    connect(btnclose, &QPushButton::clicked, this, &TfrmLogin::reject);
+    connect(m_btnLogin, &QPushButton::clicked, this, &TfrmLogin::login);
+    connect(m_btnClose, &QPushButton::clicked, this, &TfrmLogin::reject);
 }
 
 void TfrmLogin::showEvent(QShowEvent *event)
@@ -91,11 +91,11 @@ void TfrmLogin::prepare()
 {
     SetProgramTexts(m_context.sys, m_context.home);
     const QStringList users = ReadLoginSettings(m_context.home.settingFile(), m_context.sys);
-    edUser->clear();
-    edUser->addItems(users);
-    edUser->setEditText(m_context.sys.UserName);
-    lver->setText(m_context.sys.Version);
-    edUser->setFocus();
+    m_edUser->clear();
+    m_edUser->addItems(users);
+    m_edUser->setEditText(m_context.sys.UserName);
+    m_version->setText(m_context.sys.Version);
+    m_edUser->setFocus();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -105,12 +105,12 @@ bool TfrmLogin::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == edUser) {
-                edPassword->setFocus();
+            if (watched == m_edUser) {
+                m_edPassword->setFocus();
                 return true;
             }
-            if (watched == edPassword) {
-                btnLogin->click();
+            if (watched == m_edPassword) {
+                m_btnLogin->click();
                 return true;
             }
         }
@@ -131,14 +131,14 @@ void TfrmLogin::login()
     }
     std::optional<LoginUser> user;
     try {
-        user = CheckLogin(database.connection(), edUser->currentText(), edPassword->text());
+        user = CheckLogin(database.connection(), m_edUser->currentText(), m_edPassword->text());
     } catch (const DatabaseError &error) {
         m_context.dialogs->message(this, error.text(), Dialogs::Icon::Error);
         return;
     }
     if (!user) {
         m_context.dialogs->message(this, u" 用户名或密码不正确！"_s, Dialogs::Icon::Error);
-        edUser->setFocus();
+        m_edUser->setFocus();
         return;
     }
     ApplyLogin(*user, m_context.home.settingFile(), m_context.sys);

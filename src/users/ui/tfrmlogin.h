@@ -36,10 +36,10 @@ private:
     bool m_loginSucceeded = false;
     bool m_connectionFailed = false;
 
-    QComboBox *edUser;
-    QLineEdit *edPassword;
-    QLabel *lpasswordhint;
-    QLabel *lver;
-    QPushButton *btnLogin;
-    QPushButton *btnclose;
+    QComboBox *m_edUser;
+    QLineEdit *m_edPassword;
+    QLabel *m_passwordHint;
+    QLabel *m_version;
+    QPushButton *m_btnLogin;
+    QPushButton *m_btnClose;
 };
