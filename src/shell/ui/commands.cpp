@@ -247,6 +247,11 @@ CommandAction openPage(const QString &address)
 
 // The windows and actions that exist. A later window is attached here with one line, for example
 //     FindCommand(table, CommandId::Customers).window = MdiWindow<TfrmCustomer>();
+//     FindCommand(table, CommandId::BatchPrint).window = ModalWindow<TfrmSaleBatch>([](TfrmSaleBatch &w) {
+//         w.l_TYPE = 1;
+//         w.setWindowTitle(u"批量打印"_s);
+//     });
+//     FindCommand(table, CommandId::Backup).action = [](AppContext &context, QWidget *parent) { ... };
 // The main window runs the permission check and writes the operation log itself. Exit, closing the
 // current window and the status bar toggle belong to the main window and are attached there.
 void attachWindows(CommandTable &table)
@@ -266,6 +271,7 @@ CommandTable MainCommands()
     return table;
 }
 
+// The backup on exit is attached here once the program can make backups.
 AutoBackup MainAutoBackup()
 {
     return {};
