@@ -13,11 +13,29 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The password box shows one "*" per character.
+class AsteriskStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return u'*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
 
 TfrmLogin::TfrmLogin(AppContext &context, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context),
@@ -34,6 +52,9 @@ TfrmLogin::TfrmLogin(AppContext &context, QWidget *parent)
     m_edUser->setInsertPolicy(QComboBox::NoInsert);
     m_edPassword->setObjectName(u"edPassword"_s);
     m_edPassword->setEchoMode(QLineEdit::Password);
+    auto *asterisks = new AsteriskStyle;
+    asterisks->setParent(this);
+    m_edPassword->setStyle(asterisks);
     m_passwordHint->setObjectName(u"lpasswordhint"_s);
     m_passwordHint->setStyleSheet(u"color: #808080;"_s);
     m_version->setObjectName(u"lver"_s);
