@@ -1,0 +1,278 @@
+#include "commands.h"
+
+#include "shell/ui/tfrmabout.h"
+#include "shell/ui/tfrmdingzhi.h"
+#include "users/permission.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The maker's pages; the help menu offers them once they are known.
+const QString kMakerHomePage;
+const QString kMakerHelpPage;
+
+CommandTable commandTable()
+{
+    using enum CommandId;
+    using enum Opening;
+    const int adminOnly = kAdministratorsOnly;
+    return {
+        {.id = SystemSettings,
+         .name = u"mniSysSetting"_s,
+         .caption = u"系统设置"_s,
+         .permission = adminOnly,
+         .opening = Modal,
+         .logFunction = kEnterFunction,
+         .logAfterClose = true,
+         .menu = MenuId::System},
+        {.id = ChangePassword,
+         .name = u"mniModPwd"_s,
+         .caption = u"修改密码"_s,
+         .opening = Modal,
+         .logFunction = kEnterFunction,
+         .logAfterClose = true,
+         .menu = MenuId::System},
+        {.id = Permissions,
+         .name = u"mniUser"_s,
+         .caption = u"权限管理"_s,
+         .permission = adminOnly,
+         .opening = Modal,
+         .logFunction = kEnterFunction,
+         .logAfterClose = true,
+         .menu = MenuId::System},
+        {.id = Backup,
+         .name = u"mniBackup"_s,
+         .caption = u"数据备份"_s,
+         .permission = adminOnly,
+         .opening = Action,
+         .menu = MenuId::System,
+         .separatorBefore = true},
+        {.id = Restore,
+         .name = u"mniRestore"_s,
+         .caption = u"数据恢复"_s,
+         .permission = adminOnly,
+         .opening = Action,
+         .menu = MenuId::System},
+        {.id = ClearData,
+         .name = u"mniClearData"_s,
+         .caption = u"清空内置数据(初始化)"_s,
+         .permission = adminOnly,
+         .opening = Modal,
+         .logFunction = kEnterFunction,
+         .logAfterClose = true,
+         .menu = MenuId::System},
+        {.id = OnlineUpgrade,
+         .name = u"mniUpgrade"_s,
+         .caption = u"在线升级"_s,
+         .opening = Action,
+         .menu = MenuId::System,
+         .separatorBefore = true},
+        {.id = Exit,
+         .name = u"mniExit"_s,
+         .caption = u"退出系统"_s,
+         .opening = Action,
+         .menu = MenuId::System,
+         .separatorBefore = true},
+
+        {.id = NewSaleBill,
+         .name = u"btnX2"_s,
+         .caption = u"开送货单"_s,
+         .permission = 110210,
+         .opening = Modal,
+         .logFunction = kEnterFunction,
+         .menu = MenuId::Functions,
+         .panel = PanelPlace::PictureButton,
+         .picture = StartPicture::NewBill,
+         .failureText = u"启动时产生异常，一般是由于COM组件注册失败造成！"_s},
+        {.id = Statement,
+         .name = u"btnX5"_s,
+         .caption = u"对账单"_s,
+         .permission = 110510,
+         .opening = MdiChild,
+         .logFunction = kEnterReport,
+         .menu = MenuId::Functions,
+         .panel = PanelPlace::PictureButton,
+         .picture = StartPicture::Statement},
+        {.id = BatchPrint,
+         .name = u"btnX10"_s,
+         .caption = u"批量打印"_s,
+         .permission = 110213,
+         .opening = Modal,
+         .logFunction = kEnterFunction,
+         .menu = MenuId::Functions,
+         .separatorBefore = true,
+         .panel = PanelPlace::PictureButton,
+         .picture = StartPicture::BatchPrint},
+        {.id = BatchStatus,
+         .name = u"btnX11"_s,
+         .caption = u"批量签回"_s,
+         .permission = 110219,
+         .opening = Modal,
+         .logFunction = kEnterFunction,
+         .menu = MenuId::Functions,
+         .panel = PanelPlace::PictureButton,
+         .picture = StartPicture::BatchStatus},
+        {.id = BillList,
+         .name = u"btnX4"_s,
+         .caption = u"单据列表"_s,
+         .opening = MdiChild,
+         .logFunction = kEnterFunction,
+         .menu = MenuId::Functions,
+         .separatorBefore = true,
+         .panel = PanelPlace::PictureButton,
+         .picture = StartPicture::BillList},
+
+        {.id = ProductSalesReport,
+         .name = u"btnR02"_s,
+         .caption = u"产品销售汇总明细表"_s,
+         .permission = 115110,
+         .opening = MdiChild,
+         .logFunction = kEnterReport,
+         .panel = PanelPlace::CaptionButton},
+        {.id = CustomerSalesReport,
+         .name = u"btnR01"_s,
+         .caption = u"客户销售汇总明细表"_s,
+         .permission = 115010,
+         .opening = MdiChild,
+         .logFunction = kEnterReport,
+         .panel = PanelPlace::CaptionButton},
+        {.id = SalesmanReport,
+         .name = u"btnR03"_s,
+         .caption = u"业务员销售统计报表"_s,
+         .permission = 116110,
+         .opening = MdiChild,
+         .logFunction = kEnterReport,
+         .panel = PanelPlace::CaptionButton},
+        {.id = DriverReport,
+         .name = u"btnR04"_s,
+         .caption = u"司机送货汇总明细表"_s,
+         .permission = 116210,
+         .opening = MdiChild,
+         .logFunction = kEnterReport,
+         .panel = PanelPlace::CaptionButton},
+        {.id = VehicleReport,
+         .name = u"btnR09"_s,
+         .caption = u"车号送货汇总明细表"_s,
+         .permission = 116310,
+         .opening = MdiChild,
+         .logFunction = kEnterReport,
+         .panel = PanelPlace::CaptionButton},
+        {.id = ProfitReport,
+         .name = u"btnR10"_s,
+         .caption = u"销售利润统计分析表"_s,
+         .permission = 116410,
+         .opening = MdiChild,
+         .logFunction = kEnterReport,
+         .panel = PanelPlace::CaptionButton},
+
+        {.id = Products,
+         .name = u"btnB1"_s,
+         .caption = u"产品资料"_s,
+         .permission = 100010,
+         .opening = MdiChild,
+         .logFunction = kEnterFunction,
+         .menu = MenuId::BaseData,
+         .panel = PanelPlace::CaptionButton},
+        {.id = Customers,
+         .name = u"btnB2"_s,
+         .caption = u"客户资料"_s,
+         .permission = 100310,
+         .opening = MdiChild,
+         .logFunction = kEnterFunction,
+         .menu = MenuId::BaseData,
+         .panel = PanelPlace::CaptionButton},
+        {.id = Staff,
+         .name = u"btnB3"_s,
+         .caption = u"员工资料"_s,
+         .permission = 100510,
+         .opening = MdiChild,
+         .logFunction = kEnterFunction,
+         .menu = MenuId::BaseData,
+         .panel = PanelPlace::CaptionButton},
+        {.id = AuxiliaryLists,
+         .name = u"btnB6"_s,
+         .caption = u"辅助资料"_s,
+         .permission = 100910,
+         .opening = MdiChild,
+         .logFunction = kEnterFunction,
+         .menu = MenuId::BaseData,
+         .panel = PanelPlace::CaptionButton},
+
+        {.id = CloseWindow,
+         .name = u"mniCloseWindow"_s,
+         .caption = u"关闭当前窗口"_s,
+         .opening = Action,
+         .menu = MenuId::Window,
+         .shortcut = u"F12"_s},
+        {.id = ToggleStatusBar,
+         .name = u"mshowstautsbar"_s,
+         .caption = u"显示/隐藏状态栏"_s,
+         .opening = Action,
+         .menu = MenuId::Window},
+
+        {.id = OnlineHelp,
+         .name = u"mniHelp"_s,
+         .caption = u"在线帮助"_s,
+         .opening = Action,
+         .menu = MenuId::Help},
+        {.id = About,
+         .name = u"mniAbout"_s,
+         .caption = u"关于软件"_s,
+         .opening = Modal,
+         .menu = MenuId::Help},
+        {.id = AboutUs,
+         .name = u"mniAboutUs"_s,
+         .caption = (u"了解我们 "_s + kMakerHomePage).trimmed(),
+         .opening = Action,
+         .menu = MenuId::Help,
+         .separatorBefore = true},
+        {.id = CustomDevelopment,
+         .name = u"mniDingZhi"_s,
+         .caption = u"定制开发服务"_s,
+         .opening = Modal,
+         .menu = MenuId::Help},
+    };
+}
+
+CommandAction openPage(const QString &address)
+{
+    if (address.isEmpty())
+        return {};
+    return [address](AppContext &, QWidget *) { QDesktopServices::openUrl(QUrl(address)); };
+}
+
+// The windows and actions that exist. A later window is attached here with one line, for example
+//     FindCommand(table, CommandId::Customers).window = MdiWindow<TfrmCustomer>();
+//     FindCommand(table, CommandId::BatchPrint).window = ModalWindow<TfrmSaleBatch>([](TfrmSaleBatch &w) {
+//         w.l_TYPE = 1;
+//         w.setWindowTitle(u"批量打印"_s);
+//     });
+//     FindCommand(table, CommandId::Backup).action = [](AppContext &context, QWidget *parent) { ... };
+// The main window runs the permission check and writes the operation log itself. Exit, closing the
+// current window and the status bar toggle belong to the main window and are attached there.
+void attachWindows(CommandTable &table)
+{
+    FindCommand(table, CommandId::About).window = ModalWindow<TfrmAbout>();
+    FindCommand(table, CommandId::CustomDevelopment).window = ModalWindow<TfrmDingZhi>();
+    FindCommand(table, CommandId::OnlineHelp).action = openPage(kMakerHelpPage);
+    FindCommand(table, CommandId::AboutUs).action = openPage(kMakerHomePage);
+}
+
+} // namespace
+
+CommandTable MainCommands()
+{
+    CommandTable table = commandTable();
+    attachWindows(table);
+    return table;
+}
+
+// The backup on exit is attached here once the program can make backups.
+AutoBackup MainAutoBackup()
+{
+    return {};
+}

@@ -1,0 +1,174 @@
+#include "tfrmlogin.h"
+
+#include "users/login.h"
+#include "core/appcontext.h"
+#include "widgets/dialogs.h"
+#include "widgets/pictures.h"
+#include "widgets/windowmarker.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The password box shows one "*" per character.
+class AsteriskStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return u'*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+TfrmLogin::TfrmLogin(AppContext &context, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_context(context),
+      m_edUser(new QComboBox(this)), m_edPassword(new QLineEdit(this)),
+      m_passwordHint(new QLabel(u"初次使用无需密码"_s, this)), m_version(new QLabel(this)),
+      m_btnLogin(new QPushButton(u"确定(&Y)"_s, this)), m_btnClose(new QPushButton(u"取消(&C)"_s, this))
+{
+    MarkWindow(this);
+    setWindowTitle(u"登录系统"_s);
+    setFixedSize(420, 220);
+
+    m_edUser->setObjectName(u"edUser"_s);
+    m_edUser->setEditable(true);
+    m_edUser->setInsertPolicy(QComboBox::NoInsert);
+    m_edPassword->setObjectName(u"edPassword"_s);
+    m_edPassword->setEchoMode(QLineEdit::Password);
+    auto *asterisks = new AsteriskStyle;
+    asterisks->setParent(this);
+    m_edPassword->setStyle(asterisks);
+    m_passwordHint->setObjectName(u"lpasswordhint"_s);
+    m_passwordHint->setStyleSheet(u"color: #808080;"_s);
+    m_version->setObjectName(u"lver"_s);
+    m_version->setStyleSheet(u"color: #808080;"_s);
+    m_btnLogin->setObjectName(u"btnLogin"_s);
+    m_btnClose->setObjectName(u"btnclose"_s);
+    // Enter moves from the name to the password and logs in from there; no button is a default.
+    for (QPushButton *button : {m_btnLogin, m_btnClose}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    m_edUser->installEventFilter(this);
+    m_edPassword->installEventFilter(this);
+
+    auto *banner = new QLabel(this);
+    banner->setPixmap(LoginBanner(QSize(420, 64)));
+    banner->setFixedHeight(64);
+
+    auto *fields = new QGridLayout;
+    fields->setContentsMargins(40, 8, 40, 0);
+    fields->addWidget(new QLabel(u"用户名："_s, this), 0, 0);
+    fields->addWidget(m_edUser, 0, 1);
+    fields->addWidget(new QLabel(u"密　码："_s, this), 1, 0);
+    fields->addWidget(m_edPassword, 1, 1);
+    fields->addWidget(m_passwordHint, 2, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(12, 0, 12, 10);
+    buttons->addWidget(m_version);
+    buttons->addStretch();
+    buttons->addWidget(m_btnLogin);
+    buttons->addWidget(m_btnClose);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(banner);
+    layout->addLayout(fields);
+    layout->addStretch();
+    layout->addLayout(buttons);
+
+    connect(m_btnLogin, &QPushButton::clicked, this, &TfrmLogin::login);
+    connect(m_btnClose, &QPushButton::clicked, this, &TfrmLogin::reject);
+}
+
+void TfrmLogin::showEvent(QShowEvent *event)
+{
+    if (!m_prepared) {
+        m_prepared = true;
+        prepare();
+    }
+    QDialog::showEvent(event);
+}
+
+void TfrmLogin::prepare()
+{
+    SetProgramTexts(m_context.sys, m_context.home);
+    const QStringList users = ReadLoginSettings(m_context.home.settingFile(), m_context.sys);
+    m_edUser->clear();
+    m_edUser->addItems(users);
+    m_edUser->setEditText(m_context.sys.UserName);
+    m_version->setText(m_context.sys.Version);
+    m_edUser->setFocus();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+bool TfrmLogin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == m_edUser) {
+                m_edPassword->setFocus();
+                return true;
+            }
+            if (watched == m_edPassword) {
+                m_btnLogin->click();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmLogin::login()
+{
+    Database &database = *m_context.database;
+    if (!database.open(m_context.home.databaseFile())) {
+        qWarning("database %s: %s", qPrintable(m_context.home.databaseFile()),
+                 qPrintable(database.errorText()));
+        m_context.dialogs->message(this, u"连接账套失败！ "_s, Dialogs::Icon::Warning);
+        m_connectionFailed = true;
+        reject();
+        return;
+    }
+    std::optional<LoginUser> user;
+    try {
+        user = CheckLogin(database.connection(), m_edUser->currentText(), m_edPassword->text());
+    } catch (const DatabaseError &error) {
+        m_context.dialogs->message(this, error.text(), Dialogs::Icon::Error);
+        return;
+    }
+    if (!user) {
+        m_context.dialogs->message(this, u" 用户名或密码不正确！"_s, Dialogs::Icon::Error);
+        m_edUser->setFocus();
+        return;
+    }
+    ApplyLogin(*user, m_context.home.settingFile(), m_context.sys);
+    m_loginSucceeded = true;
+    accept();
+}
+
+void TfrmLogin::reject()
+{
+    m_loginSucceeded = false;
+    QDialog::reject();
+}
