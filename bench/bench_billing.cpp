@@ -82,9 +82,9 @@ SaleBill ProductBill(const Workstation &station, int lines)
     bill.header.billNo = u"provisional"_s;
     bill.header.date = station.clock.today();
     bill.header.maker = station.ctx.sys.UserName;
-    QSqlQuery products = ExecSql(station.db(),
-                                 u"select FBianma,FXinghao,FGuige,FUnit from cqproduct order by FModelID limit ?"_s,
-                                 {lines});
+    QSqlQuery products =
+        ExecSql(station.db(),
+                u"select FBianma,FXinghao,FGuige,FUnit from cqproduct order by FModelID limit ?"_s, {lines});
     for (int row = 0; products.next(); ++row) {
         bill.setCell(row, u"FBIANMA"_s, products.value(0).toString());
         bill.setCell(row, u"FXINGHAO"_s, products.value(1).toString());
@@ -143,7 +143,12 @@ void BM_LoadBill(benchmark::State &state)
         if (!LoadBill(station.db(), patterns, stored.header.interId, bill))
             return state.SkipWithError("bill not found");
 }
-BENCHMARK(BM_LoadBill)->Arg(20)->Arg(50)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadBill)
+    ->Arg(20)
+    ->Arg(50)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // One quantity edit on a 200-line bill: line amounts, product weight lookup, totals over all lines.
 void BM_CellEdit200Lines(benchmark::State &state)
@@ -175,7 +180,8 @@ void BM_MakeBillNo(benchmark::State &state)
     const QString code = CustomerCodeOf(station.db(), ProductBill(station, 0).header.customer);
     for (auto _ : state) {
         try {
-            benchmark::DoNotOptimize(MakeBillNo(station.db(), station.ctx.sys, station.clock, kSaleBillType, code));
+            benchmark::DoNotOptimize(
+                MakeBillNo(station.db(), station.ctx.sys, station.clock, kSaleBillType, code));
         } catch (const BillNoError &) {
             // The generated numbers ("XS-yyyyMM-n") do not continue in these styles; the reads are the same.
         }

@@ -33,8 +33,8 @@ QStringList firstColumn(QSqlQuery query)
 QString latestBillValue(const QSqlDatabase &db, const QString &customer, const QString &column)
 {
     QSqlQuery query = ExecSql(db,
-                              u"select "_s + column + u" from cqsalebill where fcs=? and "_s + column
-                                  + u"<>'' order by FInterID desc,FEntryID desc limit 1"_s,
+                              u"select "_s + column + u" from cqsalebill where fcs=? and "_s + column +
+                                  u"<>'' order by FInterID desc,FEntryID desc limit 1"_s,
                               {customer});
     return query.next() ? query.value(0).toString() : QString();
 }
@@ -133,7 +133,8 @@ bool ApplyCustomerEntered(const AppContext &ctx, SaleBill &bill, bool editing)
 
 QString StoredBillStatus(const QSqlDatabase &db, qint64 interId)
 {
-    return GetFieldValue(db, u"cqsalebill"_s, u"FBillStatus"_s, {u"where FInterID=? limit 1"_s, {interId}}).trimmed();
+    return GetFieldValue(db, u"cqsalebill"_s, u"FBillStatus"_s, {u"where FInterID=? limit 1"_s, {interId}})
+        .trimmed();
 }
 
 EditCheck CheckBillEditable(const QSqlDatabase &db, const SaleBill &bill)
@@ -166,12 +167,13 @@ QStringList DistinctBillValues(const QSqlDatabase &db, const QString &column)
 {
     if (!IsSqlIdentifier(column))
         throw DatabaseError(u"invalid column name: "_s + column);
-    return firstColumn(ExecSql(
-        db, u"select distinct "_s + column + u" from cqsalebill where "_s + column + u"<>'' order by 1"_s));
+    return firstColumn(ExecSql(db, u"select distinct "_s + column + u" from cqsalebill where "_s + column +
+                                       u"<>'' order by 1"_s));
 }
 
 QStringList DeliveryAddresses(const QSqlDatabase &db, const QString &customer)
 {
-    return firstColumn(ExecSql(
-        db, u"select distinct faddress from cqsalebill where fcs=? and faddress<>'' order by 1"_s, {customer}));
+    return firstColumn(
+        ExecSql(db, u"select distinct faddress from cqsalebill where fcs=? and faddress<>'' order by 1"_s,
+                {customer}));
 }

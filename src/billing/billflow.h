@@ -46,7 +46,11 @@ EditCheck CheckBillEditable(const QSqlDatabase &db, const SaleBill &bill);
 
 // The id of the sale bill before or after the given one (for an unsaved bill, 0: the latest bill);
 // nothing at either end.
-enum class BillStep { Previous = 1, Next = 2 };
+enum class BillStep
+{
+    Previous = 1,
+    Next = 2
+};
 std::optional<qint64> GetPreNextBill(const QSqlDatabase &db, qint64 interId, BillStep step);
 
 // The distinct non-empty values of a bill header column (fpaystyle, fyewuyuan, fsiji, fchepai), sorted.

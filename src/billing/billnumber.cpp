@@ -25,7 +25,8 @@ struct BillType
 BillType readBillType(const QSqlDatabase &db, int billType)
 {
     QSqlQuery query = ExecSql(
-        db, u"select FPrefix,FTableName,FInterIDFieldByName,FBillNoSQL from cqStockBillType where FTypeID=?"_s,
+        db,
+        u"select FPrefix,FTableName,FInterIDFieldByName,FBillNoSQL from cqStockBillType where FTypeID=?"_s,
         {billType});
     if (!query.next())
         throw DatabaseError(u"单据类型%1不存在，数据库不完整。"_s.arg(billType));
@@ -44,16 +45,26 @@ QString periodPart(int style, const QDateTime &now, const QString &prefix, const
     const QString day = now.toString(u"yyyyMMdd"_s);
     const QString second = now.toString(u"yyyyMMddhhmmss"_s);
     switch (style) {
-    case 2: return month;
-    case 3: return day;
-    case 4: return prefix;
-    case 5: return prefix + month;
-    case 6: return prefix + day;
-    case 7: return second;
-    case 8: return prefix + second;
-    case 9: return customer + u'-' + now.toString(u"yyyy"_s);
-    case 10: return customer + u'-' + month;
-    default: return {};
+    case 2:
+        return month;
+    case 3:
+        return day;
+    case 4:
+        return prefix;
+    case 5:
+        return prefix + month;
+    case 6:
+        return prefix + day;
+    case 7:
+        return second;
+    case 8:
+        return prefix + second;
+    case 9:
+        return customer + u'-' + now.toString(u"yyyy"_s);
+    case 10:
+        return customer + u'-' + month;
+    default:
+        return {};
     }
 }
 
@@ -96,9 +107,8 @@ std::optional<QString> latestBillNo(const QSqlDatabase &db, const BillType &type
 
 qlonglong wholeNumber(const QString &text, bool *ok)
 {
-    const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c >= u'0' && c <= u'9';
-    });
+    const bool digits = !text.isEmpty() &&
+                        std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     *ok = false;
     return digits ? text.toLongLong(ok) : 0;
 }
@@ -111,7 +121,8 @@ QString nextSerial(const QString &latestNo, const QString &period)
     bool ok = false;
     const qlonglong value = wholeNumber(serial, &ok);
     if (!ok)
-        throw BillNoError(u"无法生成单号：最近一张单据的单号【%1】不能按当前的编号方式继续编号。"_s.arg(latestNo));
+        throw BillNoError(
+            u"无法生成单号：最近一张单据的单号【%1】不能按当前的编号方式继续编号。"_s.arg(latestNo));
     return QString::number(value + 1);
 }
 
@@ -130,7 +141,8 @@ QString MakeBillNo(const QSqlDatabase &db, const TSysParas &sys, const Clock &cl
 {
     const QDateTime now = clock.now();
     const BillType type = readBillType(db, billType);
-    const QString customer = customerCode.trimmed().isEmpty() ? u"!!"_s + type.prefix : customerCode.trimmed();
+    const QString customer =
+        customerCode.trimmed().isEmpty() ? u"!!"_s + type.prefix : customerCode.trimmed();
     const int style = sys.BILLNOSTYLE.trimmed().toInt();
     const QString period = periodPart(style, now, type.prefix, customer);
     if (!hasSerial(style))
@@ -145,7 +157,8 @@ QString CustomerCodeOf(const QSqlDatabase &db, const QString &customerName)
     const QString name = customerName.trimmed();
     if (name.isEmpty())
         return {};
-    QSqlQuery query = ExecSql(db, u"select FBianma from picuslink where FName=? order by FItemID limit 1"_s, {name});
+    QSqlQuery query =
+        ExecSql(db, u"select FBianma from picuslink where FName=? order by FItemID limit 1"_s, {name});
     return query.next() ? query.value(0).toString() : QString();
 }
 

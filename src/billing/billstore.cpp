@@ -56,9 +56,10 @@ const HeaderText kHeaderTexts[] = {
 bool isStoredAsNumber(const QString &field)
 {
     static const QSet<QString> fields = {
-        u"FQTY"_s,    u"FPRICE"_s,        u"FAMOUNT"_s,       u"FWEIGHT"_s,  u"FQUOTEINTERID"_s, u"FQUOTEENTRYID"_s,
-        u"FGRCB"_s,   u"FZHEKOU"_s,       u"FZHEKOUAMOUNT"_s, u"FAMOUNTBEFORE"_s, u"FSHUILV"_s, u"FQTY2"_s,
-        u"FPRICE2"_s, u"FTDQTY1"_s,       u"FTDQTY2"_s,       u"FTDQTY3"_s,  u"FTDQTY4"_s,       u"FJIANQTY"_s,
+        u"FQTY"_s,          u"FPRICE"_s,  u"FAMOUNT"_s,  u"FWEIGHT"_s,       u"FQUOTEINTERID"_s,
+        u"FQUOTEENTRYID"_s, u"FGRCB"_s,   u"FZHEKOU"_s,  u"FZHEKOUAMOUNT"_s, u"FAMOUNTBEFORE"_s,
+        u"FSHUILV"_s,       u"FQTY2"_s,   u"FPRICE2"_s,  u"FTDQTY1"_s,       u"FTDQTY2"_s,
+        u"FTDQTY3"_s,       u"FTDQTY4"_s, u"FJIANQTY"_s,
     };
     return fields.contains(field);
 }
@@ -107,8 +108,9 @@ SaveOutcome refusal(const QString &message, BillFocus focus = BillFocus::None,
 
 SaveOutcome cellRefusal(const SaleBill &bill, int row, int column)
 {
-    SaveOutcome outcome = refusal(u"【"_s + bill.columns()[column].caption + u"】列数据录入不完整，请检查！"_s,
-                                  BillFocus::Cell, SaveOutcome::Kind::Warning);
+    SaveOutcome outcome =
+        refusal(u"【"_s + bill.columns()[column].caption + u"】列数据录入不完整，请检查！"_s, BillFocus::Cell,
+                SaveOutcome::Kind::Warning);
     outcome.row = row;
     outcome.column = column;
     return outcome;
@@ -205,8 +207,8 @@ std::optional<SaveOutcome> BillSave::checkHeader()
         sameNumber.clause += u" and FInterID<>?"_s;
         sameNumber.values = {header.billNo.trimmed(), header.interId};
     } else {
-        header.billNo = MakeBillNo(m_db, m_ctx.sys, *m_ctx.clock, kSaleBillType,
-                                   CustomerCodeOf(m_db, header.customer));
+        header.billNo =
+            MakeBillNo(m_db, m_ctx.sys, *m_ctx.clock, kSaleBillType, CustomerCodeOf(m_db, header.customer));
         header.makerTime = DateTimeText(m_ctx.clock->now());
         header.status = kStatusNotPrinted;
         sameNumber.values = {header.billNo.trimmed()};
@@ -297,7 +299,8 @@ void BillSave::write(SaleBill &work)
     if (m_ctx.sys.AUTOSAVECSINFO == u"1")
         RecordCustomer(m_db, {header.customer.trimmed(), header.customerCode.trimmed(),
                               header.customerAddress.trimmed(), header.customerPhone.trimmed(),
-                              header.customerFax.trimmed(), header.contact.trimmed(), header.contactPhone.trimmed()});
+                              header.customerFax.trimmed(), header.contact.trimmed(),
+                              header.contactPhone.trimmed()});
     m_ctx.log(m_paras.BillName_ss, u"保存"_s, header.billNo);
 }
 
@@ -324,8 +327,8 @@ QSqlQuery BillSave::prepareInsert(const SaleBill &work)
         m_lineColumns << column;
     }
     QSqlQuery insert(m_db);
-    const QString sql = u"insert into cqsalebill("_s + names.join(u',') + u") values("_s
-                        + QStringList(names.size(), u"?"_s).join(u',') + u')';
+    const QString sql = u"insert into cqsalebill("_s + names.join(u',') + u") values("_s +
+                        QStringList(names.size(), u"?"_s).join(u',') + u')';
     if (!insert.prepare(sql))
         throw DatabaseError(insert.lastError().text());
     return insert;
@@ -342,7 +345,8 @@ void BillSave::writeLine(SaleBill &work, QSqlQuery &insert, int row, int entry)
     }
     const QString name = work.cell(row, u"FXINGHAO"_s).trimmed();
     const QString specification = work.cell(row, u"FGUIGE"_s).trimmed();
-    QVariantList values = {header.interId, entry, 1, DateText(header.date), PinyinInitials(header.customer.trimmed())};
+    QVariantList values = {header.interId, entry, 1, DateText(header.date),
+                           PinyinInitials(header.customer.trimmed())};
     for (const HeaderText &text : kHeaderTexts)
         values << textValue((header.*text.member).trimmed());
     for (const int column : std::as_const(m_lineColumns)) {
@@ -362,14 +366,23 @@ void BillSave::writeLine(SaleBill &work, QSqlQuery &insert, int row, int entry)
     work.setCell(row, u"FINTERID"_s, QString::number(header.interId));
     work.setCell(row, u"FENTRYID"_s, QString::number(entry));
     if (sys.AUTOSAVEMODEL == u"1")
-        RecordProduct(m_db, {work.cell(row, u"FBIANMA"_s).trimmed(), work.cell(row, u"FNAME"_s).trimmed(), name,
-                             work.cell(row, u"FUNIT"_s).trimmed(), specification});
+        RecordProduct(m_db, {work.cell(row, u"FBIANMA"_s).trimmed(), work.cell(row, u"FNAME"_s).trimmed(),
+                             name, work.cell(row, u"FUNIT"_s).trimmed(), specification});
     if (sys.AutoSaveCB == u"1" && cost.toDouble() != 0.0)
-        ExecSql(m_db, u"update cqproduct set FCBPrice=? where FXinghao=? and FGuige=?"_s, {cost, name, specification});
+        ExecSql(m_db, u"update cqproduct set FCBPrice=? where FXinghao=? and FGuige=?"_s,
+                {cost, name, specification});
 }
 
 // How a stored line value is shown in its cell.
-enum class Shown { Text, TextUnlessZero, Qty, Price, Amount, Weight };
+enum class Shown
+{
+    Text,
+    TextUnlessZero,
+    Qty,
+    Price,
+    Amount,
+    Weight
+};
 
 std::optional<Shown> shownAs(const QString &field)
 {
@@ -389,7 +402,8 @@ std::optional<Shown> shownAs(const QString &field)
                 map.insert(u"FDESCRIPTION"_s + QString::number(i), Shown::Text);
         }
         map.insert(u"FSHUILV"_s, Shown::TextUnlessZero);
-        for (const QString &field : {u"FQTY"_s, u"FQTY2"_s, u"FTDQTY1"_s, u"FTDQTY2"_s, u"FTDQTY3"_s, u"FTDQTY4"_s})
+        for (const QString &field :
+             {u"FQTY"_s, u"FQTY2"_s, u"FTDQTY1"_s, u"FTDQTY2"_s, u"FTDQTY3"_s, u"FTDQTY4"_s})
             map.insert(field, Shown::Qty);
         for (const QString &field : {u"FPRICE"_s, u"FGRCB"_s, u"FPRICE2"_s})
             map.insert(field, Shown::Price);
@@ -410,11 +424,16 @@ QString shownText(const QVariant &value, Shown shown, const BillPatterns &patter
     if (number == 0.0)
         return {};
     switch (shown) {
-    case Shown::Qty: return FormatNumber(number, patterns.qty);
-    case Shown::Price: return FormatNumber(number, patterns.price);
-    case Shown::Amount: return FormatNumber(number, patterns.amount);
-    case Shown::Weight: return FormatNumber(number, patterns.weight);
-    default: return value.toString();
+    case Shown::Qty:
+        return FormatNumber(number, patterns.qty);
+    case Shown::Price:
+        return FormatNumber(number, patterns.price);
+    case Shown::Amount:
+        return FormatNumber(number, patterns.amount);
+    case Shown::Weight:
+        return FormatNumber(number, patterns.weight);
+    default:
+        return value.toString();
     }
 }
 
@@ -442,7 +461,8 @@ void readHeader(const QSqlQuery &query, const QSqlRecord &record, SaleBillHeader
 {
     for (const HeaderText &text : kHeaderTexts)
         header.*text.member = query.value(record.indexOf(QString::fromUtf16(text.column))).toString();
-    header.date = QDate::fromString(query.value(record.indexOf(u"FDate"_s)).toString().left(10), u"yyyy-MM-dd"_s);
+    header.date =
+        QDate::fromString(query.value(record.indexOf(u"FDate"_s)).toString().left(10), u"yyyy-MM-dd"_s);
 }
 
 } // namespace
@@ -454,7 +474,8 @@ SaveOutcome SaveBill(const AppContext &ctx, const TBillParas &paras, SaleBill &b
 
 bool LoadBill(const QSqlDatabase &db, const BillPatterns &patterns, qint64 interId, SaleBill &bill)
 {
-    QSqlQuery query = ExecSql(db, u"select * from cqsalebill where FInterID=? order by FEntryID"_s, {interId});
+    QSqlQuery query =
+        ExecSql(db, u"select * from cqsalebill where FInterID=? order by FEntryID"_s, {interId});
     const QSqlRecord record = query.record();
     SaleBill loaded(bill.columns(), 0);
     const QList<LoadedCell> plan = loadPlan(loaded, record);

@@ -12,12 +12,24 @@ struct AppContext;
 struct TBillParas;
 
 // The control of the bill window that a save's message points at.
-enum class BillFocus { None, Customer, BillNo, OwnNo, Cell };
+enum class BillFocus
+{
+    None,
+    Customer,
+    BillNo,
+    OwnNo,
+    Cell
+};
 
 // What the window shows after SaveBill.
 struct SaveOutcome
 {
-    enum class Kind { Information, Warning, Error };
+    enum class Kind
+    {
+        Information,
+        Warning,
+        Error
+    };
 
     bool saved = false;
     QString message; // to show in a box with the kind's icon; empty for none

@@ -81,8 +81,8 @@ ProductFacts lineProduct(const QSqlDatabase &db, const SaleBill &bill, int row)
 
 bool amountsAndWeight(const QSqlDatabase &db, SaleBill &bill, int row, const BillPatterns &patterns)
 {
-    return ComputeLineAmounts(bill, row, patterns)
-           && ComputeLineWeight(bill, row, patterns, lineProduct(db, bill, row).weight);
+    return ComputeLineAmounts(bill, row, patterns) &&
+           ComputeLineWeight(bill, row, patterns, lineProduct(db, bill, row).weight);
 }
 
 bool discountAmountEdited(SaleBill &bill, int row, const BillPatterns &patterns)
@@ -171,8 +171,9 @@ LineRules LineRules::fromSysParas(const TSysParas &sys)
 
 ProductFacts LookupProductFacts(const QSqlDatabase &db, const QString &name, const QString &specification)
 {
-    QSqlQuery query = ExecSql(db, u"select FWeight,FJIANQTY from cqproduct where FXinghao=? and FGuige=? limit 1"_s,
-                              {name.trimmed(), specification.trimmed()});
+    QSqlQuery query =
+        ExecSql(db, u"select FWeight,FJIANQTY from cqproduct where FXinghao=? and FGuige=? limit 1"_s,
+                {name.trimmed(), specification.trimmed()});
     if (!query.next())
         return {};
     return {query.value(0).toString(), query.value(1).toDouble()};
@@ -191,8 +192,8 @@ bool ComputeLineAmounts(SaleBill &bill, int row, const BillPatterns &patterns)
     bill.setCell(row, u"FAMOUNT"_s, FormatNumber(*qty * *price * *discount / 10.0 + second, patterns.amount));
     bill.setCell(row, u"FAMOUNTBEFORE"_s, FormatNumber(*qty * *price + second, patterns.amount));
     // The discount amount is the difference of the two amounts as written.
-    const double written = cellValue(bill, row, u"FAMOUNTBEFORE"_s).value_or(0.0)
-                           - cellValue(bill, row, u"FAMOUNT"_s).value_or(0.0);
+    const double written = cellValue(bill, row, u"FAMOUNTBEFORE"_s).value_or(0.0) -
+                           cellValue(bill, row, u"FAMOUNT"_s).value_or(0.0);
     bill.setCell(row, u"FZHEKOUAMOUNT"_s, FormatNumber(written, patterns.amount));
     return true;
 }
@@ -215,7 +216,8 @@ bool ComputeLineWeight(SaleBill &bill, int row, const BillPatterns &patterns, co
 
 bool QuantityFromFactors(SaleBill &bill, int row, const LineRules &rules, int editedFactor)
 {
-    emptyCells(bill, row, {u"FZHEKOU"_s, u"FZHEKOUAMOUNT"_s, u"FAMOUNT"_s, u"FAMOUNTBEFORE"_s, u"FQTY"_s, u"FQTY2"_s});
+    emptyCells(bill, row,
+               {u"FZHEKOU"_s, u"FZHEKOUAMOUNT"_s, u"FAMOUNT"_s, u"FAMOUNTBEFORE"_s, u"FQTY"_s, u"FQTY2"_s});
     double factors[4];
     for (int i = 0; i < 4; ++i) {
         const std::optional<CellNumber> number = ParseCellNumber(bill.cell(row, factorField(i + 1)));

@@ -13,7 +13,8 @@ QList<BillColumn> ReadBillColumns(const QSqlDatabase &db)
     QList<BillColumn> columns;
     while (query.next())
         columns.append({query.value(0).toString().trimmed().toUpper(), query.value(1).toString(),
-                        query.value(2).toInt() == 0, query.value(3).toInt() != 0, query.value(4).toString().trimmed()});
+                        query.value(2).toInt() == 0, query.value(3).toInt() != 0,
+                        query.value(4).toString().trimmed()});
     return columns;
 }
 

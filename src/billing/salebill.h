@@ -16,11 +16,11 @@ inline const QString kStatusVoid = QStringLiteral("已作废");
 // One line column of the bill grid, as its grid setting describes it.
 struct BillColumn
 {
-    QString field;      // line field in upper case: FQTY, FXINGHAO ...
-    QString caption;    // the column's caption, named in the save's messages
-    bool saved = true;  // the column's cells are stored with the bill
+    QString field;         // line field in upper case: FQTY, FXINGHAO ...
+    QString caption;       // the column's caption, named in the save's messages
+    bool saved = true;     // the column's cells are stored with the bill
     bool required = false; // every line must fill it (a numeric column: with a number other than 0)
-    QString editorType; // "edFloat" for a numeric column
+    QString editorType;    // "edFloat" for a numeric column
     bool isNumeric() const { return editorType.compare(QStringLiteral("edFloat"), Qt::CaseInsensitive) == 0; }
 };
 
@@ -30,32 +30,32 @@ QList<BillColumn> ReadBillColumns(const QSqlDatabase &db);
 // The header of a sale bill; the comment names the stored column. Texts are kept as typed.
 struct SaleBillHeader
 {
-    qint64 interId = 0;      // FInterID; 0 while the bill has never been saved
-    QString billNo;          // fbillno, made by the numbering
-    QString ownNo;           // fzbbillno, the firm's own number
-    QDate date;              // FDate, the delivery date
-    QString customer;        // fcs
-    QString customerCode;    // fcsbianma
-    QString customerAddress; // fcsaddress
-    QString customerPhone;   // fcsphone
-    QString customerFax;     // fcsfax
-    QString contact;         // fcslinker
-    QString contactPhone;    // fcslinkerphone
-    QString orderNo;         // forderno
-    QString contractNo;      // fcontractno
-    QString invoiceNo;       // finvoiceno
-    QString payment;         // fpaystyle
-    QString salesman;        // fyewuyuan
-    QString driver;          // fsiji
-    QString plate;           // fchepai
-    QString deliveryAddress; // faddress
-    QString memo;            // fmemo
+    qint64 interId = 0;                 // FInterID; 0 while the bill has never been saved
+    QString billNo;                     // fbillno, made by the numbering
+    QString ownNo;                      // fzbbillno, the firm's own number
+    QDate date;                         // FDate, the delivery date
+    QString customer;                   // fcs
+    QString customerCode;               // fcsbianma
+    QString customerAddress;            // fcsaddress
+    QString customerPhone;              // fcsphone
+    QString customerFax;                // fcsfax
+    QString contact;                    // fcslinker
+    QString contactPhone;               // fcslinkerphone
+    QString orderNo;                    // forderno
+    QString contractNo;                 // fcontractno
+    QString invoiceNo;                  // finvoiceno
+    QString payment;                    // fpaystyle
+    QString salesman;                   // fyewuyuan
+    QString driver;                     // fsiji
+    QString plate;                      // fchepai
+    QString deliveryAddress;            // faddress
+    QString memo;                       // fmemo
     QString memo2, memo3, memo4, memo5; // FMemo2 to FMemo5, shown as 备注1 to 备注4
-    QString maker;           // fzhidan
-    QString makerTime;       // fzhidantime, the moment of the first save
-    QString printer;         // fdayin
-    QString printTime;       // fdayintime
-    QString status;          // FBillStatus
+    QString maker;                      // fzhidan
+    QString makerTime;                  // fzhidantime, the moment of the first save
+    QString printer;                    // fdayin
+    QString printTime;                  // fdayintime
+    QString status;                     // FBillStatus
 };
 
 // A sale bill as the window holds it: the header and a grid of text cells, one row per line and one

@@ -32,7 +32,10 @@ struct BillFixture
     }
 
     QSqlDatabase db() const { return t.db(); }
-    void setParameter(const QString &name, const QString &value) { SaveSysParameter(db(), ctx.sys, name, value); }
+    void setParameter(const QString &name, const QString &value)
+    {
+        SaveSysParameter(db(), ctx.sys, name, value);
+    }
 
     // An unsaved bill for the customer, dated by the clock, one row per line text (at least two rows).
     SaleBill bill(const QString &customer, const QStringList &lines) const

@@ -33,8 +33,9 @@ static void insertBill(const QSqlDatabase &db, int id, const QString &customer, 
         columns << pair.section(u'=', 0, 0);
         values << pair.section(u'=', 1);
     }
-    ExecSql(db, u"insert into cqsalebill("_s + columns.join(u',') + u") values("_s
-                    + QStringList(columns.size(), u"?"_s).join(u',') + u')',
+    ExecSql(db,
+            u"insert into cqsalebill("_s + columns.join(u',') + u") values("_s +
+                QStringList(columns.size(), u"?"_s).join(u',') + u')',
             values);
 }
 
@@ -66,7 +67,8 @@ void TestBillFlow::newBillIsNumberedForItsOccasion()
     QCOMPARE(bill.header.billNo, u"WJ-20260001"_s);
     QCOMPARE(bill.header.status, u"未打印"_s);
     QCOMPARE(bill.header.interId, 0);
-    QCOMPARE(bill.header.ownNo + bill.header.memo5 + bill.header.printer + bill.cell(0, u"FQTY"_s), QString());
+    QCOMPARE(bill.header.ownNo + bill.header.memo5 + bill.header.printer + bill.cell(0, u"FQTY"_s),
+             QString());
     QCOMPARE(bill.columns().size(), f.columns.size());
 }
 
@@ -88,11 +90,11 @@ void TestBillFlow::customerEntered_data()
     QTest::addColumn<QString>("customer");
     // address/phone/fax/contact/contact phone/payment/salesman/code
     QTest::addColumn<QString>("expected");
-    QTest::newRow("customer list") << "客户资料" << "五金店" << "A路/P/F/L/LP/现金/小李/WJ";
-    QTest::newRow("customer list, unlisted customer") << "客户资料" << "散客" << "/////月结//";
-    QTest::newRow("latest bill") << "最近单据" << "五金店" << "B路/P2/F2/L2/LP2//小李/WJ2";
-    QTest::newRow("latest bill, customer without bills") << "最近单据" << "新客户" << "///////";
-    QTest::newRow("no source: only the code is cleared") << "无" << "五金店" << "old/o/o/o/o/o/o/";
+    QTest::newRow("customer list") << u"客户资料"_s << u"五金店"_s << u"A路/P/F/L/LP/现金/小李/WJ"_s;
+    QTest::newRow("customer list, unlisted customer") << u"客户资料"_s << u"散客"_s << u"/////月结//"_s;
+    QTest::newRow("latest bill") << u"最近单据"_s << u"五金店"_s << u"B路/P2/F2/L2/LP2//小李/WJ2"_s;
+    QTest::newRow("latest bill, customer without bills") << u"最近单据"_s << u"新客户"_s << u"///////"_s;
+    QTest::newRow("no source: only the code is cleared") << u"无"_s << u"五金店"_s << u"old/o/o/o/o/o/o/"_s;
 }
 
 void TestBillFlow::customerEntered()
@@ -102,21 +104,24 @@ void TestBillFlow::customerEntered()
     QFETCH(QString, expected);
     BillFixture f;
     f.ctx.sys.CSINFOSOURCE = source;
-    ExecSql(f.db(), u"insert into picuslink(FParentID,FName,faddress,fphone,ffax,flinker,flinkerphone,fbianma)"
-                    " values(1,'五金店','A路','P','F','L','LP','WJ')"_s);
+    ExecSql(f.db(),
+            u"insert into picuslink(FParentID,FName,faddress,fphone,ffax,flinker,flinkerphone,fbianma)"
+            " values(1,'五金店','A路','P','F','L','LP','WJ')"_s);
     insertBill(f.db(), 1, u"五金店"_s, u"fpaystyle=现金|fyewuyuan=小王|fcsaddress=old"_s);
-    insertBill(f.db(), 2, u"五金店"_s,
-               u"fyewuyuan=小李|fcsaddress=B路|fcsphone=P2|fcsfax=F2|fcslinker=L2|fcslinkerphone=LP2|fcsbianma=WJ2"_s);
+    insertBill(
+        f.db(), 2, u"五金店"_s,
+        u"fyewuyuan=小李|fcsaddress=B路|fcsphone=P2|fcsfax=F2|fcslinker=L2|fcslinkerphone=LP2|fcsbianma=WJ2"_s);
     insertBill(f.db(), 3, u"散客"_s, u"fpaystyle=月结"_s);
     SaleBill bill = f.bill(u" "_s + customer + u" "_s, {});
     SaleBillHeader &h = bill.header;
-    h.customerAddress = h.customerPhone = h.customerFax = h.contact = h.contactPhone = h.payment = h.salesman = u"o"_s;
+    h.customerAddress = h.customerPhone = h.customerFax = h.contact = h.contactPhone = h.payment =
+        h.salesman = u"o"_s;
     h.customerAddress = u"old"_s;
     h.customerCode = u"stale"_s;
 
     QVERIFY(ApplyCustomerEntered(f.ctx, bill, true));
-    QCOMPARE((QStringList{h.customerAddress, h.customerPhone, h.customerFax, h.contact, h.contactPhone, h.payment,
-                          h.salesman, h.customerCode}
+    QCOMPARE((QStringList{h.customerAddress, h.customerPhone, h.customerFax, h.contact, h.contactPhone,
+                          h.payment, h.salesman, h.customerCode}
                   .join(u'/')),
              expected);
     QVERIFY(h.billNo.startsWith(u"XS-2026121200"_s));
@@ -143,11 +148,11 @@ void TestBillFlow::editCheck_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<bool>("needsReview");
-    QTest::newRow("not printed") << "未打印" << "" << false;
-    QTest::newRow("printed") << "已打印" << "" << true;
-    QTest::newRow("signed back") << "已签回 " << "" << true;
-    QTest::newRow("void") << " 已作废" << "本单在【已作废】状态，不能再次编辑！" << false;
-    QTest::newRow("unsaved") << "" << "" << false;
+    QTest::newRow("not printed") << u"未打印"_s << u""_s << false;
+    QTest::newRow("printed") << u"已打印"_s << u""_s << true;
+    QTest::newRow("signed back") << u"已签回 "_s << u""_s << true;
+    QTest::newRow("void") << u" 已作废"_s << u"本单在【已作废】状态，不能再次编辑！"_s << false;
+    QTest::newRow("unsaved") << u""_s << u""_s << false;
 }
 
 void TestBillFlow::editCheck()

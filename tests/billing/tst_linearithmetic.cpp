@@ -40,57 +40,69 @@ void TestLineArithmetic::cellEdit_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("quantity times price")
-        << "" << "FQTY=3|FPRICE=10" << "FQTY" << "FQTY=3.00|FAMOUNT=30.00|FAMOUNTBEFORE=30.00|FZHEKOUAMOUNT=0.00";
-    QTest::newRow("discount 9 tenths") << "" << "FQTY=3|FPRICE=10|FZHEKOU=9" << "FZHEKOU"
-                                       << "FZHEKOU=9|FAMOUNT=27.00|FAMOUNTBEFORE=30.00|FZHEKOUAMOUNT=3.00";
-    QTest::newRow("second unit adds") << "" << "FQTY=2|FPRICE=5|FQTY2=1|FPRICE2=4" << "FPRICE2"
-                                      << "FAMOUNT=14.00|FAMOUNTBEFORE=14.00";
-    QTest::newRow("price rewritten in its pattern") << "" << "FQTY=2|FPRICE=1.5" << "FPRICE"
-                                                    << "FPRICE=1.50|FAMOUNT=3.00";
-    QTest::newRow("discount amount typed") << "" << "FQTY=3|FPRICE=10|FAMOUNTBEFORE=30.00|FZHEKOU=10"
-                                           << "FZHEKOUAMOUNT=4" << "FZHEKOUAMOUNT=4.00|FAMOUNT=26.00|FZHEKOU=10";
-    QTest::newRow("grouped quantity") << "qty=#,##0.00" << "FQTY=1,200|FPRICE=2" << "FQTY"
-                                      << "FQTY=1,200.00|FAMOUNT=2400.00";
-    QTest::newRow("not a number stops silently") << "" << "FQTY=3|FPRICE=abc|FAMOUNT=9.00" << "FQTY"
-                                                 << "FQTY=3|FAMOUNT=9.00|-";
-    QTest::newRow("weight from the product") << "" << "FXINGHAO=角钢|FGUIGE=50*5|FQTY=4" << "FQTY" << "FWEIGHT=10.00";
+        << u""_s << u"FQTY=3|FPRICE=10"_s << u"FQTY"_s
+        << u"FQTY=3.00|FAMOUNT=30.00|FAMOUNTBEFORE=30.00|FZHEKOUAMOUNT=0.00"_s;
+    QTest::newRow("discount 9 tenths") << u""_s << u"FQTY=3|FPRICE=10|FZHEKOU=9"_s << u"FZHEKOU"_s
+                                       << u"FZHEKOU=9|FAMOUNT=27.00|FAMOUNTBEFORE=30.00|FZHEKOUAMOUNT=3.00"_s;
+    QTest::newRow("second unit adds") << u""_s << u"FQTY=2|FPRICE=5|FQTY2=1|FPRICE2=4"_s << u"FPRICE2"_s
+                                      << u"FAMOUNT=14.00|FAMOUNTBEFORE=14.00"_s;
+    QTest::newRow("price rewritten in its pattern")
+        << u""_s << u"FQTY=2|FPRICE=1.5"_s << u"FPRICE"_s << u"FPRICE=1.50|FAMOUNT=3.00"_s;
+    QTest::newRow("discount amount typed")
+        << u""_s << u"FQTY=3|FPRICE=10|FAMOUNTBEFORE=30.00|FZHEKOU=10"_s << u"FZHEKOUAMOUNT=4"_s
+        << u"FZHEKOUAMOUNT=4.00|FAMOUNT=26.00|FZHEKOU=10"_s;
+    QTest::newRow("grouped quantity")
+        << u"qty=#,##0.00"_s << u"FQTY=1,200|FPRICE=2"_s << u"FQTY"_s << u"FQTY=1,200.00|FAMOUNT=2400.00"_s;
+    QTest::newRow("not a number stops silently")
+        << u""_s << u"FQTY=3|FPRICE=abc|FAMOUNT=9.00"_s << u"FQTY"_s << u"FQTY=3|FAMOUNT=9.00|-"_s;
+    QTest::newRow("weight from the product")
+        << u""_s << u"FXINGHAO=角钢|FGUIGE=50*5|FQTY=4"_s << u"FQTY"_s << u"FWEIGHT=10.00"_s;
     QTest::newRow("weight follows quantity after second unit")
-        << "" << "FXINGHAO=角钢|FGUIGE=50*5|FQTY=2|FQTY2=1" << "FQTY2" << "FWEIGHT=5.00";
-    QTest::newRow("product without weight empties it") << "" << "FXINGHAO=无重|FQTY=4|FWEIGHT=7" << "FQTY"
-                                                        << "FWEIGHT=";
-    QTest::newRow("unreadable product weight leaves it") << "" << "FXINGHAO=怪重|FQTY=4|FWEIGHT=7" << "FQTY"
-                                                         << "FWEIGHT=7";
+        << u""_s << u"FXINGHAO=角钢|FGUIGE=50*5|FQTY=2|FQTY2=1"_s << u"FQTY2"_s << u"FWEIGHT=5.00"_s;
+    QTest::newRow("product without weight empties it")
+        << u""_s << u"FXINGHAO=无重|FQTY=4|FWEIGHT=7"_s << u"FQTY"_s << u"FWEIGHT="_s;
+    QTest::newRow("unreadable product weight leaves it")
+        << u""_s << u"FXINGHAO=怪重|FQTY=4|FWEIGHT=7"_s << u"FQTY"_s << u"FWEIGHT=7"_s;
     QTest::newRow("packages times quantity per package")
-        << "" << "FXINGHAO=角钢|FGUIGE=50*5|FJIANQTY=3|FPRICE=2" << "FJIANQTY"
-        << "FQTY=36.00|FAMOUNT=72.00|FWEIGHT=90.00";
+        << u""_s << u"FXINGHAO=角钢|FGUIGE=50*5|FJIANQTY=3|FPRICE=2"_s << u"FJIANQTY"_s
+        << u"FQTY=36.00|FAMOUNT=72.00|FWEIGHT=90.00"_s;
     QTest::newRow("factor 0: blank others count 1")
-        << "alg=0" << "FTDQTY1=2|FPRICE=3|FZHEKOU=9|FQTY2=5" << "FTDQTY1"
-        << "FQTY=2.00|FTDQTY1=2.00|FAMOUNT=6.00|FZHEKOU=|FQTY2=|FAMOUNTBEFORE=|FZHEKOUAMOUNT=";
-    QTest::newRow("factor 0: blank edited factor counts 0") << "alg=0" << "FTDQTY2=3" << "FTDQTY1" << "FQTY=0.00";
-    QTest::newRow("factor 1: sum") << "alg=1" << "FTDQTY1=2|FTDQTY2=3|FTDQTY3=4" << "FTDQTY2" << "FQTY=9.00";
-    QTest::newRow("factor 2: difference") << "alg=2" << "FTDQTY1=10|FTDQTY2=3|FTDQTY3=4" << "FTDQTY1" << "FQTY=3.00";
-    QTest::newRow("factor 3") << "alg=3" << "FTDQTY1=2|FTDQTY2=3|FTDQTY3=4|FTDQTY4=5" << "FTDQTY1" << "FQTY=-4.00";
-    QTest::newRow("factor 4") << "alg=4" << "FTDQTY1=2|FTDQTY2=3|FTDQTY3=4|FTDQTY4=5" << "FTDQTY4" << "FQTY=26.00";
-    QTest::newRow("factor 5 with divisor") << "alg=5;fm=2" << "FTDQTY1=2|FTDQTY2=3|FTDQTY3=4|FTDQTY4=5"
-                                           << "FTDQTY1" << "FQTY=7.50";
-    QTest::newRow("factor: unknown algorithm stops") << "alg=9" << "FTDQTY1=2|FPRICE=3|FAMOUNT=1" << "FTDQTY1"
-                                                     << "FQTY=|FAMOUNT=|-";
-    QTest::newRow("factor: divisor 0 stops") << "alg=0;fm=0" << "FTDQTY1=2" << "FTDQTY1" << "FQTY=|-";
-    QTest::newRow("specification 2*3*4") << "spec=1" << "FGUIGE=2*3*4|FPRICE=1.5" << "FGUIGE"
-                                         << "FQTY=24.00|FAMOUNT=36.00|FGUIGE1=2|FGUIGE2=3|FGUIGE3=4";
-    QTest::newRow("specification with divisor") << "spec=1;fm=1000;qty=#0.000" << "FGUIGE=600*1200" << "FGUIGE"
-                                                << "FQTY=720.000";
-    QTest::newRow("specification: trailing separator") << "spec=1" << "FGUIGE=2*3*" << "FGUIGE" << "FQTY=6.00";
-    QTest::newRow("specification: empty first part") << "spec=1" << "FGUIGE=*2*3" << "FGUIGE"
-                                                     << "FQTY=|!规格必须由数字和分隔符号[*]组成！";
-    QTest::newRow("specification: letters") << "spec=1;sep=x" << "FGUIGE=2xa|FQTY=5" << "FGUIGE"
-                                             << "FQTY=|!规格必须由数字和分隔符号[x]组成！";
-    QTest::newRow("specification: price not a number") << "spec=1" << "FGUIGE=2*3|FPRICE=abc" << "FGUIGE"
-                                                        << "FQTY=6.00|FGUIGE1=|!规格必须由数字和分隔符号[*]组成！";
-    QTest::newRow("specification: six parts keep five") << "spec=1" << "FGUIGE=1*1*1*1*2*3|FGUIGE5=x" << "FGUIGE"
-                                                         << "FQTY=6.00|FGUIGE5=2";
-    QTest::newRow("specification off: nothing") << "" << "FGUIGE=2*3|FQTY=1" << "FGUIGE" << "FQTY=1";
-    QTest::newRow("empty code: no totals") << "" << "FBIANMA= " << "FBIANMA" << "-";
+        << u"alg=0"_s << u"FTDQTY1=2|FPRICE=3|FZHEKOU=9|FQTY2=5"_s << u"FTDQTY1"_s
+        << u"FQTY=2.00|FTDQTY1=2.00|FAMOUNT=6.00|FZHEKOU=|FQTY2=|FAMOUNTBEFORE=|FZHEKOUAMOUNT="_s;
+    QTest::newRow("factor 0: blank edited factor counts 0")
+        << u"alg=0"_s << u"FTDQTY2=3"_s << u"FTDQTY1"_s << u"FQTY=0.00"_s;
+    QTest::newRow("factor 1: sum") << u"alg=1"_s << u"FTDQTY1=2|FTDQTY2=3|FTDQTY3=4"_s << u"FTDQTY2"_s
+                                   << u"FQTY=9.00"_s;
+    QTest::newRow("factor 2: difference")
+        << u"alg=2"_s << u"FTDQTY1=10|FTDQTY2=3|FTDQTY3=4"_s << u"FTDQTY1"_s << u"FQTY=3.00"_s;
+    QTest::newRow("factor 3") << u"alg=3"_s << u"FTDQTY1=2|FTDQTY2=3|FTDQTY3=4|FTDQTY4=5"_s << u"FTDQTY1"_s
+                              << u"FQTY=-4.00"_s;
+    QTest::newRow("factor 4") << u"alg=4"_s << u"FTDQTY1=2|FTDQTY2=3|FTDQTY3=4|FTDQTY4=5"_s << u"FTDQTY4"_s
+                              << u"FQTY=26.00"_s;
+    QTest::newRow("factor 5 with divisor")
+        << u"alg=5;fm=2"_s << u"FTDQTY1=2|FTDQTY2=3|FTDQTY3=4|FTDQTY4=5"_s << u"FTDQTY1"_s << u"FQTY=7.50"_s;
+    QTest::newRow("factor: unknown algorithm stops")
+        << u"alg=9"_s << u"FTDQTY1=2|FPRICE=3|FAMOUNT=1"_s << u"FTDQTY1"_s << u"FQTY=|FAMOUNT=|-"_s;
+    QTest::newRow("factor: divisor 0 stops")
+        << u"alg=0;fm=0"_s << u"FTDQTY1=2"_s << u"FTDQTY1"_s << u"FQTY=|-"_s;
+    QTest::newRow("specification 2*3*4") << u"spec=1"_s << u"FGUIGE=2*3*4|FPRICE=1.5"_s << u"FGUIGE"_s
+                                         << u"FQTY=24.00|FAMOUNT=36.00|FGUIGE1=2|FGUIGE2=3|FGUIGE3=4"_s;
+    QTest::newRow("specification with divisor")
+        << u"spec=1;fm=1000;qty=#0.000"_s << u"FGUIGE=600*1200"_s << u"FGUIGE"_s << u"FQTY=720.000"_s;
+    QTest::newRow("specification: trailing separator")
+        << u"spec=1"_s << u"FGUIGE=2*3*"_s << u"FGUIGE"_s << u"FQTY=6.00"_s;
+    QTest::newRow("specification: empty first part")
+        << u"spec=1"_s << u"FGUIGE=*2*3"_s << u"FGUIGE"_s << u"FQTY=|!规格必须由数字和分隔符号[*]组成！"_s;
+    QTest::newRow("specification: letters") << u"spec=1;sep=x"_s << u"FGUIGE=2xa|FQTY=5"_s << u"FGUIGE"_s
+                                            << u"FQTY=|!规格必须由数字和分隔符号[x]组成！"_s;
+    QTest::newRow("specification: price not a number")
+        << u"spec=1"_s << u"FGUIGE=2*3|FPRICE=abc"_s << u"FGUIGE"_s
+        << u"FQTY=6.00|FGUIGE1=|!规格必须由数字和分隔符号[*]组成！"_s;
+    QTest::newRow("specification: six parts keep five")
+        << u"spec=1"_s << u"FGUIGE=1*1*1*1*2*3|FGUIGE5=x"_s << u"FGUIGE"_s << u"FQTY=6.00|FGUIGE5=2"_s;
+    QTest::newRow("specification off: nothing")
+        << u""_s << u"FGUIGE=2*3|FQTY=1"_s << u"FGUIGE"_s << u"FQTY=1"_s;
+    QTest::newRow("empty code: no totals") << u""_s << u"FBIANMA= "_s << u"FBIANMA"_s << u"-"_s;
 }
 
 void TestLineArithmetic::cellEdit()
@@ -104,8 +116,8 @@ void TestLineArithmetic::cellEdit()
     sys.GuigeToQtyFG = u"*"_s;
     sys.GuigeToQtyFM = u"1"_s;
     static const QHash<QString, QString TSysParas::*> keys = {
-        {u"qty"_s, &TSysParas::qtyround},      {u"alg"_s, &TSysParas::TUIDAOSUANFA},
-        {u"fm"_s, &TSysParas::GuigeToQtyFM},   {u"sep"_s, &TSysParas::GuigeToQtyFG},
+        {u"qty"_s, &TSysParas::qtyround},    {u"alg"_s, &TSysParas::TUIDAOSUANFA},
+        {u"fm"_s, &TSysParas::GuigeToQtyFM}, {u"sep"_s, &TSysParas::GuigeToQtyFG},
         {u"spec"_s, &TSysParas::GuigeToQty},
     };
     const QStringList pairs = settings.split(u';', Qt::SkipEmptyParts);
@@ -133,14 +145,14 @@ void TestLineArithmetic::totals_data()
     QTest::addColumn<QString>("amountPattern");
     QTest::addColumn<QStringList>("expected"); // quantity, amount, weight, capitals
 
-    QTest::newRow("sums skip blanks") << QStringList{u"FQTY=1,200.00|FAMOUNT=1,000.50|FWEIGHT=2"_s, u""_s,
-                                                     u"FQTY=3|FAMOUNT=1.50"_s}
-                                      << "#,##0.00" << QStringList{u"1203.00"_s, u"1,002.00"_s, u"2.00"_s,
-                                                                   u"壹仟零贰元整"_s};
-    QTest::newRow("a non-number shows 0.00") << QStringList{u"FQTY=2|FAMOUNT=x"_s, u"FQTY=3|FAMOUNT=4"_s}
-                                             << "#0.000" << QStringList{u"5.00"_s, u"0.00"_s, u"0.00"_s, u"零元"_s};
-    QTest::newRow("empty bill") << QStringList() << "#0.00" << QStringList{u"0.00"_s, u"0.00"_s, u"0.00"_s,
-                                                                          u"零元"_s};
+    QTest::newRow("sums skip blanks")
+        << QStringList{u"FQTY=1,200.00|FAMOUNT=1,000.50|FWEIGHT=2"_s, u""_s, u"FQTY=3|FAMOUNT=1.50"_s}
+        << u"#,##0.00"_s << QStringList{u"1203.00"_s, u"1,002.00"_s, u"2.00"_s, u"壹仟零贰元整"_s};
+    QTest::newRow("a non-number shows 0.00")
+        << QStringList{u"FQTY=2|FAMOUNT=x"_s, u"FQTY=3|FAMOUNT=4"_s} << u"#0.000"_s
+        << QStringList{u"5.00"_s, u"0.00"_s, u"0.00"_s, u"零元"_s};
+    QTest::newRow("empty bill") << QStringList() << u"#0.00"_s
+                                << QStringList{u"0.00"_s, u"0.00"_s, u"0.00"_s, u"零元"_s};
 }
 
 void TestLineArithmetic::totals()

@@ -58,7 +58,8 @@ static QVariant valueOf(const QSqlDatabase &db, const QString &sql, const QVaria
 
 static void makeRequired(BillFixture &f, const QString &field)
 {
-    ExecSql(f.db(), u"update picxGridsetting set FNULL=-1 where ftablename='cqsalebill' and ffieldname=?"_s, {field});
+    ExecSql(f.db(), u"update picxGridsetting set FNULL=-1 where ftablename='cqsalebill' and ffieldname=?"_s,
+            {field});
     f.columns = ReadBillColumns(f.db());
 }
 
@@ -83,28 +84,30 @@ void TestSaveBill::refusals_data()
     QTest::addColumn<QString>("focusCell"); // "row:FIELD"
 
     const QStringList good = {u"FXINGHAO=螺丝|FGUIGE=M8|FQTY=1"_s};
-    QTest::newRow("no customer") << " " << "1" << good << "1" << "" << "必须输入【客户名称】！"
-                                 << BillFocus::Customer << "";
-    QTest::newRow("no bill number") << "五金店" << " " << good << "1" << "" << "必须输入【单号】！"
-                                    << BillFocus::BillNo << "";
-    QTest::newRow("no product line") << "五金店" << "1" << QStringList{u"FNAME=描述|FQTY=1"_s} << "1" << ""
-                                     << "必须在表格至少录入一个产品！" << BillFocus::None << "";
+    QTest::newRow("no customer") << u" "_s << u"1"_s << good << u"1"_s << u""_s << u"必须输入【客户名称】！"_s
+                                 << BillFocus::Customer << u""_s;
+    QTest::newRow("no bill number") << u"五金店"_s << u" "_s << good << u"1"_s << u""_s
+                                    << u"必须输入【单号】！"_s << BillFocus::BillNo << u""_s;
+    QTest::newRow("no product line") << u"五金店"_s << u"1"_s << QStringList{u"FNAME=描述|FQTY=1"_s} << u"1"_s
+                                     << u""_s << u"必须在表格至少录入一个产品！"_s << BillFocus::None
+                                     << u""_s;
     QTest::newRow("rule 2 wants name and specification")
-        << "五金店" << "1" << QStringList{u"FXINGHAO=螺丝|FQTY=1"_s} << "2" << "" << "必须在表格至少录入一个产品！"
-        << BillFocus::None << "";
-    QTest::newRow("unknown rule") << "五金店" << "1" << good << "4" << "" << "必须在表格至少录入一个产品！"
-                                  << BillFocus::None << "";
-    QTest::newRow("required quantity 0") << "五金店" << "1" << QStringList{u"FXINGHAO=螺丝|FQTY=0.00"_s} << "1" << ""
-                                         << "【数量】列数据录入不完整，请检查！" << BillFocus::Cell << "0:FQTY";
+        << u"五金店"_s << u"1"_s << QStringList{u"FXINGHAO=螺丝|FQTY=1"_s} << u"2"_s << u""_s
+        << u"必须在表格至少录入一个产品！"_s << BillFocus::None << u""_s;
+    QTest::newRow("unknown rule") << u"五金店"_s << u"1"_s << good << u"4"_s << u""_s
+                                  << u"必须在表格至少录入一个产品！"_s << BillFocus::None << u""_s;
+    QTest::newRow("required quantity 0")
+        << u"五金店"_s << u"1"_s << QStringList{u"FXINGHAO=螺丝|FQTY=0.00"_s} << u"1"_s << u""_s
+        << u"【数量】列数据录入不完整，请检查！"_s << BillFocus::Cell << u"0:FQTY"_s;
     QTest::newRow("required quantity blank on line 2")
-        << "五金店" << "1" << QStringList{u"FXINGHAO=螺丝|FQTY=1"_s, u"FXINGHAO=螺母"_s} << "1" << ""
-        << "【数量】列数据录入不完整，请检查！" << BillFocus::Cell << "1:FQTY";
+        << u"五金店"_s << u"1"_s << QStringList{u"FXINGHAO=螺丝|FQTY=1"_s, u"FXINGHAO=螺母"_s} << u"1"_s
+        << u""_s << u"【数量】列数据录入不完整，请检查！"_s << BillFocus::Cell << u"1:FQTY"_s;
     QTest::newRow("last missing column in grid order is named")
-        << "五金店" << "1" << QStringList{u"FXINGHAO=螺丝"_s} << "1" << "FDESCRIPTION"
-        << "【备注】列数据录入不完整，请检查！" << BillFocus::Cell << "0:FDESCRIPTION";
+        << u"五金店"_s << u"1"_s << QStringList{u"FXINGHAO=螺丝"_s} << u"1"_s << u"FDESCRIPTION"_s
+        << u"【备注】列数据录入不完整，请检查！"_s << BillFocus::Cell << u"0:FDESCRIPTION"_s;
     QTest::newRow("stored number that is not a number")
-        << "五金店" << "1" << QStringList{u"FXINGHAO=螺丝|FQTY=1|FPRICE=1+1"_s} << "1" << ""
-        << "【单价】列数据录入不完整，请检查！" << BillFocus::Cell << "0:FPRICE";
+        << u"五金店"_s << u"1"_s << QStringList{u"FXINGHAO=螺丝|FQTY=1|FPRICE=1+1"_s} << u"1"_s << u""_s
+        << u"【单价】列数据录入不完整，请检查！"_s << BillFocus::Cell << u"0:FPRICE"_s;
 }
 
 void TestSaveBill::refusals()
@@ -164,7 +167,8 @@ void TestSaveBill::numberTakenByAnotherBillIsRefused()
     // A saved bill whose number another bill carries meanwhile.
     f.clock.moment = f.clock.moment.addSecs(1);
     QVERIFY(SaveBill(f.ctx, f.paras, second).saved);
-    ExecSql(f.db(), u"insert into cqsalebill(FInterID,FEntryID,fbillno) values(9,5,?)"_s, {second.header.billNo});
+    ExecSql(f.db(), u"insert into cqsalebill(FInterID,FEntryID,fbillno) values(9,5,?)"_s,
+            {second.header.billNo});
     outcome = SaveBill(f.ctx, f.paras, second);
     QVERIFY(!outcome.saved);
     QCOMPARE(outcome.message, u"单号已被使用。单号不允许重复，请更改！"_s);
@@ -173,9 +177,10 @@ void TestSaveBill::numberTakenByAnotherBillIsRefused()
 void TestSaveBill::newBillIsStoredLineByLine()
 {
     BillFixture f;
-    SaleBill bill = f.bill(u" O'Brien 五金 "_s, {u"FXINGHAO=角钢|FGUIGE=50*5|FQTY=1,200.00|FPRICE=2|FAMOUNT=2,400.00|"
-                                                  "FXINGHAOPYM=zz|FDESCRIPTION= 留空格 "_s,
-                                                  u"FXINGHAO=螺丝|FQTY=3"_s});
+    SaleBill bill =
+        f.bill(u" O'Brien 五金 "_s, {u"FXINGHAO=角钢|FGUIGE=50*5|FQTY=1,200.00|FPRICE=2|FAMOUNT=2,400.00|"
+                                     "FXINGHAOPYM=zz|FDESCRIPTION= 留空格 "_s,
+                                     u"FXINGHAO=螺丝|FQTY=3"_s});
     bill.header.ownNo = u" A-1 "_s;
     bill.header.deliveryAddress = u"仓库'2号"_s;
     bill.header.memo5 = u"备注四"_s;
@@ -193,21 +198,38 @@ void TestSaveBill::newBillIsStoredLineByLine()
     QCOMPARE(bill.cell(1, u"FINTERID"_s), u"42"_s);
     QCOMPARE(bill.cell(1, u"FENTRYID"_s), u"2"_s);
 
-    QSqlQuery row = ExecSql(f.db(),
-                            u"select FEntryID,ftype,fbillno,fzbbillno,FDate,fcs,FCSPYM,faddress,fzhidan,FBillStatus,"
-                            "fzhidantime,FMemo5,typeof(fqty),fqty,fprice,famount,FZhekou,FXINGHAOPYM,fdescription"
-                            " from cqsalebill where FInterID=42 order by FEntryID"_s);
+    QSqlQuery row = ExecSql(
+        f.db(), u"select FEntryID,ftype,fbillno,fzbbillno,FDate,fcs,FCSPYM,faddress,fzhidan,FBillStatus,"
+                "fzhidantime,FMemo5,typeof(fqty),fqty,fprice,famount,FZhekou,FXINGHAOPYM,fdescription"
+                " from cqsalebill where FInterID=42 order by FEntryID"_s);
     QVERIFY(row.next());
-    const QVariantList expected = {1, 1, u"XS-202612120001"_s, u"A-1"_s, u"2026-12-12"_s, u"O'Brien 五金"_s,
-                                   u"O'Brien WJ"_s, u"仓库'2号"_s, u"张三"_s, u"未打印"_s, u"2026-12-12 09:30:00"_s,
-                                   u"备注四"_s, u"real"_s, 1200.0, 2.0, 2400.0, 0.0, u"JG"_s, u" 留空格 "_s};
+    const QVariantList expected = {1,
+                                   1,
+                                   u"XS-202612120001"_s,
+                                   u"A-1"_s,
+                                   u"2026-12-12"_s,
+                                   u"O'Brien 五金"_s,
+                                   u"O'Brien WJ"_s,
+                                   u"仓库'2号"_s,
+                                   u"张三"_s,
+                                   u"未打印"_s,
+                                   u"2026-12-12 09:30:00"_s,
+                                   u"备注四"_s,
+                                   u"real"_s,
+                                   1200.0,
+                                   2.0,
+                                   2400.0,
+                                   0.0,
+                                   u"JG"_s,
+                                   u" 留空格 "_s};
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(row.value(i).toString(), expected[i].toString());
     QVERIFY(row.next());
     QCOMPARE(row.value(0).toInt(), 2);
     QCOMPARE(row.value(17).toString(), u"LS"_s);
     QCOMPARE(valueOf(f.db(), u"select FMemo from piOperation where FModule=? and FFunction='保存'"_s,
-                     {f.paras.BillName_ss}).toString(),
+                     {f.paras.BillName_ss})
+                 .toString(),
              u"XS-202612120001"_s);
 }
 
@@ -227,7 +249,7 @@ void TestSaveBill::incompleteLinesAreRemovedBeforeSaving()
     BillFixture f;
     f.setParameter(u"名称型号规格"_s, u"2"_s);
     SaleBill bill = f.bill(u"五金店"_s, {u"FXINGHAO=只有名称|FQTY=1"_s, u"FXINGHAO=螺母|FGUIGE=M8|FQTY=2"_s,
-                                        u"FGUIGE=只有规格|FQTY=3"_s});
+                                         u"FGUIGE=只有规格|FQTY=3"_s});
     QVERIFY(SaveBill(f.ctx, f.paras, bill).saved);
     QCOMPARE(bill.rowCount(), 2); // the grid keeps two rows: the first one emptied
     QCOMPARE(bill.cell(0, u"FXINGHAO"_s), QString());
@@ -241,9 +263,10 @@ void TestSaveBill::costIsFilledFromPriceAndWrittenBack()
     BillFixture f;
     f.setParameter(u"送货单自动填写个人成本"_s, u"1"_s);
     f.setParameter(u"自动保存送货单成本价"_s, u"1"_s);
-    ExecSql(f.db(), u"insert into cqproduct(FModelID,FXinghao,FGuige,FCBPrice) values(7,'角钢','50*5','9')"_s);
+    ExecSql(f.db(),
+            u"insert into cqproduct(FModelID,FXinghao,FGuige,FCBPrice) values(7,'角钢','50*5','9')"_s);
     SaleBill bill = f.bill(u"五金店"_s, {u"FXINGHAO=角钢|FGUIGE=50*5|FQTY=1|FPRICE=12.5"_s,
-                                        u"FXINGHAO=螺丝|FQTY=1|FPRICE=3|FGRCB=2"_s});
+                                         u"FXINGHAO=螺丝|FQTY=1|FPRICE=3|FGRCB=2"_s});
     QVERIFY(SaveBill(f.ctx, f.paras, bill).saved);
     QCOMPARE(bill.cell(0, u"FGRCB"_s), u"12.5"_s);
     QCOMPARE(bill.cell(1, u"FGRCB"_s), u"2"_s);
@@ -256,19 +279,21 @@ void TestSaveBill::customersAndProductsAreRecorded()
     BillFixture f;
     ExecSql(f.db(), u"insert into cqproduct(FModelID,FClassID,FBianma,FXinghao,FGuige) values"
                     "(50,1,'P1','角钢','50*5'),(51,1,'USED','旧品','')"_s);
-    SaleBill bill = f.bill(u"新客户"_s, {u"FXINGHAO=角钢|FGUIGE=50*5|FQTY=1"_s,          // listed already
-                                        u"FBIANMA=N1|FNAME=描述|FXINGHAO=螺丝钉|FGUIGE=M8|FUNIT=个|FQTY=1"_s,
-                                        u"FBIANMA=USED|FXINGHAO=另一件|FQTY=1"_s}); // code taken
+    SaleBill bill = f.bill(u"新客户"_s, {u"FXINGHAO=角钢|FGUIGE=50*5|FQTY=1"_s, // listed already
+                                         u"FBIANMA=N1|FNAME=描述|FXINGHAO=螺丝钉|FGUIGE=M8|FUNIT=个|FQTY=1"_s,
+                                         u"FBIANMA=USED|FXINGHAO=另一件|FQTY=1"_s}); // code taken
     bill.header.customerCode = u" XK "_s;
     bill.header.contact = u"李四"_s;
     bill.header.contactPhone = u"13900000000"_s;
     QVERIFY(SaveBill(f.ctx, f.paras, bill).saved);
 
     QCOMPARE(valueOf(f.db(), u"select count(*) from cqproduct"_s).toInt(), 3);
-    QCOMPARE(valueOf(f.db(), u"select FModelID||FBianma||FName||FXinghao||FXINGHAOPYM||FGuige||FUnit||"
-                             "(FClassID=(select min(FClassID) from cqproductclass)) from cqproduct where FModelID=52"_s)
-                 .toString(),
-             u"52N1描述螺丝钉LSDM8个1"_s);
+    QCOMPARE(
+        valueOf(f.db(),
+                u"select FModelID||FBianma||FName||FXinghao||FXINGHAOPYM||FGuige||FUnit||"
+                "(FClassID=(select min(FClassID) from cqproductclass)) from cqproduct where FModelID=52"_s)
+            .toString(),
+        u"52N1描述螺丝钉LSDM8个1"_s);
     const QString customer = u"select fbianma||'/'||FCSPYM||'/'||flinker||'/'||flinkerphone||'/'||"
                              "(FParentID=(select min(FItemID) from picuslink where FParentID=0)) "
                              "from picuslink where FName='新客户'"_s;
@@ -287,17 +312,22 @@ void TestSaveBill::savingAPrintedBillKeepsItsPrintData()
     BillFixture f;
     SaleBill bill = savedBill(f, {u"FXINGHAO=螺丝|FQTY=1"_s, u"FXINGHAO=螺母|FQTY=1"_s});
     // Printed from the bill list while the window still shows the bill as loaded before.
-    ExecSql(f.db(), u"update cqsalebill set fdayin='王五',fdayintime='2026-12-12 10:00:00',FBillStatus='已打印'"_s);
+    ExecSql(f.db(),
+            u"update cqsalebill set fdayin='王五',fdayintime='2026-12-12 10:00:00',FBillStatus='已打印'"_s);
     f.clock.moment = f.clock.moment.addDays(3);
     bill.header.customerPhone = u"555"_s;
     bill.setCell(1, u"FQTY"_s, u"4"_s);
 
     QVERIFY(SaveBill(f.ctx, f.paras, bill).saved);
 
-    QCOMPARE(valueOf(f.db(), u"select count(distinct fdayin||fdayintime||fzhidantime||fcsphone||fbillno||FInterID)"
-                             " from cqsalebill"_s).toInt(), 1);
+    QCOMPARE(valueOf(f.db(),
+                     u"select count(distinct fdayin||fdayintime||fzhidantime||fcsphone||fbillno||FInterID)"
+                     " from cqsalebill"_s)
+                 .toInt(),
+             1);
     QCOMPARE(valueOf(f.db(), u"select fdayin||'/'||fdayintime||'/'||fzhidantime||'/'||fcsphone||'/'||fbillno"
-                             " from cqsalebill"_s).toString(),
+                             " from cqsalebill"_s)
+                 .toString(),
              u"王五/2026-12-12 10:00:00/2026-12-12 09:30:00/555/XS-202612120001"_s);
     QCOMPARE(valueOf(f.db(), u"select fqty from cqsalebill where FEntryID=2"_s).toDouble(), 4.0);
     QCOMPARE(bill.header.printer, u"王五"_s);
@@ -308,7 +338,8 @@ void TestSaveBill::copyOfAPrintedBillIsANewBill()
 {
     BillFixture f;
     const SaleBill original = savedBill(f, {u"FXINGHAO=螺丝|FGUIGE=M8|FQTY=2|FPRICE=3|FAMOUNT=6"_s});
-    ExecSql(f.db(), u"update cqsalebill set fdayin='王五',fdayintime='2026-12-12 10:00:00',FBillStatus='已打印'"_s);
+    ExecSql(f.db(),
+            u"update cqsalebill set fdayin='王五',fdayintime='2026-12-12 10:00:00',FBillStatus='已打印'"_s);
     SaleBill bill(f.columns);
     QVERIFY(LoadBill(f.db(), BillPatterns::fromSysParas(f.ctx.sys), original.header.interId, bill));
     f.clock.moment = QDateTime(QDate(2026, 12, 13), QTime(8, 0));
@@ -337,7 +368,8 @@ void TestSaveBill::copyOfAPrintedBillIsANewBill()
 void TestSaveBill::failureHalfwayLeavesTheStoredBillAsBefore()
 {
     BillFixture f;
-    SaleBill bill = savedBill(f, {u"FXINGHAO=螺丝|FQTY=1"_s, u"FXINGHAO=螺母|FQTY=2"_s, u"FXINGHAO=垫片|FQTY=3"_s});
+    SaleBill bill =
+        savedBill(f, {u"FXINGHAO=螺丝|FQTY=1"_s, u"FXINGHAO=螺母|FQTY=2"_s, u"FXINGHAO=垫片|FQTY=3"_s});
     const QStringList before = storedRows(f.db());
     const int customers = valueOf(f.db(), u"select count(*) from picuslink"_s).toInt();
     ExecSql(f.db(), u"create trigger fail_third_line before insert on cqsalebill when new.FEntryID=3"
@@ -351,7 +383,8 @@ void TestSaveBill::failureHalfwayLeavesTheStoredBillAsBefore()
     QCOMPARE(storedRows(f.db()), before);
 
     // A new bill that fails keeps being new, and neither its customer nor its products are recorded.
-    SaleBill fresh = f.bill(u"另一个客户"_s, {u"FXINGHAO=a|FQTY=1"_s, u"FXINGHAO=b|FQTY=1"_s, u"FXINGHAO=c|FQTY=1"_s});
+    SaleBill fresh =
+        f.bill(u"另一个客户"_s, {u"FXINGHAO=a|FQTY=1"_s, u"FXINGHAO=b|FQTY=1"_s, u"FXINGHAO=c|FQTY=1"_s});
     outcome = SaveBill(f.ctx, f.paras, fresh);
     QVERIFY(!outcome.saved);
     QCOMPARE(fresh.header.interId, 0);
@@ -389,7 +422,8 @@ void TestSaveBill::workstationsSavingAtOnceGetDifferentNumbers()
         AppContext ctx = f.ctx;
         ctx.database = &database;
         SaleBill bill = f.bill(u"五金店"_s, {u"FXINGHAO=螺丝|FQTY=%1"_s.arg(i + 1)});
-        bill.header.billNo = shown[i] = MakeBillNo(database.connection(), ctx.sys, f.clock, kSaleBillType, {});
+        bill.header.billNo = shown[i] =
+            MakeBillNo(database.connection(), ctx.sys, f.clock, kSaleBillType, {});
         numbered.arrive_and_wait();
         if (SaveBill(ctx, f.paras, bill).saved)
             saved[i] = bill.header.billNo;
@@ -410,10 +444,10 @@ void TestSaveBill::loadShowsTheStoredBill()
 {
     BillFixture f;
     f.setParameter(u"单价精度"_s, u"#0.000"_s);
-    SaleBill stored = f.bill(u"五金店"_s, {u"FXINGHAO=角钢|FGUIGE=50*5|FQTY=2|FPRICE=1.5|FAMOUNT=3|FSHUILV=0.13|"
-                                          "FJIANQTY=2|FDESCRIPTION=备注"_s,
-                                          u"FXINGHAO=螺丝|FQTY=1|FPRICE=0|FSHUILV=0"_s,
-                                          u"FXINGHAO=螺母|FQTY=1"_s});
+    SaleBill stored =
+        f.bill(u"五金店"_s, {u"FXINGHAO=角钢|FGUIGE=50*5|FQTY=2|FPRICE=1.5|FAMOUNT=3|FSHUILV=0.13|"
+                             "FJIANQTY=2|FDESCRIPTION=备注"_s,
+                             u"FXINGHAO=螺丝|FQTY=1|FPRICE=0|FSHUILV=0"_s, u"FXINGHAO=螺母|FQTY=1"_s});
     stored.header.memo2 = u"备注一"_s;
     stored.header.payment = u"月结"_s;
     QVERIFY(SaveBill(f.ctx, f.paras, stored).saved);
@@ -428,13 +462,14 @@ void TestSaveBill::loadShowsTheStoredBill()
     QCOMPARE(bill.header.payment, u"月结"_s);
     QCOMPARE(bill.header.makerTime, u"2026-12-12 09:30:00"_s);
     QCOMPARE(bill.header.interId, 1);
-    const QStringList firstLine = {u"FQTY"_s, u"FPRICE"_s, u"FAMOUNT"_s, u"FSHUILV"_s, u"FJIANQTY"_s,
-                                   u"FXINGHAOPYM"_s, u"FENTRYID"_s, u"FDESCRIPTION"_s, u"FZHEKOU"_s};
+    const QStringList firstLine = {u"FQTY"_s,     u"FPRICE"_s,       u"FAMOUNT"_s,
+                                   u"FSHUILV"_s,  u"FJIANQTY"_s,     u"FXINGHAOPYM"_s,
+                                   u"FENTRYID"_s, u"FDESCRIPTION"_s, u"FZHEKOU"_s};
     QStringList shown;
     for (const QString &field : firstLine)
         shown << bill.cell(0, field);
-    QCOMPARE(shown, (QStringList{u"2.00"_s, u"1.500"_s, u"3.00"_s, u"0.13"_s, u"2"_s, u"JG"_s, u"1"_s, u"备注"_s,
-                                 QString()}));
+    QCOMPARE(shown, (QStringList{u"2.00"_s, u"1.500"_s, u"3.00"_s, u"0.13"_s, u"2"_s, u"JG"_s, u"1"_s,
+                                 u"备注"_s, QString()}));
     QCOMPARE(bill.cell(1, u"FPRICE"_s), QString());
     QCOMPARE(bill.cell(1, u"FSHUILV"_s), QString());
     QCOMPARE(ComputeTotals(bill, patterns).qty, u"4.00"_s);
