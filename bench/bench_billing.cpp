@@ -15,7 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -35,18 +35,33 @@ QString WritableBenchCopy()
     return copy;
 }
 
-// A clock after the generated bills that moves on by a quarter of an hour at each save, so that a day's
-// bills in the default numbering style (prefix and day) grow to 96 before the next day starts.
+// A clock after the generated bills that moves on at each save, so that a day's bills in the default
+// numbering style (prefix and day) grow to a given count before the next day starts.
 class SaveClock : public Clock
 {
 public:
     QDateTime now() const override { return m_moment; }
-    void step() { m_moment = m_moment.addSecs(15 * 60); }
     void setMoment(const QDateTime &moment) { m_moment = moment; }
+    void setBillsPerDay(int count) { m_step = 24 * 60 * 60 / count; }
+    void step() { m_moment = m_moment.addSecs(m_step); }
 
 private:
     QDateTime m_moment{QDate(2026, 12, 12), QTime(0, 0)};
+    int m_step = 0;
 };
+
+// The clock of the save benchmark for this many bills a day. It keeps running across the benchmark's
+// runs, so that no day holds more bills than asked; each count has days of its own.
+SaveClock &SaveClockFor(int billsPerDay)
+{
+    static std::map<int, SaveClock> clocks;
+    const auto [entry, added] = clocks.try_emplace(billsPerDay);
+    if (added) {
+        entry->second.setBillsPerDay(billsPerDay);
+        entry->second.setMoment(QDateTime(QDate(2027, 1, 1).addMonths(billsPerDay), QTime(0, 0)));
+    }
+    return entry->second;
+}
 
 // One workstation on a database file: the context a sale bill window gets.
 struct Workstation
@@ -99,21 +114,30 @@ SaleBill ProductBill(const Workstation &station, int lines)
 }
 
 // Saving a new 50-line bill into the million-row table: numbering, checks, inserts, product and
-// customer recording, operation log, commit.
+// customer recording, operation log, commit. The numbering reads the day's rows, so the cost grows with
+// the bills of the day: state.range(0) bills a day (28 of 50 lines match the generated data's 1,400
+// lines a day; 96 is a very busy day).
 void BM_SaveNewBill50Lines(benchmark::State &state)
 {
     Workstation station(u"bench-save-new"_s, WritableBenchCopy());
     if (!station.ready())
         return state.SkipWithError("bench database could not be opened");
     const SaleBill bill = ProductBill(station, 50);
+    SaveClock &clock = SaveClockFor(static_cast<int>(state.range(0)));
+    station.ctx.clock = &clock;
     for (auto _ : state) {
         SaleBill fresh = bill;
-        station.clock.step();
+        clock.step();
         if (!SaveBill(station.ctx, station.paras, fresh).saved)
             return state.SkipWithError("save refused");
     }
 }
-BENCHMARK(BM_SaveNewBill50Lines)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveNewBill50Lines)
+    ->Arg(28)
+    ->Arg(96)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Saving an already saved 50-line bill again: its rows are deleted and written anew.
 void BM_ResaveBill50Lines(benchmark::State &state)
