@@ -44,8 +44,8 @@ struct EditCheck
 };
 EditCheck CheckBillEditable(const QSqlDatabase &db, const SaleBill &bill);
 
-// The id of the sale bill before or after the given one (for an unsaved bill, 0: the latest bill);
-// nothing at either end.
+// The id of the sale bill before or after the given one; nothing at either end. For an unsaved bill
+// (id 0) both steps give the latest bill.
 enum class BillStep
 {
     Previous = 1,

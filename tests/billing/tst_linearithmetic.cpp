@@ -89,6 +89,8 @@ void TestLineArithmetic::cellEdit_data()
                                          << u"FQTY=24.00|FAMOUNT=36.00|FGUIGE1=2|FGUIGE2=3|FGUIGE3=4"_s;
     QTest::newRow("specification with divisor")
         << u"spec=1;fm=1000;qty=#0.000"_s << u"FGUIGE=600*1200"_s << u"FGUIGE"_s << u"FQTY=720.000"_s;
+    QTest::newRow("specification: divisor 0 divides by 1")
+        << u"spec=1;fm=0"_s << u"FGUIGE=2*3"_s << u"FGUIGE"_s << u"FQTY=6.00"_s;
     QTest::newRow("specification: trailing separator")
         << u"spec=1"_s << u"FGUIGE=2*3*"_s << u"FGUIGE"_s << u"FQTY=6.00"_s;
     QTest::newRow("specification: empty first part")

@@ -278,7 +278,7 @@ void TestSaveBill::customersAndProductsAreRecorded()
 {
     BillFixture f;
     ExecSql(f.db(), u"insert into cqproduct(FModelID,FClassID,FBianma,FXinghao,FGuige) values"
-                    "(50,1,'P1','角钢','50*5'),(51,1,'USED','旧品','')"_s);
+                    "(50,1,'P1','角钢','50*5'),(51,1,'USED','旧品',''),(52,1,'','螺丝','钉M8')"_s);
     SaleBill bill = f.bill(u"新客户"_s, {u"FXINGHAO=角钢|FGUIGE=50*5|FQTY=1"_s, // listed already
                                          u"FBIANMA=N1|FNAME=描述|FXINGHAO=螺丝钉|FGUIGE=M8|FUNIT=个|FQTY=1"_s,
                                          u"FBIANMA=USED|FXINGHAO=另一件|FQTY=1"_s}); // code taken
@@ -287,13 +287,14 @@ void TestSaveBill::customersAndProductsAreRecorded()
     bill.header.contactPhone = u"13900000000"_s;
     QVERIFY(SaveBill(f.ctx, f.paras, bill).saved);
 
-    QCOMPARE(valueOf(f.db(), u"select count(*) from cqproduct"_s).toInt(), 3);
+    // 螺丝钉/M8 is a product of its own, although its name and specification run together as 螺丝/钉M8 do.
+    QCOMPARE(valueOf(f.db(), u"select count(*) from cqproduct"_s).toInt(), 4);
     QCOMPARE(
         valueOf(f.db(),
                 u"select FModelID||FBianma||FName||FXinghao||FXINGHAOPYM||FGuige||FUnit||"
-                "(FClassID=(select min(FClassID) from cqproductclass)) from cqproduct where FModelID=52"_s)
+                "(FClassID=(select min(FClassID) from cqproductclass)) from cqproduct where FModelID=53"_s)
             .toString(),
-        u"52N1描述螺丝钉LSDM8个1"_s);
+        u"53N1描述螺丝钉LSDM8个1"_s);
     const QString customer = u"select fbianma||'/'||FCSPYM||'/'||flinker||'/'||flinkerphone||'/'||"
                              "(FParentID=(select min(FItemID) from picuslink where FParentID=0)) "
                              "from picuslink where FName='新客户'"_s;
