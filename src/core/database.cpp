@@ -136,6 +136,12 @@ bool Database::open(const QString &filePath, const std::vector<Migration> &steps
         QSqlDatabase db = connection();
         ExecSql(db, u"PRAGMA foreign_keys=ON"_s);
         ExecSql(db, u"PRAGMA journal_mode=WAL"_s);
+        // A million bill lines: a larger page cache and memory-mapped reads keep saves and lists off
+        // the disk; synchronous=NORMAL is safe with WAL (a power cut loses at most the last commit,
+        // never consistency).
+        ExecSql(db, u"PRAGMA cache_size=-65536"_s);
+        ExecSql(db, u"PRAGMA mmap_size=268435456"_s);
+        ExecSql(db, u"PRAGMA synchronous=NORMAL"_s);
         upgrade(steps);
     } catch (const DatabaseError &error) {
         m_error = error.text();
