@@ -53,19 +53,18 @@ QString TemplateFilePath(const AppHome &home, const QString &templateName)
     return QDir(home.templateDir()).filePath(TemplateFileName(templateName));
 }
 
-void RefreshTemplateFile(const QSqlDatabase &db, const QString &templateName, const QString &filePath)
+bool RefreshTemplateFile(const QSqlDatabase &db, const QString &templateName, const QString &filePath)
 {
     try {
         bool found = false;
         const QByteArray content = storedContent(db, templateName, &found);
         if (!found)
-            return;
+            return false;
         QDir().mkpath(QFileInfo(filePath).absolutePath());
         QSaveFile file(filePath);
-        if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size())
-            file.commit();
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
     } catch (const DatabaseError &) {
-        // The caller finds no file and says so.
+        return false; // the caller finds no file and says so
     }
 }
 
@@ -76,15 +75,17 @@ bool RewriteTemplateFile(const QSqlDatabase &db, const QString &templateName, co
     return QFileInfo::exists(filePath);
 }
 
-void StoreTemplateFile(const QSqlDatabase &db, const QString &templateName, const QString &filePath)
+bool StoreTemplateFile(const QSqlDatabase &db, const QString &templateName, const QString &filePath)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return false;
     try {
-        ExecSql(db, u"update cq_doc_template set FContent=? where FName=?"_s, {file.readAll(), templateName});
+        const QSqlQuery query = ExecSql(db, u"update cq_doc_template set FContent=? where FName=?"_s,
+                                        {file.readAll(), templateName});
+        return query.numRowsAffected() > 0;
     } catch (const DatabaseError &) {
-        // Left as it was; the next use of the template shows what is stored.
+        return false; // left as it was
     }
 }
 

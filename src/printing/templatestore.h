@@ -18,15 +18,16 @@ QString TemplateFilePath(const AppHome &home, const QString &templateName);
 QString TemplateFileName(const QString &templateName);
 
 // Writes the stored bytes of the template (name matched without letter case) to the file, replacing
-// it; nothing happens when the template has no content. Failures are swallowed: the caller checks
-// whether the file exists afterwards.
-void RefreshTemplateFile(const QSqlDatabase &db, const QString &templateName, const QString &filePath);
+// it; nothing happens when the template has no content. Failures are swallowed; true when the file
+// was written.
+bool RefreshTemplateFile(const QSqlDatabase &db, const QString &templateName, const QString &filePath);
 // Deletes the file first, then refreshes it: a template without content ends up without a file.
 // True when the file exists afterwards.
 bool RewriteTemplateFile(const QSqlDatabase &db, const QString &templateName, const QString &filePath);
 
-// Stores the file's bytes as the template's content when the file exists. Failures are swallowed.
-void StoreTemplateFile(const QSqlDatabase &db, const QString &templateName, const QString &filePath);
+// Stores the file's bytes as the template's content when the file exists. Failures are swallowed;
+// true when the content was stored.
+bool StoreTemplateFile(const QSqlDatabase &db, const QString &templateName, const QString &filePath);
 
 // A row of pntTemplate.
 struct TemplateRow
