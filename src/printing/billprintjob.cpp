@@ -42,6 +42,26 @@ QHash<QString, QString> namedPatterns(const TSysParas &sys)
     return patterns;
 }
 
+// The company's data (cqcompanyinfo row 1) under the names the print views give it.
+QHash<QString, QVariant> companyConstants(const QSqlDatabase &db)
+{
+    const std::pair<QString, QString> fields[] = {
+        {u"公司名称"_s, u"FCName"_s},  {u"公司简称"_s, u"FCSimpleName"_s}, {u"公司地址"_s, u"FCAddress"_s},
+        {u"公司电话"_s, u"FCPhone"_s}, {u"公司传真"_s, u"FCFax"_s},        {u"公司网址"_s, u"FCHttp"_s},
+        {u"公司邮箱"_s, u"FCMail"_s},  {u"开户银行"_s, u"FBank"_s},        {u"银行账号"_s, u"FAccount"_s},
+        {u"公司税号"_s, u"FShuihao"_s}};
+    QStringList columns;
+    for (const auto &field : fields)
+        columns << field.second;
+    QSqlQuery query = ExecSql(db, u"select "_s + columns.join(u", "_s) + u" from cqcompanyinfo where FItemID=1"_s);
+    QHash<QString, QVariant> constants;
+    if (query.next()) {
+        for (int i = 0; i < int(std::size(fields)); ++i)
+            constants.insert(fields[i].first, query.value(i));
+    }
+    return constants;
+}
+
 bool isOne(const QString &settingFile, const QString &key)
 {
     return ReadSetting(settingFile, kPrintSection, key, u"1"_s) == u"1";
@@ -73,6 +93,7 @@ ReportJob MakeReportJob(const AppContext &context, const QString &templateName, 
     for (const ReportBand *band : {&report.pageHeader, &report.reportHeader, &report.reportFooter, &report.pageFooter})
         addPictures(*band, context.home, job.data.pictures);
     job.data.patterns = namedPatterns(context.sys);
+    job.data.constants = companyConstants(context.db());
     job.data.today = context.clock->today();
     return job;
 }

@@ -31,8 +31,10 @@ struct TemplateLoad
 // is Missing, a file that does not read is Malformed.
 TemplateLoad LoadWorkingTemplate(const AppContext &context, const QString &templateName);
 
-// A job for a loaded template: the company logo (gif/COMLOGO.gif) and other pictures, the named
-// number patterns of the system parameters ("数量精度", "单价精度", "金额精度", "重量精度") and today.
+// A job for a loaded template: the company logo (gif/COMLOGO.gif) and other pictures, the company's
+// data under the print views' names ("公司名称", "公司地址", ...) for templates whose rows lack them,
+// the named number patterns of the system parameters ("数量精度", "单价精度", "金额精度", "重量精度")
+// and today.
 ReportJob MakeReportJob(const AppContext &context, const QString &templateName, const ReportTemplate &report);
 
 // Fills the job for one bill. Only a template with a detail grid gets data: the rows of the bill

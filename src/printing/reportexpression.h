@@ -13,7 +13,8 @@ class ExpressionScope
 {
 public:
     virtual ~ExpressionScope() = default;
-    // A report parameter of that name, else the column of the current row; invalid when neither exists.
+    // A report parameter of that name, else the column of the current row, else a constant of the
+    // report; invalid when there is none.
     virtual QVariant value(const QString &name) const = 0;
     // Sum of a column over the whole report, or over the rows of the current page.
     virtual double sum(const QString &field, bool pageOnly) const = 0;

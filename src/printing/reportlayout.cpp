@@ -85,7 +85,8 @@ public:
     {
         if (const ReportParameter *parameter = m_report.parameter(name))
             return m_data.parameters.value(parameter->name, parameter->value);
-        return cell(m_row, columnIndex(name));
+        const int column = columnIndex(name);
+        return column >= 0 ? cell(m_row, column) : m_data.constants.value(name);
     }
 
     double sum(const QString &field, bool pageOnly) const override

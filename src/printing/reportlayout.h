@@ -9,6 +9,7 @@
 #include <QLineF>
 #include <QRectF>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 
 #include <vector>
@@ -22,6 +23,7 @@ struct ReportData
     QHash<QString, double> parameters;  // by the template's parameter name; others are ignored
     QHash<QString, QString> patterns;   // "金额精度" -> "#,##0.00"
     QHash<QString, QImage> pictures;    // by ReportPictureKey()
+    QHash<QString, QVariant> constants; // names every template can print whatever its rows (the company's data)
     QDate today;
 };
 

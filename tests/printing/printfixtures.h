@@ -2,6 +2,7 @@
 
 #include "core/appcontext.h"
 #include "core/database.h"
+#include "core/dataservices.h"
 
 #include "fakeclock.h"
 #include "testhome.h"

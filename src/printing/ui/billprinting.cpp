@@ -29,7 +29,12 @@ std::optional<ReportJob> designatedJob(AppContext &context, QWidget *parent)
         context.dialogs->message(parent, load.error, Dialogs::Icon::Error);
         return std::nullopt;
     }
-    return MakeReportJob(context, name, load.report);
+    try {
+        return MakeReportJob(context, name, load.report);
+    } catch (const DatabaseError &error) {
+        context.dialogs->message(parent, error.text(), Dialogs::Icon::Error);
+        return std::nullopt;
+    }
 }
 
 bool markPrinted(AppContext &context, qint64 interId)

@@ -213,8 +213,8 @@ void Tfrmbillprintselect::printSelected()
     }
     if (m_option->currentIndex() < 0)
         m_option->setCurrentIndex(0);
-    ReportJob job = MakeReportJob(m_context, name, load.report);
     try {
+        ReportJob job = MakeReportJob(m_context, name, load.report);
         printWith(job, PrintOption(m_option->currentIndex()));
     } catch (const DatabaseError &error) {
         m_context.dialogs->message(this, error.text(), Dialogs::Icon::Error);
