@@ -52,6 +52,7 @@ Tfrmbillprintselect::Tfrmbillprintselect(AppContext &context, ReportOutput &outp
     m_model = new QStandardItemModel(0, 5, this);
     m_model->setHorizontalHeaderLabels({QString(), u"FItemID"_s, u"FGongnengID"_s, u"打印模板名称"_s, u"说明"_s});
     m_grid = new QTableView(this);
+    m_grid->setObjectName(u"grid"_s);
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -61,6 +62,7 @@ Tfrmbillprintselect::Tfrmbillprintselect(AppContext &context, ReportOutput &outp
     m_grid->setColumnHidden(ItemId, true);
     m_grid->setColumnHidden(FunctionId, true);
     m_grid->setColumnWidth(Name, 220);
+    m_grid->horizontalHeader()->setMinimumSectionSize(16);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     connect(m_grid, &QTableView::doubleClicked, this, &Tfrmbillprintselect::printSelected);
     layout->addWidget(m_grid, 1);
@@ -68,12 +70,15 @@ Tfrmbillprintselect::Tfrmbillprintselect(AppContext &context, ReportOutput &outp
     auto *options = new QHBoxLayout;
     options->addWidget(new QLabel(u"打印选项:"_s, this));
     m_option = new QComboBox(this);
+    m_option->setObjectName(u"option"_s);
     m_option->addItems(PrintOptionTexts());
     options->addWidget(m_option);
     options->addStretch();
     layout->addLayout(options);
     m_autoClose = new QCheckBox(u"打印完毕自动关闭本窗口"_s, this);
     m_showDialog = new QCheckBox(u"打印时显示打印机选择框"_s, this);
+    m_autoClose->setObjectName(u"autoClose"_s);
+    m_showDialog->setObjectName(u"showDialog"_s);
     layout->addWidget(m_autoClose);
     layout->addWidget(m_showDialog);
 
