@@ -103,31 +103,21 @@ private:
         return node;
     }
 
-    Node parseSum()
+    // Operands of `next` joined left to right by the operators in `operators`.
+    Node parseOperators(QStringView operators, Node (Parser::*next)())
     {
-        Node node = parseProduct();
+        Node node = (this->*next)();
         for (;;) {
-            if (take(u'+'))
-                node = binary(u'+', std::move(node), parseProduct());
-            else if (take(u'-'))
-                node = binary(u'-', std::move(node), parseProduct());
-            else
+            skipBlanks();
+            if (m_pos >= m_source.size() || !operators.contains(m_source[m_pos]))
                 return node;
+            const QChar op = m_source[m_pos++];
+            node = binary(op, std::move(node), (this->*next)());
         }
     }
 
-    Node parseProduct()
-    {
-        Node node = parseUnary();
-        for (;;) {
-            if (take(u'*'))
-                node = binary(u'*', std::move(node), parseUnary());
-            else if (take(u'/'))
-                node = binary(u'/', std::move(node), parseUnary());
-            else
-                return node;
-        }
-    }
+    Node parseSum() { return parseOperators(u"+-", &Parser::parseProduct); }
+    Node parseProduct() { return parseOperators(u"*/", &Parser::parseUnary); }
 
     Node parseUnary()
     {

@@ -219,21 +219,27 @@ private:
         switch (item.kind) {
         case ReportItem::Kind::Text:
         case ReportItem::Kind::Field:
-            page.ops.push_back(DrawOp::textOp(box, itemText(item), resolveFont(item.font, m_font), item.align,
-                                              item.wordWrap, item.shrinkToFit));
+            page.ops.push_back({.rect = box,
+                                .text = itemText(item),
+                                .font = resolveFont(item.font, m_font),
+                                .align = item.align,
+                                .wordWrap = item.wordWrap,
+                                .shrinkToFit = item.shrinkToFit});
             if (item.frame)
-                page.ops.push_back(DrawOp::rectOp(box, item.lineWidth));
+                page.ops.push_back({.kind = DrawOp::Kind::Rect, .rect = box, .lineWidth = item.lineWidth});
             break;
         case ReportItem::Kind::Line:
-            page.ops.push_back(DrawOp::lineOp(QLineF(at, at + QPointF(item.width, item.height)), item.lineWidth));
+            page.ops.push_back({.kind = DrawOp::Kind::Line,
+                                .line = QLineF(at, at + QPointF(item.width, item.height)),
+                                .lineWidth = item.lineWidth});
             break;
         case ReportItem::Kind::Rect:
-            page.ops.push_back(DrawOp::rectOp(box, item.lineWidth));
+            page.ops.push_back({.kind = DrawOp::Kind::Rect, .rect = box, .lineWidth = item.lineWidth});
             break;
         case ReportItem::Kind::Picture: {
             const QImage image = m_data.pictures.value(ReportPictureKey(item));
             if (!image.isNull())
-                page.ops.push_back(DrawOp::imageOp(box, image));
+                page.ops.push_back({.kind = DrawOp::Kind::Image, .rect = box, .image = image});
             break;
         }
         }
@@ -297,7 +303,12 @@ private:
         if (text.isEmpty())
             return;
         const QRectF box(edges[from] + kCellPadding, top, edges[to] - edges[from] - 2 * kCellPadding, height);
-        page.ops.push_back(DrawOp::textOp(box, text, font, align | Qt::AlignVCenter, true, true));
+        page.ops.push_back({.rect = box,
+                            .text = text,
+                            .font = font,
+                            .align = align | Qt::AlignVCenter,
+                            .wordWrap = true,
+                            .shrinkToFit = true});
     }
 
     // Rules of a first row of height `firstHeight` and `rows` rows of the grid's row height below it: a
@@ -310,14 +321,14 @@ private:
         const double right = edges.back();
         const double width = grid.lineWidth;
         const double bottom = top + firstHeight + rows * grid.rowHeight;
-        page.ops.push_back(DrawOp::lineOp(QLineF(left, top, right, top), width));
+        page.ops.push_back({.kind = DrawOp::Kind::Line, .line = QLineF(left, top, right, top), .lineWidth = width});
         for (int r = 0; r <= rows; ++r) {
             const double y = top + firstHeight + r * grid.rowHeight;
-            page.ops.push_back(DrawOp::lineOp(QLineF(left, y, right, y), width));
+            page.ops.push_back({.kind = DrawOp::Kind::Line, .line = QLineF(left, y, right, y), .lineWidth = width});
         }
-        page.ops.push_back(DrawOp::lineOp(QLineF(left, top, left, bottom), width));
+        page.ops.push_back({.kind = DrawOp::Kind::Line, .line = QLineF(left, top, left, bottom), .lineWidth = width});
         for (std::size_t e = std::max<std::size_t>(firstEdge, 1); e < edges.size(); ++e)
-            page.ops.push_back(DrawOp::lineOp(QLineF(edges[e], top, edges[e], bottom), width));
+            page.ops.push_back({.kind = DrawOp::Kind::Line, .line = QLineF(edges[e], top, edges[e], bottom), .lineWidth = width});
     }
 
     void addSumRow(PreparedPage &page, const DetailGrid &grid, const std::vector<double> &edges, double top,
@@ -355,46 +366,6 @@ private:
 };
 
 } // namespace
-
-DrawOp DrawOp::textOp(const QRectF &rect, const QString &text, const QFont &font, Qt::Alignment align,
-                      bool wordWrap, bool shrinkToFit)
-{
-    DrawOp op;
-    op.rect = rect;
-    op.text = text;
-    op.font = font;
-    op.align = align;
-    op.wordWrap = wordWrap;
-    op.shrinkToFit = shrinkToFit;
-    return op;
-}
-
-DrawOp DrawOp::lineOp(const QLineF &line, double width)
-{
-    DrawOp op;
-    op.kind = Kind::Line;
-    op.line = line;
-    op.lineWidth = width;
-    return op;
-}
-
-DrawOp DrawOp::rectOp(const QRectF &rect, double width)
-{
-    DrawOp op;
-    op.kind = Kind::Rect;
-    op.rect = rect;
-    op.lineWidth = width;
-    return op;
-}
-
-DrawOp DrawOp::imageOp(const QRectF &rect, const QImage &image)
-{
-    DrawOp op;
-    op.kind = Kind::Image;
-    op.rect = rect;
-    op.image = image;
-    return op;
-}
 
 QString ReportPictureKey(const ReportItem &item)
 {

@@ -37,21 +37,15 @@ struct DrawOp
     enum class Kind { Text, Line, Rect, Image };
 
     Kind kind = Kind::Text;
-    QRectF rect;             // Text, Rect, Image
-    QLineF line;             // Line
+    QRectF rect{};           // Text, Rect, Image
+    QLineF line{};           // Line
     double lineWidth = 0.2;  // Line, Rect
-    QString text;
-    QFont font;              // size in points
-    Qt::Alignment align;
+    QString text{};
+    QFont font{};            // size in points
+    Qt::Alignment align{};
     bool wordWrap = false;
     bool shrinkToFit = false;
-    QImage image;            // drawn centred in the box, keeping its proportions
-
-    static DrawOp textOp(const QRectF &rect, const QString &text, const QFont &font, Qt::Alignment align,
-                         bool wordWrap, bool shrinkToFit);
-    static DrawOp lineOp(const QLineF &line, double width);
-    static DrawOp rectOp(const QRectF &rect, double width);
-    static DrawOp imageOp(const QRectF &rect, const QImage &image);
+    QImage image{};          // drawn centred in the box, keeping its proportions
 };
 
 struct PreparedPage

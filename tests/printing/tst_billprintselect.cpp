@@ -92,6 +92,16 @@ void selectByName(Tfrmbillprintselect &dialog, const QString &name)
             grid(dialog)->selectRow(row);
 }
 
+// Shows the dialog with the template selected, after writing its working copy; returns the copy's path.
+QString showOn(Fixture &f, Tfrmbillprintselect &dialog, const QString &name)
+{
+    const QString workingCopy = TemplateFilePath(f.t.context.home, name);
+    RewriteTemplateFile(f.t.db(), name, workingCopy);
+    dialog.show();
+    selectByName(dialog, name);
+    return workingCopy;
+}
+
 QComboBox *option(Tfrmbillprintselect &dialog)
 {
     return dialog.findChild<QComboBox *>(u"option"_s);
@@ -312,11 +322,8 @@ void TestBillPrintSelect::managementNeedsAnAdministrator()
 void TestBillPrintSelect::deletingKeepsTheWorkingCopy()
 {
     Fixture f;
-    const QString workingCopy = TemplateFilePath(f.t.context.home, u"送货单-A4"_s);
-    QVERIFY(RewriteTemplateFile(f.t.db(), u"送货单-A4"_s, workingCopy));
     Tfrmbillprintselect dialog(f.t.context, f.output, f.permission());
-    dialog.show();
-    selectByName(dialog, u"送货单-A4"_s);
+    const QString workingCopy = showOn(f, dialog, u"送货单-A4"_s);
     f.dialogs.answers << false << true;
     dialog.deleteTemplate();
     QCOMPARE(listedNames(dialog).size(), 3);
@@ -330,8 +337,7 @@ void TestBillPrintSelect::exportAndImport()
 {
     Fixture f;
     Tfrmbillprintselect dialog(f.t.context, f.output, f.permission());
-    dialog.show();
-    selectByName(dialog, u"送货单-A4"_s);
+    showOn(f, dialog, u"送货单-A4"_s);
     const QString exported = f.t.context.home.root() + u"/out"_s;
     f.dialogs.fileChoices << exported;
     dialog.exportTemplate();
@@ -458,11 +464,8 @@ void TestBillPrintSelect::addDialogStoresTheTemplate()
 void TestBillPrintSelect::renameWithoutFileWritesANewWorkingCopy()
 {
     Fixture f;
-    const QString oldCopy = TemplateFilePath(f.t.context.home, u"送货单-A4"_s);
-    QVERIFY(RewriteTemplateFile(f.t.db(), u"送货单-A4"_s, oldCopy));
     Tfrmbillprintselect dialog(f.t.context, f.output, f.permission());
-    dialog.show();
-    selectByName(dialog, u"送货单-A4"_s);
+    const QString oldCopy = showOn(f, dialog, u"送货单-A4"_s);
     QTimer::singleShot(0, this, [&] {
         auto *edit = qobject_cast<TfrmAddPrintModule *>(QApplication::activeModalWidget());
         QVERIFY(edit);
@@ -484,12 +487,16 @@ void TestBillPrintSelect::designatedTemplatePrintsWithoutTheDialog()
     InsertBill(f.t.db(), 57, u"甲"_s, 2);
     InsertBill(f.t.db(), 58, u"甲"_s, 1);
     f.t.context.sys.ONLYMODULE = u"送货单-241x140"_s;
+    f.t.context.sys.PRINTERNAME = u"EPSON LQ-630K"_s;
+    WriteSetting(f.t.context.home.settingFile(), u"PRINTOFFSET"_s, u"送货单-241x140"_s, u"1.5,-0.5"_s);
     QVERIFY(!PrintSaleBill(f.t.context, f.output, f.permission(), 57, true, nullptr));
     QCOMPARE(f.output.previewed.size(), 1);
     QCOMPARE(f.status(57), u"未打印"_s);
     QVERIFY(PrintSaleBill(f.t.context, f.output, f.permission(), 57, false, nullptr));
     QCOMPARE(f.output.printed.size(), 1);
     QVERIFY(!f.output.printSetups[0].showDialog);
+    QCOMPARE(f.output.printSetups[0].printerName, u"EPSON LQ-630K"_s);
+    QCOMPARE(f.output.printSetups[0].offsetMm, QPointF(1.5, -0.5));
     QCOMPARE(f.status(57), u"已打印"_s);
 
     QCOMPARE(PrintSaleBills(f.t.context, f.output, f.permission(), {58, 57}, nullptr), 2);

@@ -33,9 +33,8 @@ PreparedReport fourPages()
     report.page = {241, 140, false, true, 0, 0, 0, 0, {}};
     for (int i = 1; i <= 4; ++i) {
         PreparedPage page;
-        page.ops.push_back(DrawOp::textOp(QRectF(10, 10, 100, 10), u"第%1页"_s.arg(i), QFont(u"Noto Sans CJK SC"_s),
-                                          Qt::AlignLeft, false, false));
-        page.ops.push_back(DrawOp::rectOp(QRectF(5, 5, 231, 130), 0.3));
+        page.ops.push_back({.rect = QRectF(10, 10, 100, 10), .text = u"第%1页"_s.arg(i)});
+        page.ops.push_back({.kind = DrawOp::Kind::Rect, .rect = QRectF(5, 5, 231, 130), .lineWidth = 0.3});
         report.pages.push_back(page);
     }
     return report;

@@ -289,30 +289,32 @@ void Tfrmbillprintselect::addTemplate()
         openAddDialog(true, 0, {}, {});
 }
 
-void Tfrmbillprintselect::editTemplate()
+bool Tfrmbillprintselect::templateToChange(const QString &noSelection, qint64 *itemId, QString *name)
 {
     if (!allowed())
-        return;
+        return false;
+    if (selectedTemplate(itemId, name))
+        return true;
+    m_context.dialogs->message(this, noSelection, Dialogs::Icon::Warning);
+    return false;
+}
+
+void Tfrmbillprintselect::editTemplate()
+{
     qint64 itemId = 0;
     QString name;
-    if (!selectedTemplate(&itemId, &name)) {
-        m_context.dialogs->message(this, u"请选中一个打印模板，再使用编辑功能！"_s, Dialogs::Icon::Warning);
+    if (!templateToChange(u"请选中一个打印模板，再使用编辑功能！"_s, &itemId, &name))
         return;
-    }
     const QString description = m_model->item(m_grid->currentIndex().row(), Description)->text();
     openAddDialog(false, itemId, name, description);
 }
 
 void Tfrmbillprintselect::deleteTemplate()
 {
-    if (!allowed())
-        return;
     qint64 itemId = 0;
     QString name;
-    if (!selectedTemplate(&itemId, &name)) {
-        m_context.dialogs->message(this, u"请选中一个打印模板，再使用删除功能！"_s, Dialogs::Icon::Warning);
+    if (!templateToChange(u"请选中一个打印模板，再使用删除功能！"_s, &itemId, &name))
         return;
-    }
     if (!m_context.dialogs->question(this, u"确实要删除打印模板【"_s + name + u"】吗？"_s))
         return;
     try {

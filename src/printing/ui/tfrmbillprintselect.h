@@ -53,6 +53,8 @@ private:
     // The selected template's FItemID and name; false when no row is selected.
     bool selectedTemplate(qint64 *itemId, QString *name) const;
     bool allowed();
+    // For edit and delete: permission 0 and a selected row, else the user is told.
+    bool templateToChange(const QString &noSelection, qint64 *itemId, QString *name);
     void printWith(ReportJob &job, PrintOption option);
     void rememberSettings(const QString &templateName);
     void logTemplateWork(const QString &module);
