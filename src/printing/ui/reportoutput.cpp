@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -48,9 +49,10 @@ PrintOutcome PrinterOutput::print(const PreparedReport &report, const PrinterSet
 {
     QPrinter printer(QPrinter::HighResolution);
     if (!setup.printerName.isEmpty()) {
-        printer.setPrinterName(setup.printerName);
-        if (!printer.isValid())
+        // An unknown name would quietly turn the printer into a PDF writer.
+        if (!QPrinterInfo::availablePrinterNames().contains(setup.printerName))
             return fail(parent, u"找不到打印机【%1】，请在系统设置中检查默认打印机。"_s.arg(setup.printerName));
+        printer.setPrinterName(setup.printerName);
     }
     // The paper after the printer: choosing a printer may reset it to that printer's default.
     const QPageLayout layout = ReportPageLayout(report.page);

@@ -146,6 +146,7 @@ void Tfrmbillprintselect::showEvent(QShowEvent *event)
             selectTemplate(0, settings.templateName);
         m_grid->setColumnWidth(RowNumber, 22);
     }
+    m_grid->setFocus();
 }
 
 void Tfrmbillprintselect::loadTemplates()
