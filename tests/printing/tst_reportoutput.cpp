@@ -21,6 +21,7 @@ private Q_SLOTS:
     void printerGetsTheFormAndItsPageRange_data();
     void printerGetsTheFormAndItsPageRange();
     void previewPagesAndPrints();
+    void unknownPrinterIsReported();
 };
 
 namespace {
@@ -111,6 +112,15 @@ void TestReportOutput::previewPagesAndPrints()
     QTRY_COMPARE(prints, 2);
     QVERIFY(!preview.isVisible());
     QCOMPARE(preview.result(), int(QDialog::Accepted));
+}
+
+void TestReportOutput::unknownPrinterIsReported()
+{
+    FakeDialogs dialogs;
+    PrinterOutput output(dialogs);
+    QCOMPARE(output.print(fourPages(), {u"不存在的打印机"_s, false, {}}, nullptr), PrintOutcome::Failed);
+    QCOMPARE(dialogs.lastMessage(), u"找不到打印机【不存在的打印机】，请在系统设置中检查默认打印机。"_s);
+    QCOMPARE(dialogs.messages.last().icon, Dialogs::Icon::Error);
 }
 
 QTEST_MAIN(TestReportOutput)
