@@ -94,7 +94,9 @@ void ReportPreviewDialog::setZoom(double zoom)
 void ReportPreviewDialog::fitWidth()
 {
     m_fitWidth = true;
-    const double available = m_scroll->viewport()->width() - 20;
+    layout()->activate(); // on the first show the scroll area gets its size only now
+    const double available = m_scroll->maximumViewportSize().width()
+                             - m_scroll->verticalScrollBar()->sizeHint().width() - 10;
     const double pageWidth = m_report.page.pageWidth() / 25.4 * logicalDpiX();
     m_zoom = std::clamp(available / pageWidth, kMinZoom, kMaxZoom);
     render();
