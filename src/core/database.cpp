@@ -2,6 +2,7 @@
 
 #include "passwordhash.h"
 #include "printviews.h"
+#include "printing/templatestore.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -91,10 +92,18 @@ static void createVersion1(const QSqlDatabase &db)
             {HashPassword(QString()), u"系统管理员"_s});
 }
 
+// The print templates that come with the program, for new and existing databases alike.
+static void installShippedTemplates(const QSqlDatabase &db)
+{
+    initResources();
+    InstallShippedTemplates(db);
+}
+
 const std::vector<Migration> &Database::migrations()
 {
     static const std::vector<Migration> list = {
         {1, createVersion1},
+        {2, installShippedTemplates},
     };
     return list;
 }
