@@ -9,7 +9,6 @@
 #include "core/dataservices.h"
 #include "core/sysparas.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -225,12 +224,3 @@ void BM_DistinctBillValues(benchmark::State &state)
 BENCHMARK(BM_DistinctBillValues)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

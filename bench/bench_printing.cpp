@@ -3,7 +3,6 @@
 #include "printing/billprintjob.h"
 #include "printing/reportpainter.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -86,14 +85,3 @@ static void BM_StatementOf1000LinesToPdf(benchmark::State &state)
     }
 }
 BENCHMARK(BM_StatementOf1000LinesToPdf)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
