@@ -2,7 +2,6 @@
 
 #include "core/dataservices.h"
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -22,12 +21,3 @@ static void BM_GetNextID_BillRows(benchmark::State &state)
     state.counters["rows"] = GetCount(db, u"cqsalebill"_s, u"FInterID"_s);
 }
 BENCHMARK(BM_GetNextID_BillRows)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -123,4 +123,3 @@ void BM_FullPinyin(benchmark::State &state)
 BENCHMARK(BM_PinyinInitials)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPinyin)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include "passwordhash.h"
 #include "printviews.h"
+#include "printing/templatestore.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -91,10 +92,18 @@ static void createVersion1(const QSqlDatabase &db)
             {HashPassword(QString()), u"系统管理员"_s});
 }
 
+// The print templates that come with the program, for new and existing databases alike.
+static void installShippedTemplates(const QSqlDatabase &db)
+{
+    initResources();
+    InstallShippedTemplates(db);
+}
+
 const std::vector<Migration> &Database::migrations()
 {
     static const std::vector<Migration> list = {
         {1, createVersion1},
+        {2, installShippedTemplates},
     };
     return list;
 }
@@ -136,6 +145,12 @@ bool Database::open(const QString &filePath, const std::vector<Migration> &steps
         QSqlDatabase db = connection();
         ExecSql(db, u"PRAGMA foreign_keys=ON"_s);
         ExecSql(db, u"PRAGMA journal_mode=WAL"_s);
+        // A million bill lines: a larger page cache and memory-mapped reads keep saves and lists off
+        // the disk; synchronous=NORMAL is safe with WAL (a power cut loses at most the last commit,
+        // never consistency).
+        ExecSql(db, u"PRAGMA cache_size=-65536"_s);
+        ExecSql(db, u"PRAGMA mmap_size=268435456"_s);
+        ExecSql(db, u"PRAGMA synchronous=NORMAL"_s);
         upgrade(steps);
     } catch (const DatabaseError &error) {
         m_error = error.text();

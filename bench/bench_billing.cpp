@@ -1,0 +1,226 @@
+#include "benchdata.h"
+
+#include "billing/billflow.h"
+#include "billing/billnumber.h"
+#include "billing/billparas.h"
+#include "billing/billstore.h"
+#include "billing/linearithmetic.h"
+#include "core/appcontext.h"
+#include "core/dataservices.h"
+#include "core/sysparas.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A copy of the generated database that the save benchmarks may write to, made once per run.
+QString WritableBenchCopy()
+{
+    static const QString copy = [] {
+        const QString path = QDir::tempPath() + u"/merido-bench-billing-copy.db"_s;
+        for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
+            QFile::remove(path + suffix);
+        if (!QFile::copy(BenchDatabaseFile(), path))
+            return QString();
+        return path;
+    }();
+    return copy;
+}
+
+// A clock after the generated bills that moves on at each save, so that a day's bills in the default
+// numbering style (prefix and day) grow to a given count before the next day starts.
+class SaveClock : public Clock
+{
+public:
+    QDateTime now() const override { return m_moment; }
+    void setMoment(const QDateTime &moment) { m_moment = moment; }
+    void setBillsPerDay(int count) { m_step = 24 * 60 * 60 / count; }
+    void step() { m_moment = m_moment.addSecs(m_step); }
+
+private:
+    QDateTime m_moment{QDate(2026, 12, 12), QTime(0, 0)};
+    int m_step = 0;
+};
+
+// The clock of the save benchmark for this many bills a day. It keeps running across the benchmark's
+// runs, so that no day holds more bills than asked; each count has days of its own.
+SaveClock &SaveClockFor(int billsPerDay)
+{
+    static std::map<int, SaveClock> clocks;
+    const auto [entry, added] = clocks.try_emplace(billsPerDay);
+    if (added) {
+        entry->second.setBillsPerDay(billsPerDay);
+        entry->second.setMoment(QDateTime(QDate(2027, 1, 1).addMonths(billsPerDay), QTime(0, 0)));
+    }
+    return entry->second;
+}
+
+// One workstation on a database file: the context a sale bill window gets.
+struct Workstation
+{
+    Database database;
+    SaveClock clock;
+    AppContext ctx;
+    TBillParas paras;
+    QList<BillColumn> columns;
+
+    Workstation(const QString &name, const QString &file) : database(name)
+    {
+        if (file.isEmpty() || !database.open(file))
+            return;
+        ctx.home = AppHome(QDir::tempPath() + u"/merido-bench-home"_s);
+        ctx.database = &database;
+        ctx.clock = &clock;
+        LoadSysParas(database.connection(), ctx.home, ctx.sys);
+        ctx.sys.UserName = u"张三"_s;
+        paras = LoadBillParas(database.connection());
+        columns = ReadBillColumns(database.connection());
+    }
+    bool ready() const { return ctx.database != nullptr; }
+    QSqlDatabase db() const { return database.connection(); }
+};
+
+// A bill of listed products for a listed customer, lines filled as the window leaves them.
+SaleBill ProductBill(const Workstation &station, int lines)
+{
+    SaleBill bill(station.columns, lines);
+    bill.header.customer = GetFieldValue(station.db(), u"picuslink"_s, u"FName"_s,
+                                         {u"where FParentID<>0 order by FItemID limit 1"_s, {}});
+    bill.header.billNo = u"provisional"_s;
+    bill.header.date = station.clock.today();
+    bill.header.maker = station.ctx.sys.UserName;
+    QSqlQuery products =
+        ExecSql(station.db(),
+                u"select FBianma,FXinghao,FGuige,FUnit from cqproduct order by FModelID limit ?"_s, {lines});
+    for (int row = 0; products.next(); ++row) {
+        bill.setCell(row, u"FBIANMA"_s, products.value(0).toString());
+        bill.setCell(row, u"FXINGHAO"_s, products.value(1).toString());
+        bill.setCell(row, u"FGUIGE"_s, products.value(2).toString());
+        bill.setCell(row, u"FUNIT"_s, products.value(3).toString());
+        bill.setCell(row, u"FQTY"_s, u"3.00"_s);
+        bill.setCell(row, u"FPRICE"_s, u"12.50"_s);
+        bill.setCell(row, u"FAMOUNT"_s, u"37.50"_s);
+        bill.setCell(row, u"FDESCRIPTION"_s, u"送至二号仓库"_s);
+    }
+    return bill;
+}
+
+// Saving a new 50-line bill into the million-row table: numbering, checks, inserts, product and
+// customer recording, operation log, commit. The numbering reads the day's rows, so the cost grows with
+// the bills of the day: state.range(0) bills a day (28 of 50 lines match the generated data's 1,400
+// lines a day; 96 is a very busy day).
+void BM_SaveNewBill50Lines(benchmark::State &state)
+{
+    Workstation station(u"bench-save-new"_s, WritableBenchCopy());
+    if (!station.ready())
+        return state.SkipWithError("bench database could not be opened");
+    const SaleBill bill = ProductBill(station, 50);
+    SaveClock &clock = SaveClockFor(static_cast<int>(state.range(0)));
+    station.ctx.clock = &clock;
+    for (auto _ : state) {
+        SaleBill fresh = bill;
+        clock.step();
+        if (!SaveBill(station.ctx, station.paras, fresh).saved)
+            return state.SkipWithError("save refused");
+    }
+}
+BENCHMARK(BM_SaveNewBill50Lines)
+    ->Arg(28)
+    ->Arg(96)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Saving an already saved 50-line bill again: its rows are deleted and written anew.
+void BM_ResaveBill50Lines(benchmark::State &state)
+{
+    Workstation station(u"bench-save-again"_s, WritableBenchCopy());
+    if (!station.ready())
+        return state.SkipWithError("bench database could not be opened");
+    SaleBill bill = ProductBill(station, 50);
+    SaveBill(station.ctx, station.paras, bill);
+    for (auto _ : state)
+        if (!SaveBill(station.ctx, station.paras, bill).saved)
+            return state.SkipWithError("save refused");
+}
+BENCHMARK(BM_ResaveBill50Lines)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Loading a stored bill of state.range(0) lines.
+void BM_LoadBill(benchmark::State &state)
+{
+    Workstation station(u"bench-load"_s, WritableBenchCopy());
+    if (!station.ready())
+        return state.SkipWithError("bench database could not be opened");
+    SaleBill stored = ProductBill(station, static_cast<int>(state.range(0)));
+    SaveBill(station.ctx, station.paras, stored);
+    const BillPatterns patterns = BillPatterns::fromSysParas(station.ctx.sys);
+    SaleBill bill(station.columns);
+    for (auto _ : state)
+        if (!LoadBill(station.db(), patterns, stored.header.interId, bill))
+            return state.SkipWithError("bill not found");
+}
+BENCHMARK(BM_LoadBill)
+    ->Arg(20)
+    ->Arg(50)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// One quantity edit on a 200-line bill: line amounts, product weight lookup, totals over all lines.
+void BM_CellEdit200Lines(benchmark::State &state)
+{
+    Workstation station(u"bench-edit"_s, BenchDatabaseFile());
+    if (!station.ready())
+        return state.SkipWithError("bench database could not be opened");
+    SaleBill bill = ProductBill(station, 200);
+    const LineRules rules = LineRules::fromSysParas(station.ctx.sys);
+    int edit = 0;
+    for (auto _ : state) {
+        bill.setCell(100, u"FQTY"_s, QString::number(++edit % 50 + 1));
+        if (!ApplyCellEdit(station.db(), rules, bill, 100, u"FQTY"_s).totals)
+            return state.SkipWithError("edit stopped");
+    }
+}
+BENCHMARK(BM_CellEdit200Lines)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Numbering on the million-row table in style state.range(0), on a day inside the generated bills:
+// style 5 looks through the month's generated rows (about 43,000); styles 6 and 9 find no series, as the
+// generated numbers carry no day and no customer code; style 1 reads the latest bill.
+void BM_MakeBillNo(benchmark::State &state)
+{
+    Workstation station(u"bench-number"_s, BenchDatabaseFile());
+    if (!station.ready())
+        return state.SkipWithError("bench database could not be opened");
+    station.clock.setMoment(QDateTime(QDate(2025, 6, 16), QTime(10, 0)));
+    station.ctx.sys.BILLNOSTYLE = QString::number(state.range(0));
+    const QString code = CustomerCodeOf(station.db(), ProductBill(station, 0).header.customer);
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(
+                MakeBillNo(station.db(), station.ctx.sys, station.clock, kSaleBillType, code));
+        } catch (const BillNoError &) {
+            // The generated numbers ("XS-yyyyMM-n") do not continue in these styles; the reads are the same.
+        }
+    }
+}
+BENCHMARK(BM_MakeBillNo)->Arg(1)->Arg(5)->Arg(6)->Arg(9)->Unit(benchmark::kMicrosecond);
+
+// The items of one header combo box (distinct payment styles) when the window opens.
+void BM_DistinctBillValues(benchmark::State &state)
+{
+    Workstation station(u"bench-combo"_s, BenchDatabaseFile());
+    if (!station.ready())
+        return state.SkipWithError("bench database could not be opened");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DistinctBillValues(station.db(), u"fpaystyle"_s));
+}
+BENCHMARK(BM_DistinctBillValues)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,168 @@
+#include "billing/billnumber.h"
+
+#include "core/clock.h"
+#include "core/database.h"
+#include "core/dataservices.h"
+#include "core/sysparas.h"
+
+#include <algorithm>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+BillNoError::BillNoError(const QString &message) : std::runtime_error(message.toStdString()) {}
+
+namespace {
+
+struct BillType
+{
+    QString prefix;
+    QString table;
+    QString idField;
+    QString latestBillSql; // its first value is the id of the type's latest bill
+};
+
+BillType readBillType(const QSqlDatabase &db, int billType)
+{
+    QSqlQuery query = ExecSql(
+        db,
+        u"select FPrefix,FTableName,FInterIDFieldByName,FBillNoSQL from cqStockBillType where FTypeID=?"_s,
+        {billType});
+    if (!query.next())
+        throw DatabaseError(u"单据类型%1不存在，数据库不完整。"_s.arg(billType));
+    BillType type{query.value(0).toString(), query.value(1).toString().trimmed(),
+                  query.value(2).toString().trimmed(), query.value(3).toString()};
+    if (!IsSqlIdentifier(type.table) || !IsSqlIdentifier(type.idField))
+        throw DatabaseError(u"单据类型%1的表名或内码字段无效。"_s.arg(billType));
+    return type;
+}
+
+// The part in front of the serial. Style 1, and a style outside 1 to 10, numbers over all bills
+// without a period part.
+QString periodPart(int style, const QDateTime &now, const QString &prefix, const QString &customer)
+{
+    const QString month = now.toString(u"yyyyMM"_s);
+    const QString day = now.toString(u"yyyyMMdd"_s);
+    const QString second = now.toString(u"yyyyMMddhhmmss"_s);
+    switch (style) {
+    case 2:
+        return month;
+    case 3:
+        return day;
+    case 4:
+        return prefix;
+    case 5:
+        return prefix + month;
+    case 6:
+        return prefix + day;
+    case 7:
+        return second;
+    case 8:
+        return prefix + second;
+    case 9:
+        return customer + u'-' + now.toString(u"yyyy"_s);
+    case 10:
+        return customer + u'-' + month;
+    default:
+        return {};
+    }
+}
+
+bool hasSerial(int style)
+{
+    return style != 7 && style != 8;
+}
+
+// Styles 1 and 4 count on from the latest bill of the whole type; the others within their period.
+bool serialPerPeriod(int style)
+{
+    return style == 2 || style == 3 || style == 5 || style == 6 || style == 9 || style == 10;
+}
+
+// A LIKE pattern for "begins with text": the text's own %, _ and \ match literally.
+QString beginsWithPattern(QString text)
+{
+    text.replace(u'\\', u"\\\\"_s);
+    text.replace(u'%', u"\\%"_s);
+    text.replace(u'_', u"\\_"_s);
+    return text + u'%';
+}
+
+// The number of the latest bill of the series; nothing when the series has no bill yet.
+std::optional<QString> latestBillNo(const QSqlDatabase &db, const BillType &type, const QString &period,
+                                    bool perPeriod)
+{
+    QString sql = type.latestBillSql;
+    QVariantList values;
+    if (perPeriod) {
+        sql += u" and FBillNo like ? escape '\\'"_s;
+        values << beginsWithPattern(period);
+    }
+    QSqlQuery query = ExecSql(db, sql, values);
+    const QString latestId = query.next() ? query.value(0).toString().trimmed() : QString();
+    if (latestId.isEmpty())
+        return std::nullopt;
+    return GetFieldValue(db, type.table, u"FBillNo"_s, {u"where "_s + type.idField + u"=?"_s, {latestId}});
+}
+
+qlonglong wholeNumber(const QString &text, bool *ok)
+{
+    const bool digits = !text.isEmpty() &&
+                        std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    *ok = false;
+    return digits ? text.toLongLong(ok) : 0;
+}
+
+QString nextSerial(const QString &latestNo, const QString &period)
+{
+    QString serial = latestNo.mid(period.size());
+    if (serial.isEmpty())
+        serial = u"0"_s;
+    bool ok = false;
+    const qlonglong value = wholeNumber(serial, &ok);
+    if (!ok)
+        throw BillNoError(
+            u"无法生成单号：最近一张单据的单号【%1】不能按当前的编号方式继续编号。"_s.arg(latestNo));
+    return QString::number(value + 1);
+}
+
+// The first serial of a new series: the starting number when one is set.
+QString firstSerial(const TSysParas &sys)
+{
+    bool ok = false;
+    const qlonglong begin = sys.BEGINBILLNO.trimmed().toLongLong(&ok);
+    return QString::number(ok && begin != 0 ? std::max<qlonglong>(1, begin) : 1);
+}
+
+} // namespace
+
+QString MakeBillNo(const QSqlDatabase &db, const TSysParas &sys, const Clock &clock, int billType,
+                   const QString &customerCode)
+{
+    const QDateTime now = clock.now();
+    const BillType type = readBillType(db, billType);
+    const QString customer =
+        customerCode.trimmed().isEmpty() ? u"!!"_s + type.prefix : customerCode.trimmed();
+    const int style = sys.BILLNOSTYLE.trimmed().toInt();
+    const QString period = periodPart(style, now, type.prefix, customer);
+    if (!hasSerial(style))
+        return period;
+    const std::optional<QString> latestNo = latestBillNo(db, type, period, serialPerPeriod(style));
+    const QString serial = latestNo ? nextSerial(*latestNo, period) : firstSerial(sys);
+    return period + serial.rightJustified(sys.BILLNODECIMAL.trimmed().toInt(), u'0');
+}
+
+QString CustomerCodeOf(const QSqlDatabase &db, const QString &customerName)
+{
+    const QString name = customerName.trimmed();
+    if (name.isEmpty())
+        return {};
+    QSqlQuery query =
+        ExecSql(db, u"select FBianma from picuslink where FName=? order by FItemID limit 1"_s, {name});
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+void LockBillNumbering(const QSqlDatabase &db, int billType)
+{
+    ExecSql(db, u"update cqStockBillType set FTypeID=FTypeID where FTypeID=?"_s, {billType});
+}

@@ -1,0 +1,495 @@
+#include "billing/billstore.h"
+
+#include "billing/billnumber.h"
+#include "billing/billparas.h"
+#include "billing/billrecording.h"
+#include "core/appcontext.h"
+#include "core/chinesetext.h"
+#include "core/dataservices.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlRecord>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Header values stored on every row of a bill, in the order they are written.
+struct HeaderText
+{
+    const char16_t *column;
+    QString SaleBillHeader::*member;
+};
+
+const HeaderText kHeaderTexts[] = {
+    {u"fbillno", &SaleBillHeader::billNo},
+    {u"fzbbillno", &SaleBillHeader::ownNo},
+    {u"fcs", &SaleBillHeader::customer},
+    {u"faddress", &SaleBillHeader::deliveryAddress},
+    {u"fzhidan", &SaleBillHeader::maker},
+    {u"fyewuyuan", &SaleBillHeader::salesman},
+    {u"fmemo", &SaleBillHeader::memo},
+    {u"fcsaddress", &SaleBillHeader::customerAddress},
+    {u"fcsphone", &SaleBillHeader::customerPhone},
+    {u"fcsfax", &SaleBillHeader::customerFax},
+    {u"fcslinker", &SaleBillHeader::contact},
+    {u"fcslinkerphone", &SaleBillHeader::contactPhone},
+    {u"forderno", &SaleBillHeader::orderNo},
+    {u"fcontractno", &SaleBillHeader::contractNo},
+    {u"finvoiceno", &SaleBillHeader::invoiceNo},
+    {u"fpaystyle", &SaleBillHeader::payment},
+    {u"fsiji", &SaleBillHeader::driver},
+    {u"fchepai", &SaleBillHeader::plate},
+    {u"fdayin", &SaleBillHeader::printer},
+    {u"FBillStatus", &SaleBillHeader::status},
+    {u"fzhidantime", &SaleBillHeader::makerTime},
+    {u"fcsbianma", &SaleBillHeader::customerCode},
+    {u"FMemo2", &SaleBillHeader::memo2},
+    {u"FMemo3", &SaleBillHeader::memo3},
+    {u"FMemo4", &SaleBillHeader::memo4},
+    {u"FMemo5", &SaleBillHeader::memo5},
+    {u"fdayintime", &SaleBillHeader::printTime},
+};
+
+// Line fields stored as numbers: trimmed, without ",", 0 when blank.
+bool isStoredAsNumber(const QString &field)
+{
+    static const QSet<QString> fields = {
+        u"FQTY"_s,          u"FPRICE"_s,  u"FAMOUNT"_s,  u"FWEIGHT"_s,       u"FQUOTEINTERID"_s,
+        u"FQUOTEENTRYID"_s, u"FGRCB"_s,   u"FZHEKOU"_s,  u"FZHEKOUAMOUNT"_s, u"FAMOUNTBEFORE"_s,
+        u"FSHUILV"_s,       u"FQTY2"_s,   u"FPRICE2"_s,  u"FTDQTY1"_s,       u"FTDQTY2"_s,
+        u"FTDQTY3"_s,       u"FTDQTY4"_s, u"FJIANQTY"_s,
+    };
+    return fields.contains(field);
+}
+
+QVariant textValue(const QString &text)
+{
+    return text.isNull() ? u""_s : text;
+}
+
+double numberIn(const SaleBill &bill, int row, const QString &field)
+{
+    const std::optional<CellNumber> number = ParseCellNumber(bill.cell(row, field));
+    return number ? number->value : 0.0;
+}
+
+// A numeric cell as it is stored: trimmed, without ",", "0" when blank.
+QString bareNumberText(const SaleBill &bill, int row, const QString &field)
+{
+    const QString text = bill.cell(row, field).trimmed().remove(u',');
+    return text.isEmpty() ? u"0"_s : text;
+}
+
+// A line qualifies as a product line under the "名称型号规格" rule.
+bool isProductLine(const QString &rule, const SaleBill &bill, int row)
+{
+    const QString name = bill.cell(row, u"FXINGHAO"_s).trimmed();
+    const QString specification = bill.cell(row, u"FGUIGE"_s).trimmed();
+    if (rule == u"1")
+        return !(name + specification).isEmpty();
+    if (rule == u"2")
+        return !name.isEmpty() && !specification.isEmpty();
+    if (rule == u"3")
+        return !(bill.cell(row, u"FNAME"_s).trimmed() + name + specification).isEmpty();
+    return false;
+}
+
+SaveOutcome refusal(const QString &message, BillFocus focus = BillFocus::None,
+                    SaveOutcome::Kind kind = SaveOutcome::Kind::Information)
+{
+    SaveOutcome outcome;
+    outcome.message = message;
+    outcome.kind = kind;
+    outcome.focus = focus;
+    return outcome;
+}
+
+SaveOutcome cellRefusal(const SaleBill &bill, int row, int column)
+{
+    SaveOutcome outcome =
+        refusal(u"【"_s + bill.columns()[column].caption + u"】列数据录入不完整，请检查！"_s, BillFocus::Cell,
+                SaveOutcome::Kind::Warning);
+    outcome.row = row;
+    outcome.column = column;
+    return outcome;
+}
+
+// What a saved bill keeps from its stored rows.
+struct StoredBill
+{
+    QString status, makerTime, printer, printTime;
+};
+
+StoredBill readStoredBill(const QSqlDatabase &db, qint64 interId)
+{
+    QSqlQuery query = ExecSql(db,
+                              u"select FBillStatus,fzhidantime,fdayin,fdayintime from cqsalebill"
+                              " where FInterID=? order by FEntryID limit 1"_s,
+                              {interId});
+    if (!query.next())
+        return {};
+    return {query.value(0).toString().trimmed(), query.value(1).toString(), query.value(2).toString(),
+            query.value(3).toString()};
+}
+
+// One save: the checks, then the writes on a copy of the bill that replaces it once committed.
+class BillSave
+{
+public:
+    BillSave(const AppContext &ctx, const TBillParas &paras, SaleBill &bill)
+        : m_ctx(ctx), m_paras(paras), m_bill(bill), m_db(ctx.db())
+    {
+    }
+
+    SaveOutcome run();
+
+private:
+    std::optional<SaveOutcome> checkHeader();
+    std::optional<SaveOutcome> checkLines();
+    std::optional<SaveOutcome> missingRequiredCell() const;
+    std::optional<SaveOutcome> nonNumericStoredCell() const;
+    void write(SaleBill &work);
+    QSqlQuery prepareInsert(const SaleBill &work);
+    void writeLine(SaleBill &work, QSqlQuery &insert, int row, int entry);
+
+    const AppContext &m_ctx;
+    const TBillParas &m_paras;
+    SaleBill &m_bill;
+    QSqlDatabase m_db;
+    StoredBill m_stored;
+    QList<int> m_lines;       // the rows stored, in order
+    QList<int> m_lineColumns; // the bill columns the insert stores after the header
+};
+
+SaveOutcome BillSave::run()
+{
+    try {
+        Transaction transaction(m_db);
+        LockBillNumbering(m_db, kSaleBillType);
+        if (std::optional<SaveOutcome> refused = checkHeader())
+            return *refused;
+        if (std::optional<SaveOutcome> refused = checkLines())
+            return *refused;
+        SaleBill work = m_bill;
+        write(work);
+        transaction.commit();
+        m_bill = work;
+    } catch (const DatabaseError &error) {
+        return refusal(error.text(), BillFocus::None, SaveOutcome::Kind::Error);
+    } catch (const BillNoError &error) {
+        return refusal(error.text(), BillFocus::None, SaveOutcome::Kind::Error);
+    }
+    SaveOutcome outcome;
+    outcome.saved = true;
+    if (m_ctx.sys.savehint == u"1")
+        outcome.message = m_paras.BillName_ss + u"保存成功。"_s;
+    outcome.totals = ComputeTotals(m_bill, BillPatterns::fromSysParas(m_ctx.sys));
+    return outcome;
+}
+
+std::optional<SaveOutcome> BillSave::checkHeader()
+{
+    SaleBillHeader &header = m_bill.header;
+    if (m_bill.isSaved()) {
+        m_stored = readStoredBill(m_db, header.interId);
+        if (m_stored.status == kStatusVoid)
+            return refusal(u"本单在【已作废】状态，不能再次编辑并保存！"_s);
+    }
+    if (header.customer.trimmed().isEmpty())
+        return refusal(u"必须输入【客户名称】！"_s, BillFocus::Customer);
+    if (header.billNo.trimmed().isEmpty())
+        return refusal(u"必须输入【单号】！"_s, BillFocus::BillNo);
+    SqlCondition sameNumber{u"where fbillno=?"_s, {}};
+    if (m_bill.isSaved()) {
+        header.makerTime = m_stored.makerTime;
+        sameNumber.clause += u" and FInterID<>?"_s;
+        sameNumber.values = {header.billNo.trimmed(), header.interId};
+    } else {
+        header.billNo =
+            MakeBillNo(m_db, m_ctx.sys, *m_ctx.clock, kSaleBillType, CustomerCodeOf(m_db, header.customer));
+        header.makerTime = DateTimeText(m_ctx.clock->now());
+        header.status = kStatusNotPrinted;
+        sameNumber.values = {header.billNo.trimmed()};
+    }
+    if (GetCount(m_db, u"cqsalebill"_s, u"FInterID"_s, sameNumber) > 0)
+        return refusal(u"单号已被使用。单号不允许重复，请更改！"_s, BillFocus::OwnNo);
+    return std::nullopt;
+}
+
+std::optional<SaveOutcome> BillSave::checkLines()
+{
+    const QString rule = m_ctx.sys.savepanduan.trimmed();
+    bool anyProduct = false;
+    for (int row = 0; row < m_bill.rowCount() && !anyProduct; ++row)
+        anyProduct = isProductLine(rule, m_bill, row);
+    if (!anyProduct)
+        return refusal(u"必须在表格至少录入一个产品！"_s);
+    for (int row = m_bill.rowCount() - 1; row >= 0; --row)
+        if (!isProductLine(rule, m_bill, row))
+            m_bill.deleteRow(row);
+    for (int row = 0; row < m_bill.rowCount(); ++row)
+        if (isProductLine(rule, m_bill, row))
+            m_lines << row;
+    if (std::optional<SaveOutcome> refused = missingRequiredCell())
+        return refused;
+    return nonNumericStoredCell();
+}
+
+// The last required column, in grid order, with a missing cell. A numeric required column holding
+// something that is not a number ends the check without a refusal.
+std::optional<SaveOutcome> BillSave::missingRequiredCell() const
+{
+    std::optional<SaveOutcome> missing;
+    const QList<BillColumn> &columns = m_bill.columns();
+    for (int column = 0; column < columns.size(); ++column) {
+        if (!columns[column].required)
+            continue;
+        int firstMissingRow = -1;
+        for (const int row : m_lines) {
+            const QString text = m_bill.cell(row, column).trimmed();
+            bool isMissing = text.isEmpty();
+            if (columns[column].isNumeric()) {
+                const std::optional<CellNumber> number = ParseCellNumber(text);
+                if (!number)
+                    return std::nullopt;
+                isMissing = number->blank || number->value == 0.0;
+            }
+            if (isMissing && firstMissingRow < 0)
+                firstMissingRow = row;
+        }
+        if (firstMissingRow >= 0)
+            missing = cellRefusal(m_bill, firstMissingRow, column);
+    }
+    return missing;
+}
+
+// A stored number column must hold numbers: its text would otherwise be stored as the number.
+std::optional<SaveOutcome> BillSave::nonNumericStoredCell() const
+{
+    const QList<BillColumn> &columns = m_bill.columns();
+    for (int column = 0; column < columns.size(); ++column) {
+        if (!columns[column].saved || !isStoredAsNumber(columns[column].field))
+            continue;
+        for (const int row : m_lines)
+            if (!ParseCellNumber(m_bill.cell(row, column)))
+                return cellRefusal(m_bill, row, column);
+    }
+    return std::nullopt;
+}
+
+void BillSave::write(SaleBill &work)
+{
+    SaleBillHeader &header = work.header;
+    if (work.isSaved()) {
+        ExecSql(m_db, u"delete from cqsalebill where FInterID=?"_s, {header.interId});
+        // The print data stays as stored: a print made elsewhere since loading is not undone.
+        if (!m_stored.printTime.isEmpty())
+            header.printer = m_stored.printer;
+        header.printTime = m_stored.printTime;
+    } else {
+        header.interId = GetNextID(m_db, u"cqsalebill"_s, u"FInterID"_s).toLongLong();
+        header.printTime.clear();
+    }
+    QSqlQuery insert = prepareInsert(work);
+    int entry = 0;
+    for (const int row : std::as_const(m_lines))
+        writeLine(work, insert, row, ++entry);
+    if (m_ctx.sys.AUTOSAVECSINFO == u"1")
+        RecordCustomer(m_db, {header.customer.trimmed(), header.customerCode.trimmed(),
+                              header.customerAddress.trimmed(), header.customerPhone.trimmed(),
+                              header.customerFax.trimmed(), header.contact.trimmed(),
+                              header.contactPhone.trimmed()});
+    m_ctx.log(m_paras.BillName_ss, u"保存"_s, header.billNo);
+}
+
+// The insert of one line: the header columns, then the stored line columns of the grid settings that
+// are columns of the bill table (a grid column naming no such column refuses the save).
+QSqlQuery BillSave::prepareInsert(const SaleBill &work)
+{
+    QStringList names = {u"FInterID"_s, u"FEntryID"_s, u"ftype"_s, u"FDate"_s, u"FCSPYM"_s};
+    for (const HeaderText &text : kHeaderTexts)
+        names << QString::fromUtf16(text.column);
+    QSet<QString> taken;
+    for (const QString &name : std::as_const(names))
+        taken.insert(name.toUpper());
+    const QSqlRecord table = m_db.record(u"cqsalebill"_s);
+    const QList<BillColumn> &columns = work.columns();
+    for (int column = 0; column < columns.size(); ++column) {
+        const QString &field = columns[column].field;
+        if (!columns[column].saved || taken.contains(field))
+            continue;
+        if (!IsSqlIdentifier(field) || !table.contains(field))
+            throw DatabaseError(u"表格设置中的列【%1】不是送货单的字段，单据无法保存。"_s.arg(field));
+        taken.insert(field);
+        names << field;
+        m_lineColumns << column;
+    }
+    QSqlQuery insert(m_db);
+    const QString sql = u"insert into cqsalebill("_s + names.join(u',') + u") values("_s +
+                        QStringList(names.size(), u"?"_s).join(u',') + u')';
+    if (!insert.prepare(sql))
+        throw DatabaseError(insert.lastError().text());
+    return insert;
+}
+
+void BillSave::writeLine(SaleBill &work, QSqlQuery &insert, int row, int entry)
+{
+    const TSysParas &sys = m_ctx.sys;
+    const SaleBillHeader &header = work.header;
+    QString cost = bareNumberText(work, row, u"FGRCB"_s);
+    if (sys.GRCBZERO == u"1" && cost.toDouble() == 0.0) {
+        cost = bareNumberText(work, row, u"FPRICE"_s);
+        work.setCell(row, u"FGRCB"_s, cost);
+    }
+    const QString name = work.cell(row, u"FXINGHAO"_s).trimmed();
+    const QString specification = work.cell(row, u"FGUIGE"_s).trimmed();
+    QVariantList values = {header.interId, entry, 1, DateText(header.date),
+                           PinyinInitials(header.customer.trimmed())};
+    for (const HeaderText &text : kHeaderTexts)
+        values << textValue((header.*text.member).trimmed());
+    for (const int column : std::as_const(m_lineColumns)) {
+        const QString &field = work.columns()[column].field;
+        if (field == u"FXINGHAOPYM")
+            values << PinyinInitials(name);
+        else if (isStoredAsNumber(field))
+            values << numberIn(work, row, field);
+        else
+            values << textValue(work.cell(row, column));
+    }
+    for (int i = 0; i < values.size(); ++i)
+        insert.bindValue(i, values[i]);
+    if (!insert.exec())
+        throw DatabaseError(insert.lastError().text());
+
+    work.setCell(row, u"FINTERID"_s, QString::number(header.interId));
+    work.setCell(row, u"FENTRYID"_s, QString::number(entry));
+    if (sys.AUTOSAVEMODEL == u"1")
+        RecordProduct(m_db, {work.cell(row, u"FBIANMA"_s).trimmed(), work.cell(row, u"FNAME"_s).trimmed(),
+                             name, work.cell(row, u"FUNIT"_s).trimmed(), specification});
+    if (sys.AutoSaveCB == u"1" && cost.toDouble() != 0.0)
+        ExecSql(m_db, u"update cqproduct set FCBPrice=? where FXinghao=? and FGuige=?"_s,
+                {cost, name, specification});
+}
+
+// How a stored line value is shown in its cell.
+enum class Shown
+{
+    Text,
+    TextUnlessZero,
+    Qty,
+    Price,
+    Amount,
+    Weight
+};
+
+std::optional<Shown> shownAs(const QString &field)
+{
+    static const QHash<QString, Shown> kinds = [] {
+        QHash<QString, Shown> map;
+        for (const QString &field :
+             {u"FINTERID"_s, u"FENTRYID"_s, u"FBIANMA"_s, u"FNAME"_s, u"FXINGHAO"_s, u"FGUIGE"_s, u"FCOLOR"_s,
+              u"FPACK"_s, u"FFENDUAN"_s, u"FUNIT"_s, u"FCOMPANY"_s, u"FDESCRIPTION"_s, u"FQUOTEINTERID"_s,
+              u"FQUOTEENTRYID"_s, u"FBATCHNO"_s, u"FJIANQTY"_s, u"FUNIT2"_s, u"FXINGHAOPYM"_s})
+            map.insert(field, Shown::Text);
+        for (int i = 1; i <= 9; ++i) {
+            if (i <= 5) {
+                map.insert(u"FGUIGE"_s + QString::number(i), Shown::Text);
+                map.insert(u"FLINKPROPERTY"_s + QString::number(i), Shown::Text);
+            }
+            if (i >= 2)
+                map.insert(u"FDESCRIPTION"_s + QString::number(i), Shown::Text);
+        }
+        map.insert(u"FSHUILV"_s, Shown::TextUnlessZero);
+        for (const QString &field :
+             {u"FQTY"_s, u"FQTY2"_s, u"FTDQTY1"_s, u"FTDQTY2"_s, u"FTDQTY3"_s, u"FTDQTY4"_s})
+            map.insert(field, Shown::Qty);
+        for (const QString &field : {u"FPRICE"_s, u"FGRCB"_s, u"FPRICE2"_s})
+            map.insert(field, Shown::Price);
+        for (const QString &field : {u"FAMOUNT"_s, u"FZHEKOU"_s, u"FZHEKOUAMOUNT"_s, u"FAMOUNTBEFORE"_s})
+            map.insert(field, Shown::Amount);
+        map.insert(u"FWEIGHT"_s, Shown::Weight);
+        return map;
+    }();
+    const auto found = kinds.constFind(field);
+    return found == kinds.cend() ? std::nullopt : std::optional<Shown>(*found);
+}
+
+QString shownText(const QVariant &value, Shown shown, const BillPatterns &patterns)
+{
+    if (shown == Shown::Text)
+        return value.toString();
+    const double number = value.toDouble();
+    if (number == 0.0)
+        return {};
+    switch (shown) {
+    case Shown::Qty:
+        return FormatNumber(number, patterns.qty);
+    case Shown::Price:
+        return FormatNumber(number, patterns.price);
+    case Shown::Amount:
+        return FormatNumber(number, patterns.amount);
+    case Shown::Weight:
+        return FormatNumber(number, patterns.weight);
+    default:
+        return value.toString();
+    }
+}
+
+// Where each loaded cell comes from: bill column, result column, how it is shown.
+struct LoadedCell
+{
+    int column;
+    int resultColumn;
+    Shown shown;
+};
+
+QList<LoadedCell> loadPlan(const SaleBill &bill, const QSqlRecord &record)
+{
+    QList<LoadedCell> plan;
+    for (int column = 0; column < bill.columns().size(); ++column) {
+        const std::optional<Shown> shown = shownAs(bill.columns()[column].field);
+        const int resultColumn = record.indexOf(bill.columns()[column].field);
+        if (shown && resultColumn >= 0)
+            plan.append({column, resultColumn, *shown});
+    }
+    return plan;
+}
+
+void readHeader(const QSqlQuery &query, const QSqlRecord &record, SaleBillHeader &header)
+{
+    for (const HeaderText &text : kHeaderTexts)
+        header.*text.member = query.value(record.indexOf(QString::fromUtf16(text.column))).toString();
+    header.date =
+        QDate::fromString(query.value(record.indexOf(u"FDate"_s)).toString().left(10), u"yyyy-MM-dd"_s);
+}
+
+} // namespace
+
+SaveOutcome SaveBill(const AppContext &ctx, const TBillParas &paras, SaleBill &bill)
+{
+    return BillSave(ctx, paras, bill).run();
+}
+
+bool LoadBill(const QSqlDatabase &db, const BillPatterns &patterns, qint64 interId, SaleBill &bill)
+{
+    QSqlQuery query =
+        ExecSql(db, u"select * from cqsalebill where FInterID=? order by FEntryID"_s, {interId});
+    const QSqlRecord record = query.record();
+    SaleBill loaded(bill.columns(), 0);
+    const QList<LoadedCell> plan = loadPlan(loaded, record);
+    int row = 0;
+    for (; query.next(); ++row) {
+        if (row == 0)
+            readHeader(query, record, loaded.header);
+        loaded.setRowCount(std::max(2, row + 1));
+        for (const LoadedCell &cell : plan)
+            loaded.setCell(row, cell.column, shownText(query.value(cell.resultColumn), cell.shown, patterns));
+    }
+    if (row == 0)
+        return false;
+    loaded.header.interId = interId;
+    bill = std::move(loaded);
+    return true;
+}

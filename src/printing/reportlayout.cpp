@@ -1,0 +1,379 @@
+#include "reportlayout.h"
+
+#include "printing/reportexpression.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double kDefaultPointSize = 10;
+constexpr double kCellPadding = 1;   // mm between a cell's rules and its text
+constexpr double kTolerance = 1e-6;  // mm
+
+QFont resolveFont(const ReportFont &font, const QFont &base)
+{
+    QFont resolved = base;
+    if (!font.family.isEmpty())
+        resolved.setFamilies({font.family});
+    if (font.size > 0)
+        resolved.setPointSizeF(font.size);
+    if (font.bold)
+        resolved.setBold(true);
+    if (font.italic)
+        resolved.setItalic(true);
+    if (font.underline)
+        resolved.setUnderline(true);
+    return resolved;
+}
+
+QFont reportFont(const ReportTemplate &report)
+{
+    QFont base;
+    base.setPointSizeF(kDefaultPointSize);
+    return resolveFont(report.font, base);
+}
+
+// Which rows a page shows and which bands it carries.
+struct PagePlan
+{
+    int firstRow = 0;
+    int endRow = 0;
+    int gridRows = 0;          // rows the grid draws, blank ones included
+    bool reportHeader = false;
+    bool grid = false;
+    bool reportSum = false;
+    double gridTop = 0;
+    double reportFooterTop = -1; // < 0: no report footer on this page
+};
+
+struct ColumnBinding
+{
+    int index = -1; // in ReportData::columns
+    QString pattern;
+};
+
+class Preparer : public ExpressionScope
+{
+public:
+    Preparer(const ReportTemplate &report, const ReportData &data)
+        : m_report(report), m_data(data), m_font(reportFont(report))
+    {
+        for (qsizetype i = 0; i < data.columns.size(); ++i)
+            m_columnIndex.insert(data.columns[i].toLower(), int(i));
+        const PageSetup &page = report.page;
+        m_left = page.marginLeft;
+        m_bodyTop = page.marginTop + report.pageHeader.height;
+        m_bodyBottom = page.pageHeight() - page.marginBottom - report.pageFooter.height;
+    }
+
+    PreparedReport run()
+    {
+        const std::vector<PagePlan> plans = m_report.detail ? planGridPages(*m_report.detail) : planBandPages();
+        PreparedReport prepared{m_report.title, m_report.page, {}};
+        m_pageCount = int(plans.size());
+        for (const PagePlan &plan : plans)
+            prepared.pages.push_back(makePage(plan));
+        return prepared;
+    }
+
+    // ExpressionScope
+    QVariant value(const QString &name) const override
+    {
+        if (const ReportParameter *parameter = m_report.parameter(name))
+            return m_data.parameters.value(parameter->name, parameter->value);
+        const int column = columnIndex(name);
+        return column >= 0 ? cell(m_row, column) : m_data.constants.value(name);
+    }
+
+    double sum(const QString &field, bool pageOnly) const override
+    {
+        const int column = columnIndex(field);
+        if (pageOnly)
+            return sumRows(column, m_page.firstRow, m_page.endRow);
+        auto cached = m_reportSums.constFind(column);
+        if (cached == m_reportSums.constEnd())
+            cached = m_reportSums.insert(column, sumRows(column, 0, int(m_data.rows.size())));
+        return *cached;
+    }
+
+    int pageNo() const override { return m_pageNo; }
+    int pageCount() const override { return m_pageCount; }
+    QDate today() const override { return m_data.today; }
+    QString pattern(const QString &nameOrPattern) const override
+    {
+        return m_data.patterns.value(nameOrPattern, nameOrPattern);
+    }
+
+private:
+    int columnIndex(const QString &name) const { return m_columnIndex.value(name.toLower(), -1); }
+
+    QVariant cell(int row, int column) const
+    {
+        if (row < 0 || row >= int(m_data.rows.size()) || column < 0)
+            return {};
+        const QVariantList &values = m_data.rows[std::size_t(row)];
+        return column < values.size() ? values[column] : QVariant();
+    }
+
+    double sumRows(int column, int first, int end) const
+    {
+        double total = 0;
+        for (int row = first; row < end; ++row)
+            total += ValueNumber(cell(row, column)).value_or(0);
+        return total;
+    }
+
+    // Without a detail grid: the report header and then the report footer, the footer on a page of its
+    // own when it does not fit below the header.
+    std::vector<PagePlan> planBandPages() const
+    {
+        PagePlan first;
+        first.reportHeader = true;
+        const double below = m_bodyTop + m_report.reportHeader.height;
+        if (below + m_report.reportFooter.height <= m_bodyBottom + kTolerance
+            || m_report.reportHeader.height <= 0) {
+            first.reportFooterTop = below;
+            return {first};
+        }
+        PagePlan second;
+        second.reportFooterTop = m_bodyTop;
+        return {first, second};
+    }
+
+    std::vector<PagePlan> planGridPages(const DetailGrid &grid) const
+    {
+        const int rows = int(m_data.rows.size());
+        const int sumRows = (grid.pageSum ? 1 : 0) + (grid.reportSum ? 1 : 0);
+        std::vector<PagePlan> plans;
+        int row = 0;
+        do {
+            PagePlan plan;
+            plan.grid = true;
+            plan.reportHeader = plans.empty();
+            plan.gridTop = m_bodyTop + (plan.reportHeader ? m_report.reportHeader.height : 0);
+            const double room = m_bodyBottom - plan.gridTop - grid.headerHeight - sumRows * grid.rowHeight;
+            const int capacity = grid.rowsPerPage > 0
+                                     ? grid.rowsPerPage
+                                     : std::max(1, int(std::floor((room + kTolerance) / grid.rowHeight)));
+            plan.firstRow = row;
+            plan.endRow = std::min(rows, row + capacity);
+            plan.gridRows = grid.fillBlankRows ? capacity : plan.endRow - plan.firstRow;
+            row = plan.endRow;
+            plans.push_back(plan);
+        } while (row < rows);
+
+        PagePlan &last = plans.back();
+        last.reportSum = grid.reportSum;
+        const double gridBottom = last.gridTop + grid.headerHeight
+                                  + (last.gridRows + (grid.pageSum ? 1 : 0) + (grid.reportSum ? 1 : 0))
+                                        * grid.rowHeight;
+        if (gridBottom + m_report.reportFooter.height <= m_bodyBottom + kTolerance
+            || m_report.reportFooter.height <= 0) {
+            last.reportFooterTop = gridBottom;
+        } else {
+            PagePlan footer;
+            footer.firstRow = footer.endRow = rows;
+            footer.reportFooterTop = m_bodyTop;
+            plans.push_back(footer);
+        }
+        return plans;
+    }
+
+    PreparedPage makePage(const PagePlan &plan)
+    {
+        m_page = plan;
+        ++m_pageNo;
+        const int rows = int(m_data.rows.size());
+        // Bands outside the grid read the page's first row, or the last row on a page without rows.
+        m_row = plan.firstRow < plan.endRow ? plan.firstRow : rows - 1;
+        PreparedPage page;
+        const PageSetup &setup = m_report.page;
+        addBand(page, m_report.pageHeader, setup.marginTop);
+        if (plan.reportHeader)
+            addBand(page, m_report.reportHeader, m_bodyTop);
+        if (plan.grid)
+            addGrid(page, *m_report.detail, plan);
+        if (plan.reportFooterTop >= 0) {
+            m_row = rows - 1;
+            addBand(page, m_report.reportFooter, plan.reportFooterTop);
+        }
+        addBand(page, m_report.pageFooter, setup.pageHeight() - setup.marginBottom - m_report.pageFooter.height);
+        return page;
+    }
+
+    void addBand(PreparedPage &page, const ReportBand &band, double top)
+    {
+        if (band.height <= 0)
+            return;
+        for (const ReportItem &item : band.items)
+            addItem(page, item, QPointF(m_left + item.x, top + item.y));
+    }
+
+    void addItem(PreparedPage &page, const ReportItem &item, const QPointF &at)
+    {
+        const QRectF box(at, QSizeF(item.width, item.height));
+        switch (item.kind) {
+        case ReportItem::Kind::Text:
+        case ReportItem::Kind::Field:
+            page.ops.push_back({.rect = box,
+                                .text = itemText(item),
+                                .font = resolveFont(item.font, m_font),
+                                .align = item.align,
+                                .wordWrap = item.wordWrap,
+                                .shrinkToFit = item.shrinkToFit});
+            if (item.frame)
+                page.ops.push_back({.kind = DrawOp::Kind::Rect, .rect = box, .lineWidth = item.lineWidth});
+            break;
+        case ReportItem::Kind::Line:
+            page.ops.push_back({.kind = DrawOp::Kind::Line,
+                                .line = QLineF(at, at + QPointF(item.width, item.height)),
+                                .lineWidth = item.lineWidth});
+            break;
+        case ReportItem::Kind::Rect:
+            page.ops.push_back({.kind = DrawOp::Kind::Rect, .rect = box, .lineWidth = item.lineWidth});
+            break;
+        case ReportItem::Kind::Picture: {
+            const QImage image = m_data.pictures.value(ReportPictureKey(item));
+            if (!image.isNull())
+                page.ops.push_back({.kind = DrawOp::Kind::Image, .rect = box, .image = image});
+            break;
+        }
+        }
+    }
+
+    QString itemText(const ReportItem &item)
+    {
+        if (item.kind == ReportItem::Kind::Field)
+            return FormatValue(value(item.field), pattern(item.pattern));
+        auto parsed = m_texts.find(item.text);
+        if (parsed == m_texts.end())
+            parsed = m_texts.emplace(item.text, TextTemplate::parse(item.text, nullptr)).first;
+        return parsed->second ? parsed->second->evaluate(*this) : item.text;
+    }
+
+    void addGrid(PreparedPage &page, const DetailGrid &grid, const PagePlan &plan)
+    {
+        const QFont cellFont = resolveFont(grid.font, m_font);
+        const QFont headerFont = resolveFont(grid.headerFont, cellFont);
+        const double left = m_left + grid.x;
+        std::vector<double> edges{left};
+        for (const DetailColumn &column : grid.columns)
+            edges.push_back(edges.back() + column.width);
+
+        double y = plan.gridTop;
+        for (std::size_t c = 0; c < grid.columns.size(); ++c)
+            addCell(page, edges, c, c + 1, y, grid.headerHeight, grid.columns[c].caption, headerFont,
+                    Qt::AlignHCenter);
+        y += grid.headerHeight;
+        for (int r = plan.firstRow; r < plan.endRow; ++r, y += grid.rowHeight) {
+            for (std::size_t c = 0; c < grid.columns.size(); ++c)
+                addCell(page, edges, c, c + 1, y, grid.rowHeight, columnText(c, r), cellFont,
+                        grid.columns[c].align);
+        }
+        const double rowsBottom = plan.gridTop + grid.headerHeight + plan.gridRows * grid.rowHeight;
+        if (grid.ruled)
+            addRules(page, grid, edges, plan.gridTop, grid.headerHeight, plan.gridRows, 0);
+
+        y = rowsBottom;
+        if (grid.pageSum) {
+            addSumRow(page, grid, edges, y, grid.pageSumCaption, true, cellFont);
+            y += grid.rowHeight;
+        }
+        if (plan.reportSum)
+            addSumRow(page, grid, edges, y, grid.reportSumCaption, false, cellFont);
+    }
+
+    QString columnText(std::size_t c, int row)
+    {
+        if (m_bindings.empty()) {
+            for (const DetailColumn &column : m_report.detail->columns)
+                m_bindings.push_back({columnIndex(column.field), pattern(column.pattern)});
+        }
+        const ColumnBinding &binding = m_bindings[c];
+        return FormatValue(cell(row, binding.index), binding.pattern);
+    }
+
+    void addCell(PreparedPage &page, const std::vector<double> &edges, std::size_t from, std::size_t to,
+                 double top, double height, const QString &text, const QFont &font, Qt::Alignment align)
+    {
+        if (text.isEmpty())
+            return;
+        const QRectF box(edges[from] + kCellPadding, top, edges[to] - edges[from] - 2 * kCellPadding, height);
+        page.ops.push_back({.rect = box,
+                            .text = text,
+                            .font = font,
+                            .align = align | Qt::AlignVCenter,
+                            .wordWrap = true,
+                            .shrinkToFit = true});
+    }
+
+    // Rules of a first row of height `firstHeight` and `rows` rows of the grid's row height below it: a
+    // line above and below every row, the outer edges, and the column edges from `firstEdge` on
+    // (the edges before it are left out where a caption spans those columns).
+    void addRules(PreparedPage &page, const DetailGrid &grid, const std::vector<double> &edges, double top,
+                  double firstHeight, int rows, std::size_t firstEdge)
+    {
+        const double left = edges.front();
+        const double right = edges.back();
+        const double width = grid.lineWidth;
+        const double bottom = top + firstHeight + rows * grid.rowHeight;
+        page.ops.push_back({.kind = DrawOp::Kind::Line, .line = QLineF(left, top, right, top), .lineWidth = width});
+        for (int r = 0; r <= rows; ++r) {
+            const double y = top + firstHeight + r * grid.rowHeight;
+            page.ops.push_back({.kind = DrawOp::Kind::Line, .line = QLineF(left, y, right, y), .lineWidth = width});
+        }
+        page.ops.push_back({.kind = DrawOp::Kind::Line, .line = QLineF(left, top, left, bottom), .lineWidth = width});
+        for (std::size_t e = std::max<std::size_t>(firstEdge, 1); e < edges.size(); ++e)
+            page.ops.push_back({.kind = DrawOp::Kind::Line, .line = QLineF(edges[e], top, edges[e], bottom), .lineWidth = width});
+    }
+
+    void addSumRow(PreparedPage &page, const DetailGrid &grid, const std::vector<double> &edges, double top,
+                   const QString &caption, bool pageOnly, const QFont &font)
+    {
+        const auto firstSum = std::find_if(grid.columns.begin(), grid.columns.end(),
+                                           [](const DetailColumn &column) { return column.sum; });
+        const std::size_t span = std::size_t(firstSum - grid.columns.begin());
+        if (span > 0)
+            addCell(page, edges, 0, span, top, grid.rowHeight, caption, font, Qt::AlignHCenter);
+        for (std::size_t c = span; c < grid.columns.size(); ++c) {
+            const DetailColumn &column = grid.columns[c];
+            if (column.sum)
+                addCell(page, edges, c, c + 1, top, grid.rowHeight,
+                        FormatValue(sum(column.field, pageOnly), pattern(column.pattern)), font, column.align);
+        }
+        if (grid.ruled)
+            addRules(page, grid, edges, top, grid.rowHeight, 0, span);
+    }
+
+    const ReportTemplate &m_report;
+    const ReportData &m_data;
+    const QFont m_font;
+    QHash<QString, int> m_columnIndex;
+    std::vector<ColumnBinding> m_bindings;
+    std::map<QString, std::optional<TextTemplate>> m_texts;
+    mutable QHash<int, double> m_reportSums;
+    double m_left = 0;
+    double m_bodyTop = 0;
+    double m_bodyBottom = 0;
+    PagePlan m_page;
+    int m_row = -1;
+    int m_pageNo = 0;
+    int m_pageCount = 0;
+};
+
+} // namespace
+
+QString ReportPictureKey(const ReportItem &item)
+{
+    const QString logo = u"LOGOIMAGE"_s;
+    return item.name.toUpper() == logo ? logo : item.file;
+}
+
+PreparedReport PrepareReport(const ReportTemplate &report, const ReportData &data)
+{
+    return Preparer(report, data).run();
+}

@@ -1,0 +1,166 @@
+#include "reportpainter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double kMinimumPointSize = 4;
+constexpr int kPdfResolution = 600;
+
+// Millimetres to device pixels.
+struct Mapper
+{
+    double x;
+    double y;
+    QPointF offset;
+    double fontScale;
+
+    QPointF point(const QPointF &mm) const { return {(mm.x() + offset.x()) * x, (mm.y() + offset.y()) * y}; }
+    QRectF rect(const QRectF &mm) const { return {point(mm.topLeft()), point(mm.bottomRight())}; }
+};
+
+QPen pen(double widthMm, const Mapper &map)
+{
+    QPen result(Qt::black, std::max(widthMm * map.y, 1.0));
+    result.setCapStyle(Qt::SquareCap);
+    result.setJoinStyle(Qt::MiterJoin);
+    return result;
+}
+
+// The font made smaller, step by step, until the text fits the box.
+QFont fittingFont(QFont font, const QRectF &box, int flags, const QString &text, QPaintDevice *device)
+{
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        const QRectF needed = QFontMetricsF(font, device).boundingRect(box, flags, text);
+        const double scale = std::min(box.width() / needed.width(), box.height() / needed.height());
+        if (scale >= 1 || font.pointSizeF() <= kMinimumPointSize)
+            break;
+        font.setPointSizeF(std::max(kMinimumPointSize, font.pointSizeF() * std::min(scale, 0.95)));
+    }
+    return font;
+}
+
+void paintText(QPainter &painter, const DrawOp &op, const Mapper &map)
+{
+    const QRectF box = map.rect(op.rect);
+    QFont font = op.font;
+    font.setPointSizeF(op.font.pointSizeF() * map.fontScale);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const int flags = int(op.align) | (op.wordWrap ? Qt::TextWordWrap : 0);
+    if (op.shrinkToFit)
+        font = fittingFont(font, box, flags, op.text, painter.device());
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(box, flags, op.text);
+}
+
+void paintLine(QPainter &painter, const DrawOp &op, const Mapper &map)
+{
+    painter.setPen(pen(op.lineWidth, map));
+    painter.drawLine(map.point(op.line.p1()), map.point(op.line.p2()));
+}
+
+void paintRect(QPainter &painter, const DrawOp &op, const Mapper &map)
+{
+    painter.setPen(pen(op.lineWidth, map));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(map.rect(op.rect));
+}
+
+void paintImage(QPainter &painter, const DrawOp &op, const Mapper &map)
+{
+    const QRectF box = map.rect(op.rect);
+    QSizeF size = op.image.size();
+    size.scale(box.size(), Qt::KeepAspectRatio);
+    const QRectF target(box.center() - QPointF(size.width() / 2, size.height() / 2), size);
+    painter.drawImage(target, op.image);
+}
+
+} // namespace
+
+void PaintReportPage(QPainter &painter, const PreparedPage &page, double dotsPerMmX, double dotsPerMmY,
+                     const QPointF &offsetMm)
+{
+    const double deviceDpi = painter.device()->logicalDpiY();
+    const Mapper map{dotsPerMmX, dotsPerMmY, offsetMm, dotsPerMmY * 25.4 / deviceDpi};
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const DrawOp &op : page.ops) {
+        switch (op.kind) {
+        case DrawOp::Kind::Text:
+            paintText(painter, op, map);
+            break;
+        case DrawOp::Kind::Line:
+            paintLine(painter, op, map);
+            break;
+        case DrawOp::Kind::Rect:
+            paintRect(painter, op, map);
+            break;
+        case DrawOp::Kind::Image:
+            paintImage(painter, op, map);
+            break;
+        }
+    }
+    painter.restore();
+}
+
+QImage RenderReportPage(const PreparedReport &report, int pageIndex, double dpi)
+{
+    const double dotsPerMm = dpi / 25.4;
+    const QSize size(qRound(report.page.pageWidth() * dotsPerMm), qRound(report.page.pageHeight() * dotsPerMm));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(qRound(dotsPerMm * 1000));
+    image.setDotsPerMeterY(qRound(dotsPerMm * 1000));
+    if (pageIndex >= 0 && pageIndex < int(report.pages.size())) {
+        QPainter painter(&image);
+        PaintReportPage(painter, report.pages[std::size_t(pageIndex)], dotsPerMm, dotsPerMm);
+    }
+    return image;
+}
+
+QPageLayout ReportPageLayout(const PageSetup &page)
+{
+    const QPageSize size(QSizeF(page.width, page.height), QPageSize::Millimeter,
+                         u"%1x%2mm"_s.arg(page.width).arg(page.height),
+                         page.continuous ? QPageSize::ExactMatch : QPageSize::FuzzyMatch);
+    return QPageLayout(size, page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+bool WriteReportPdf(const PreparedReport &report, const QString &filePath, QString *error)
+{
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(kPdfResolution);
+        writer.setTitle(report.title);
+        writer.setCreator(u"merido"_s);
+        writer.setPageLayout(ReportPageLayout(report.page));
+        QPainter painter(&writer);
+        const double dotsPerMm = kPdfResolution / 25.4;
+        for (std::size_t i = 0; i < report.pages.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            PaintReportPage(painter, report.pages[i], dotsPerMm, dotsPerMm);
+        }
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}

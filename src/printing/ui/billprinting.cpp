@@ -1,0 +1,139 @@
+#include "billprinting.h"
+
+#include "printing/ui/reportoutput.h"
+#include "printing/ui/tfrmbillprintselect.h"
+
+#include "core/appcontext.h"
+#include "widgets/dialogs.h"
+
+#include <QProgressDialog>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The designated template ready for a bill, or nothing after the user was told why not.
+std::optional<ReportJob> designatedJob(AppContext &context, QWidget *parent)
+{
+    const QString name = context.sys.ONLYMODULE.trimmed();
+    const TemplateLoad load = LoadWorkingTemplate(context, name);
+    if (load.problem == TemplateProblem::Missing) {
+        context.dialogs->message(
+            parent, u"打印模板不存在，请检查！如果此情况还存在，请到参数设置中取消指定送货单打印模板。"_s,
+            Dialogs::Icon::Warning);
+        return std::nullopt;
+    }
+    if (load.problem == TemplateProblem::Malformed) {
+        context.dialogs->message(parent, load.error, Dialogs::Icon::Error);
+        return std::nullopt;
+    }
+    try {
+        return MakeReportJob(context, name, load.report);
+    } catch (const DatabaseError &error) {
+        context.dialogs->message(parent, error.text(), Dialogs::Icon::Error);
+        return std::nullopt;
+    }
+}
+
+bool markPrinted(AppContext &context, qint64 interId)
+{
+    return UpdatePrintedStatus(context.db(), interId, context.sys.UserName, context.clock->now());
+}
+
+bool useDesignatedTemplate(const AppContext &context)
+{
+    return !context.sys.ONLYMODULE.trimmed().isEmpty();
+}
+
+} // namespace
+
+int PrintBillBatch(AppContext &context, ReportOutput &output, ReportJob &job, const QList<qint64> &interIds,
+                   PrintOption option, const PrinterSetup &setup, QWidget *parent)
+{
+    PrinterSetup quiet = setup;
+    quiet.showDialog = false;
+    QProgressDialog progress(u"正在打印送货单……"_s, u"取消"_s, 0, int(interIds.size()), parent);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(1000);
+    QList<qint64> printed;
+    try {
+        for (qint64 interId : interIds) {
+            progress.setValue(int(printed.size()));
+            if (progress.wasCanceled())
+                break;
+            BindBill(context.db(), job, interId, option);
+            if (output.print(job.prepare(), quiet, parent) != PrintOutcome::Printed)
+                break;
+            printed << interId;
+        }
+    } catch (const DatabaseError &error) {
+        context.dialogs->message(parent, error.text(), Dialogs::Icon::Error);
+    }
+    progress.setValue(int(interIds.size()));
+    int marked = 0;
+    try {
+        for (qint64 interId : std::as_const(printed))
+            marked += markPrinted(context, interId) ? 1 : 0;
+    } catch (const DatabaseError &error) {
+        context.dialogs->message(parent, error.text(), Dialogs::Icon::Error);
+    }
+    return marked;
+}
+
+bool PrintSaleBill(AppContext &context, ReportOutput &output, const PermissionCheck &permission, qint64 interId,
+                   bool preview, QWidget *parent)
+{
+    if (!useDesignatedTemplate(context)) {
+        Tfrmbillprintselect dialog(context, output, permission, parent);
+        dialog.l_Gongneng = 103;
+        dialog.l_InterID = interId;
+        dialog.l_Preview = preview ? 1 : 0;
+        dialog.exec();
+        return dialog.printedBills() > 0;
+    }
+    std::optional<ReportJob> job = designatedJob(context, parent);
+    if (!job)
+        return false;
+    try {
+        BindBill(context.db(), *job, interId, PrintOption::AllData);
+        const PrinterSetup setup = TemplatePrinterSetup(context, job->templateName, false);
+        const PreparedReport report = job->prepare();
+        const PrintOutcome outcome =
+            preview ? output.preview(report, setup, parent) : output.print(report, setup, parent);
+        return outcome == PrintOutcome::Printed && markPrinted(context, interId);
+    } catch (const DatabaseError &error) {
+        context.dialogs->message(parent, error.text(), Dialogs::Icon::Error);
+        return false;
+    }
+}
+
+int PrintSaleBills(AppContext &context, ReportOutput &output, const PermissionCheck &permission,
+                   const QList<qint64> &interIds, QWidget *parent)
+{
+    if (interIds.isEmpty())
+        return 0;
+    if (!useDesignatedTemplate(context)) {
+        Tfrmbillprintselect dialog(context, output, permission, parent);
+        dialog.l_Gongneng = 103;
+        dialog.l_BillList = interIds;
+        dialog.exec();
+        return dialog.printedBills();
+    }
+    std::optional<ReportJob> job = designatedJob(context, parent);
+    if (!job)
+        return 0;
+    return PrintBillBatch(context, output, *job, interIds, PrintOption::AllData,
+                          TemplatePrinterSetup(context, job->templateName, false), parent);
+}
+
+void PrintStatement(AppContext &context, ReportOutput &output, const PermissionCheck &permission,
+                    const PrintQuery &query, QWidget *parent)
+{
+    Tfrmbillprintselect dialog(context, output, permission, parent);
+    dialog.l_Gongneng = 1001;
+    dialog.l_Preview = 1;
+    dialog.l_DataQuery = query;
+    dialog.exec();
+}

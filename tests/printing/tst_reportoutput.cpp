@@ -1,0 +1,127 @@
+#include "fakedialogs.h"
+#include "fakereportoutput.h"
+
+#include "printing/reportpainter.h"
+#include "printing/ui/reportoutput.h"
+#include "printing/ui/reportpreviewdialog.h"
+
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestReportOutput : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void printerGetsTheFormAndItsPageRange_data();
+    void printerGetsTheFormAndItsPageRange();
+    void previewPagesAndPrints();
+    void unknownPrinterIsReported();
+};
+
+namespace {
+
+// Four 241 x 140 mm pages, each with its number.
+PreparedReport fourPages()
+{
+    PreparedReport report;
+    report.title = u"测试"_s;
+    report.page = {241, 140, false, true, 0, 0, 0, 0, {}};
+    for (int i = 1; i <= 4; ++i) {
+        PreparedPage page;
+        page.ops.push_back({.rect = QRectF(10, 10, 100, 10), .text = u"第%1页"_s.arg(i)});
+        page.ops.push_back({.kind = DrawOp::Kind::Rect, .rect = QRectF(5, 5, 231, 130), .lineWidth = 0.3});
+        report.pages.push_back(page);
+    }
+    return report;
+}
+
+} // namespace
+
+void TestReportOutput::printerGetsTheFormAndItsPageRange_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("pages");
+    QTest::newRow("all pages") << 0 << 0 << u"4"_s;
+    QTest::newRow("pages 2 to 3") << 2 << 3 << u"2"_s;
+}
+
+void TestReportOutput::printerGetsTheFormAndItsPageRange()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    if (QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty())
+        QSKIP("pdfinfo is not installed");
+    QTemporaryDir dir;
+    const PreparedReport report = fourPages();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(u"printed.pdf"_s));
+    printer.setFullPage(true);
+    printer.setPageLayout(ReportPageLayout(report.page));
+    if (from > 0) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(from, to);
+    }
+    QVERIFY(PaintOnPrinter(printer, report, QPointF(1.5, -1)));
+    QProcess info;
+    info.start(u"pdfinfo"_s, {printer.outputFileName()});
+    QVERIFY(info.waitForFinished());
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    QFETCH(QString, pages);
+    QVERIFY2(text.contains(QRegularExpression(u"Pages:\\s+"_s + pages + u"\\n"_s)), qPrintable(text));
+    QVERIFY2(text.contains(u"683.15 x 396.85 pts"_s) || text.contains(u"683 x 397 pts"_s), qPrintable(text));
+}
+
+void TestReportOutput::previewPagesAndPrints()
+{
+    FakeDialogs dialogs;
+    const PreparedReport report = fourPages();
+    ReportPreviewDialog preview(report, dialogs);
+    int prints = 0;
+    bool printerAccepts = false;
+    preview.setPrintAction([&](QWidget *) {
+        ++prints;
+        return printerAccepts;
+    });
+    preview.show();
+    preview.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&preview));
+    QTest::keyClick(&preview, Qt::Key_PageDown);
+    QCOMPARE(preview.currentPage(), 1);
+    QTest::keyClick(&preview, Qt::Key_End);
+    QCOMPARE(preview.currentPage(), 3);
+    QTest::keyClick(&preview, Qt::Key_PageDown);
+    QCOMPARE(preview.currentPage(), 3);
+    QTest::keyClick(&preview, Qt::Key_Home);
+    QCOMPARE(preview.currentPage(), 0);
+    preview.setZoom(100);
+    QCOMPARE(preview.zoom(), 4.0);
+
+    QTest::keySequence(&preview, QKeySequence::Print); // the printer dialog was cancelled
+    QTRY_COMPARE(prints, 1);
+    QVERIFY(preview.isVisible());
+    printerAccepts = true;
+    QTest::keySequence(&preview, QKeySequence::Print);
+    QTRY_COMPARE(prints, 2);
+    QVERIFY(!preview.isVisible());
+    QCOMPARE(preview.result(), int(QDialog::Accepted));
+}
+
+void TestReportOutput::unknownPrinterIsReported()
+{
+    FakeDialogs dialogs;
+    PrinterOutput output(dialogs);
+    QCOMPARE(output.print(fourPages(), {u"不存在的打印机"_s, false, {}}, nullptr), PrintOutcome::Failed);
+    QCOMPARE(dialogs.lastMessage(), u"找不到打印机【不存在的打印机】，请在系统设置中检查默认打印机。"_s);
+    QCOMPARE(dialogs.messages.last().icon, Dialogs::Icon::Error);
+}
+
+QTEST_MAIN(TestReportOutput)
+#include "tst_reportoutput.moc"
