@@ -7,7 +7,6 @@
 #include "core/gridsettings.h"
 #include "core/querytextreader.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -129,14 +128,3 @@ static void BM_ScrollAndPaint(benchmark::State &state)
     state.counters["rows"] = grid.rowCount() - 1;
 }
 BENCHMARK(BM_ScrollAndPaint)->Arg(1'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
