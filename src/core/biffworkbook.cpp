@@ -1,5 +1,6 @@
 #include "biffworkbook.h"
 
+#include "biffrecords.h"
 #include "workbookcells.h"
 
 #include <QHash>
@@ -10,33 +11,10 @@
 
 using namespace Qt::StringLiterals;
 
+using namespace Biff;
+
 namespace {
 
-// Longest record body; longer data goes on in CONTINUE records.
-constexpr qsizetype kMaxRecordData = 8224;
-
-enum RecordType : quint16 {
-    kBlank = 0x0201,
-    kBof = 0x0809,
-    kBoundSheet = 0x0085,
-    kCodePage = 0x0042,
-    kColInfo = 0x007D,
-    kContinue = 0x003C,
-    kDimensions = 0x0200,
-    kEof = 0x000A,
-    kExtSst = 0x00FF,
-    kFont = 0x0031,
-    kLabelSst = 0x00FD,
-    kNumber = 0x0203,
-    kSst = 0x00FC,
-    kStyle = 0x0293,
-    kWindow1 = 0x003D,
-    kWindow2 = 0x023E,
-    kXf = 0x00E0,
-};
-
-constexpr quint16 kBofGlobals = 0x0005;
-constexpr quint16 kBofWorksheet = 0x0010;
 constexpr quint16 kCodePageUtf16 = 1200;
 constexpr quint16 kDefaultCellXf = 15;   // XFs 0-14 are the style XFs Excel expects
 constexpr quint16 kFirstCellXf = 16;     // then one cell XF per cell style
@@ -300,7 +278,7 @@ void WriteSst(BiffBuffer &out, const StringTable &table)
 // The globals substream; returns where the worksheet's offset goes.
 qsizetype WriteGlobals(BiffBuffer &out, const SheetData &sheet, const StringTable &strings)
 {
-    WriteBof(out, kBofGlobals);
+    WriteBof(out, kGlobalsSubstream);
     out.begin(kCodePage);
     out.u16(kCodePageUtf16);
     out.end();
@@ -403,7 +381,7 @@ void WriteWindow2(BiffBuffer &out)
 bool WriteWorksheet(BiffBuffer &out, const SheetData &sheet, StringTable &strings, QString *error)
 {
     out.reserve(sheet.rows.size() * (sheet.rows.isEmpty() ? 0 : sheet.rows.first().size()) * 14 + 1024);
-    WriteBof(out, kBofWorksheet);
+    WriteBof(out, kWorksheetSubstream);
     WriteColumnWidths(out, sheet.columnWidths, kXlsMaxColumns);
     WriteDimensions(out, sheet);
     if (!WriteCells(out, sheet, strings, error))

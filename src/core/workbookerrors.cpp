@@ -19,6 +19,12 @@ QString NotWorkbookError(const QString &filePath)
     return u"文件“%1”不是有效的Excel工作簿，或者已经损坏。"_s.arg(QDir::toNativeSeparators(filePath));
 }
 
+QString OlderFormatError(const QString &filePath)
+{
+    return u"“%1”是Excel 95或更早版本的工作簿，无法读取。请在Excel中把它另存为“Excel 97-2003 工作簿”或“Excel 工作簿”后再导入。"_s
+        .arg(QDir::toNativeSeparators(filePath));
+}
+
 QString PasswordProtectedError(const QString &filePath)
 {
     return u"工作簿“%1”设有密码保护，无法读取。"_s.arg(QDir::toNativeSeparators(filePath));

@@ -1,12 +1,12 @@
 #include "workbook.h"
 
-#include "usedrange.h"
+#include "biffreader.h"
+#include "compoundfilereader.h"
+#include "sheetgrid.h"
 #include "workbookerrors.h"
 #include "xlsxreader.h"
 
 #include <QFile>
-
-#include <freexl.h>
 
 using namespace Qt::StringLiterals;
 
@@ -31,127 +31,83 @@ FileKind DetectFileKind(const QString &filePath, QString *error)
     return FileKind::Other;
 }
 
-// An .xls workbook opened with FreeXL, closed when it goes.
+// An .xls workbook: the BIFF8 stream taken out of its Compound File, its globals read.
 class XlsWorkbook
 {
 public:
-    XlsWorkbook() = default;
-    ~XlsWorkbook()
+    bool open(const QString &filePath, QString *error)
     {
-        if (m_handle)
-            freexl_close(m_handle);
-    }
-    XlsWorkbook(const XlsWorkbook &) = delete;
-    XlsWorkbook &operator=(const XlsWorkbook &) = delete;
-
-    // With namesOnly FreeXL skips the cells.
-    bool open(const QString &filePath, bool namesOnly, QString *error)
-    {
-        const QByteArray path = QFile::encodeName(filePath);
-        const int result = namesOnly ? freexl_open_info(path.constData(), &m_handle)
-                                     : freexl_open(path.constData(), &m_handle);
-        if (result != FREEXL_OK) {
+        QFile file(filePath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = CannotOpenFileError(filePath, file.errorString());
+            return false;
+        }
+        const QByteArray content = file.readAll();
+        switch (CompoundFileReader(content).readStream(u"Workbook"_s, &m_stream)) {
+        case CompoundFileReader::Result::Ok:
+            break;
+        case CompoundFileReader::Result::NoSuchStream: {
+            // Excel 5 and 95 named the stream "Book".
+            QByteArray older;
+            const bool book = CompoundFileReader(content).readStream(u"Book"_s, &older) == CompoundFileReader::Result::Ok;
+            *error = book ? OlderFormatError(filePath) : NotWorkbookError(filePath);
+            return false;
+        }
+        case CompoundFileReader::Result::Damaged:
             *error = NotWorkbookError(filePath);
             return false;
         }
-        unsigned int protection = 0;
-        if (freexl_get_info(m_handle, FREEXL_BIFF_PASSWORD, &protection) == FREEXL_OK
-            && protection == FREEXL_BIFF_OBFUSCATED) {
+        switch (m_reader.readGlobals()) {
+        case BiffReader::Result::Ok:
+            return true;
+        case BiffReader::Result::OlderFormat:
+            *error = OlderFormatError(filePath);
+            return false;
+        case BiffReader::Result::PasswordProtected:
             *error = PasswordProtectedError(filePath);
             return false;
+        case BiffReader::Result::NotWorkbook:
+            break;
         }
-        return true;
+        *error = NotWorkbookError(filePath);
+        return false;
     }
 
-    bool sheetNames(QStringList *names) const
-    {
-        unsigned int count = 0;
-        if (freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-            return false;
-        for (unsigned int i = 0; i < count; ++i) {
-            const char *name = nullptr;
-            if (freexl_get_worksheet_name(m_handle, static_cast<unsigned short>(i), &name) != FREEXL_OK || !name)
-                return false;
-            names->append(QString::fromUtf8(name));
-        }
-        return true;
-    }
+    QStringList sheetNames() const { return m_reader.sheetNames(); }
 
-    bool readCells(unsigned short sheetIndex, QList<ReadCell> *cells) const
+    bool readSheet(const QString &sheetName, SheetGrid *grid, QString *error) const
     {
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        if (freexl_select_active_worksheet(m_handle, sheetIndex) != FREEXL_OK
-            || freexl_worksheet_dimensions(m_handle, &rows, &columns) != FREEXL_OK)
+        const qsizetype index = m_reader.sheetNames().indexOf(sheetName);
+        if (index < 0) {
+            *error = NoSuchSheetError(sheetName);
             return false;
-        for (unsigned int r = 0; r < rows; ++r) {
-            for (unsigned short c = 0; c < columns; ++c) {
-                FreeXL_CellValue cell;
-                if (freexl_get_cell_value(m_handle, r, c, &cell) != FREEXL_OK)
-                    return false;
-                const QVariant value = CellValue(cell);
-                if (value.isValid())
-                    cells->append({static_cast<int>(r), static_cast<int>(c), value});
-            }
+        }
+        if (!m_reader.readSheet(index, grid)) {
+            *error = DamagedSheetError(sheetName);
+            return false;
         }
         return true;
     }
 
 private:
-    // Numbers as double; texts, and dates and times (which FreeXL gives as ISO text), as QString.
-    static QVariant CellValue(const FreeXL_CellValue &cell)
-    {
-        switch (cell.type) {
-        case FREEXL_CELL_INT:
-            return double(cell.value.int_value);
-        case FREEXL_CELL_DOUBLE:
-            return cell.value.double_value;
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
-        case FREEXL_CELL_DATE:
-        case FREEXL_CELL_DATETIME:
-        case FREEXL_CELL_TIME: {
-            const QString text = QString::fromUtf8(cell.value.text_value);
-            return text.isEmpty() ? QVariant() : QVariant(text);
-        }
-        default:
-            return {};
-        }
-    }
-
-    const void *m_handle = nullptr;
+    QByteArray m_stream;
+    BiffReader m_reader{m_stream};
 };
 
-bool ReadXlsCells(const QString &filePath, const QString &sheetName, QList<ReadCell> *cells, QString *error)
+bool ReadXlsCells(const QString &filePath, const QString &sheetName, SheetGrid *grid, QString *error)
 {
     XlsWorkbook workbook;
-    QStringList names;
-    if (!workbook.open(filePath, false, error))
-        return false;
-    if (!workbook.sheetNames(&names)) {
-        *error = NotWorkbookError(filePath);
-        return false;
-    }
-    const qsizetype index = names.indexOf(sheetName);
-    if (index < 0) {
-        *error = NoSuchSheetError(sheetName);
-        return false;
-    }
-    if (!workbook.readCells(static_cast<unsigned short>(index), cells)) {
-        *error = DamagedSheetError(sheetName);
-        return false;
-    }
-    return true;
+    return workbook.open(filePath, error) && workbook.readSheet(sheetName, grid, error);
 }
 
-bool ReadXlsxCells(const QString &filePath, const QString &sheetName, QList<ReadCell> *cells, QString *error)
+bool ReadXlsxCells(const QString &filePath, const QString &sheetName, SheetGrid *grid, QString *error)
 {
     XlsxReader reader;
     if (!reader.open(filePath)) {
         *error = NotWorkbookError(filePath);
         return false;
     }
-    return reader.readSheet(sheetName, cells, error);
+    return reader.readSheet(sheetName, grid, error);
 }
 
 } // namespace
@@ -162,13 +118,10 @@ bool ReadSheetNames(const QString &filePath, QStringList *names, QString *error)
     switch (DetectFileKind(filePath, error)) {
     case FileKind::Xls: {
         XlsWorkbook workbook;
-        if (!workbook.open(filePath, true, error))
+        if (!workbook.open(filePath, error))
             return false;
-        if (workbook.sheetNames(names))
-            return true;
-        names->clear();
-        *error = NotWorkbookError(filePath);
-        return false;
+        *names = workbook.sheetNames();
+        return true;
     }
     case FileKind::Xlsx: {
         XlsxReader reader;
@@ -187,18 +140,18 @@ bool ReadSheetNames(const QString &filePath, QStringList *names, QString *error)
 bool ReadSheet(const QString &filePath, const QString &sheetName, QList<QList<QVariant>> *rows, QString *error)
 {
     rows->clear();
-    QList<ReadCell> cells;
+    SheetGrid grid;
     switch (DetectFileKind(filePath, error)) {
     case FileKind::Xls:
-        if (!ReadXlsCells(filePath, sheetName, &cells, error))
+        if (!ReadXlsCells(filePath, sheetName, &grid, error))
             return false;
         break;
     case FileKind::Xlsx:
-        if (!ReadXlsxCells(filePath, sheetName, &cells, error))
+        if (!ReadXlsxCells(filePath, sheetName, &grid, error))
             return false;
         break;
     default:
         return false;
     }
-    return ToUsedRange(cells, sheetName, rows, error);
+    return grid.takeUsedRange(sheetName, rows, error);
 }

@@ -168,14 +168,12 @@ bool CellValue(QStringView type, const QString &raw, const QString &inlineText, 
             return false;
         *value = number;
     }
-    if (value->typeId() == QMetaType::QString && value->toString().isEmpty())
-        *value = QVariant();
     return true;
 }
 
 // Reads one <c>: where it is (its reference, or the next column when it has none) and its value.
 bool ReadCellElement(QXmlStreamReader &xml, const QStringList &sharedStrings, int *row, int *column,
-                     QList<ReadCell> *cells)
+                     SheetGrid *grid)
 {
     const QXmlStreamAttributes attributes = xml.attributes();
     const QStringView reference = attributes.value("r"_L1);
@@ -186,7 +184,7 @@ bool ReadCellElement(QXmlStreamReader &xml, const QStringList &sharedStrings, in
     } else if (!ParseCellReference(reference, row, column)) {
         return false;
     }
-    const QString type = attributes.value("t"_L1).toString();
+    const QStringView type = attributes.value("t"_L1);
     QString raw;
     QString inlineText;
     while (xml.readNextStartElement()) {
@@ -200,13 +198,12 @@ bool ReadCellElement(QXmlStreamReader &xml, const QStringList &sharedStrings, in
     QVariant value;
     if (!CellValue(type, raw, inlineText, sharedStrings, &value))
         return false;
-    if (value.isValid())
-        cells->append({*row, *column, value});
+    grid->set(*row, *column, value);
     return true;
 }
 
 // Reads <sheetData>: its rows and their cells. A row without a number follows the previous one.
-bool ReadSheetData(QXmlStreamReader &xml, const QStringList &sharedStrings, QList<ReadCell> *cells)
+bool ReadSheetData(QXmlStreamReader &xml, const QStringList &sharedStrings, SheetGrid *grid)
 {
     int row = -1;
     int column = -1;
@@ -224,7 +221,7 @@ bool ReadSheetData(QXmlStreamReader &xml, const QStringList &sharedStrings, QLis
         while (xml.readNextStartElement()) {
             if (xml.name() != u"c")
                 xml.skipCurrentElement();
-            else if (!ReadCellElement(xml, sharedStrings, &row, &column, cells))
+            else if (!ReadCellElement(xml, sharedStrings, &row, &column, grid))
                 return false;
         }
     }
@@ -264,9 +261,9 @@ bool XlsxReader::readRelationships(const QString &part, Relationships *relations
             const QXmlStreamAttributes attributes = xml.attributes();
             if (attributes.value("TargetMode"_L1) == u"External")
                 continue;
-            relationships->append({attributes.value("Id"_L1).toString(),
-                                   {attributes.value("Type"_L1).toString(),
-                                    ResolveTarget(folder, attributes.value("Target"_L1).toString())}});
+            relationships->insert(attributes.value("Id"_L1).toString(),
+                                  {attributes.value("Type"_L1).toString(),
+                                   ResolveTarget(folder, attributes.value("Target"_L1).toString())});
         }
         return true;
     });
@@ -277,7 +274,7 @@ bool XlsxReader::readWorkbook(const QString &part)
     Relationships relationships;
     if (!readRelationships(part, &relationships))
         return false;
-    for (const auto &[id, relationship] : std::as_const(relationships)) {
+    for (const Relationship &relationship : std::as_const(relationships)) {
         if (EndsWithType(relationship.type, u"sharedStrings"))
             m_sharedStringsPart = relationship.part;
     }
@@ -287,10 +284,10 @@ bool XlsxReader::readWorkbook(const QString &part)
         while (isWorkbook && !xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"sheet")
                 continue;
-            const QString id = RelationshipId(xml.attributes());
-            for (const auto &[relationshipId, relationship] : std::as_const(relationships)) {
-                if (relationshipId == id && EndsWithType(relationship.type, u"worksheet"))
-                    m_sheets.append({xml.attributes().value("name"_L1).toString(), relationship.part});
+            const Relationship relationship = relationships.value(RelationshipId(xml.attributes()));
+            if (EndsWithType(relationship.type, u"worksheet")) {
+                m_sheetNames.append(xml.attributes().value("name"_L1).toString());
+                m_sheetParts.append(relationship.part);
             }
         }
         return isWorkbook;
@@ -307,19 +304,11 @@ bool XlsxReader::open(const QString &filePath)
     Relationships package;
     if (!readRelationships(QString(), &package))
         return false;
-    for (const auto &[id, relationship] : std::as_const(package)) {
+    for (const Relationship &relationship : std::as_const(package)) {
         if (EndsWithType(relationship.type, u"officeDocument"))
             return readWorkbook(relationship.part);
     }
     return false;
-}
-
-QStringList XlsxReader::sheetNames() const
-{
-    QStringList names;
-    for (const Sheet &sheet : m_sheets)
-        names.append(sheet.name);
-    return names;
 }
 
 bool XlsxReader::readSharedStrings(QStringList *strings)
@@ -335,19 +324,18 @@ bool XlsxReader::readSharedStrings(QStringList *strings)
     });
 }
 
-bool XlsxReader::readSheet(const QString &sheetName, QList<ReadCell> *cells, QString *error)
+bool XlsxReader::readSheet(const QString &sheetName, SheetGrid *grid, QString *error)
 {
-    const auto sheet = std::find_if(m_sheets.cbegin(), m_sheets.cend(),
-                                    [&](const Sheet &candidate) { return candidate.name == sheetName; });
-    if (sheet == m_sheets.cend()) {
+    const qsizetype index = m_sheetNames.indexOf(sheetName);
+    if (index < 0) {
         *error = NoSuchSheetError(sheetName);
         return false;
     }
     QStringList sharedStrings;
-    const bool read = readSharedStrings(&sharedStrings) && parsePart(sheet->part, [&](QXmlStreamReader &xml) {
+    const bool read = readSharedStrings(&sharedStrings) && parsePart(m_sheetParts.at(index), [&](QXmlStreamReader &xml) {
         while (!xml.atEnd()) {
             if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"sheetData")
-                return ReadSheetData(xml, sharedStrings, cells);
+                return ReadSheetData(xml, sharedStrings, grid);
         }
         return true;
     });

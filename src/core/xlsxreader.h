@@ -1,12 +1,11 @@
 #pragma once
 
-#include "usedrange.h"
+#include "sheetgrid.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <memory>
 
 struct zip;
 class QXmlStreamReader;
@@ -23,9 +22,9 @@ public:
 
     // False when the file is not a zip holding a workbook, or its workbook part cannot be read.
     bool open(const QString &filePath);
-    QStringList sheetNames() const;
-    // Cells with a value; false with *error when the sheet does not exist or is damaged.
-    bool readSheet(const QString &sheetName, QList<ReadCell> *cells, QString *error);
+    QStringList sheetNames() const { return m_sheetNames; }
+    // Puts the sheet's cells into *grid; false with *error when the sheet does not exist or is damaged.
+    bool readSheet(const QString &sheetName, SheetGrid *grid, QString *error);
 
 private:
     struct Relationship
@@ -33,12 +32,7 @@ private:
         QString type;
         QString part;
     };
-    struct Sheet
-    {
-        QString name;
-        QString part;
-    };
-    using Relationships = QList<std::pair<QString, Relationship>>; // by id, in file order
+    using Relationships = QHash<QString, Relationship>; // by id
 
     // Runs parse over the XML of the part; false when the part is missing or is not well-formed.
     template<typename Parse>
@@ -48,6 +42,7 @@ private:
     bool readSharedStrings(QStringList *strings);
 
     zip *m_zip = nullptr;
-    QList<Sheet> m_sheets;
+    QStringList m_sheetNames; // the worksheets
+    QStringList m_sheetParts; // and the part that holds each
     QString m_sharedStringsPart;
 };

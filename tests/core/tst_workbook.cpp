@@ -2,12 +2,14 @@
 
 #include "core/biffworkbook.h"
 #include "core/compoundfile.h"
+#include "core/sheetgrid.h"
 
 #include <QtTest>
 
 #include <zip.h>
 
 #include <clocale>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -24,7 +26,7 @@ namespace {
 
 // A delivery-bill export as the grids produce it: a caption row, then bill lines with Chinese names,
 // quantities, prices and amounts (numbers), grouped amounts as the grid shows them (text), gaps, and a
-// long remark on every line. One line holds a 1,000-character text.
+// long remark on every line.
 SheetData MakeBillSheet(int lines)
 {
     const QString names = u"广州华鑫五金贸易有限公司深圳永泰电子佛山恒通陶瓷东莞鸿鼎塑胶"_s;
@@ -47,7 +49,10 @@ SheetData MakeBillSheet(int lines)
         for (int k = 0; k < 400; ++k)
             remark += names.at((i * 7 + k * 13) % names.size());
         remark += QString::number(i);
-        const QString customer = i == 5 ? QString(1000, u'货') : names.mid(i % 20, 4 + i % 6);
+        // Line 5 holds 1,000 characters, line 6 as many as a cell takes (its text runs over several records).
+        const QString customer = i == 5 ? QString(1000, u'货')
+            : i == 6                    ? names.repeated(1093).left(32767)
+                                        : names.mid(i % 20, 4 + i % 6);
         const QVariant spec = i % 7 == 0 ? QVariant() : QVariant(specials.at(i % specials.size()));
         const QVariant quantity = i % 11 == 0 ? QVariant() : QVariant(double(i % 97) + 0.25 * (i % 4));
         sheet.rows.append({
@@ -215,6 +220,147 @@ bool WritePasswordProtectedXls(const QString &path)
     return file.open(QIODevice::WriteOnly) && WriteCompoundFile(&file, u"Workbook"_s, stream);
 }
 
+// Little-endian bytes for building records by hand.
+class Bytes
+{
+public:
+    Bytes &u8(int value) { return add<quint8>(quint8(value)); }
+    Bytes &u16(int value) { return add<quint16>(quint16(value)); }
+    Bytes &u32(quint32 value) { return add<quint32>(value); }
+    Bytes &f64(double value)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return add<quint64>(bits);
+    }
+    Bytes &utf16(const QString &text)
+    {
+        for (const QChar c : text)
+            u16(c.unicode());
+        return *this;
+    }
+    Bytes &latin1(const QByteArray &text)
+    {
+        data += text;
+        return *this;
+    }
+    Bytes &record(int type, const Bytes &body)
+    {
+        u16(type).u16(int(body.data.size()));
+        data += body.data;
+        return *this;
+    }
+    QByteArray data;
+
+private:
+    template<typename T>
+    Bytes &add(T value)
+    {
+        char bytes[sizeof(T)];
+        qToLittleEndian(value, bytes);
+        data.append(bytes, sizeof(T));
+        return *this;
+    }
+};
+
+Bytes Bof(int substream)
+{
+    return Bytes().u16(0x0600).u16(substream).u16(0x0DBB).u16(0x07CC).u32(0).u32(6);
+}
+
+Bytes Cell(int row, int column, int xf)
+{
+    return Bytes().u16(row).u16(column).u16(xf);
+}
+
+// A workbook as other programs write it: numbers as RK and MULRK, a text in a LABEL, booleans,
+// errors, formula results, dates in built-in and own formats, shared strings with formatting runs
+// and phonetic data running over CONTINUE records (8-bit and 16-bit parts), a chart embedded in the
+// sheet and a chart sheet.
+QByteArray ForeignGlobals(quint32 sheetOffset)
+{
+    Bytes globals;
+    globals.record(0x0809, Bof(0x0005));
+    globals.record(0x041E, Bytes().u16(164).u16(12).u8(1).utf16(u"yyyy年m月d日 h:mm"_s));
+    for (const int format : {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 14, 164, 21, 4})
+        globals.record(0x00E0, Bytes().u16(0).u16(format).u16(0x0001).u8(0x20).u8(0).u32(0).u32(0).u32(0).u16(0));
+    globals.record(0x0085, Bytes().u32(sheetOffset).u8(0).u8(0).u8(2).u8(1).utf16(u"数据"_s));
+    globals.record(0x0085, Bytes().u32(0).u8(0).u8(2).u8(2).u8(1).utf16(u"图表"_s));
+    // "客户"; "广州华鑫" with 2 runs and 6 bytes of phonetic data, broken after two characters;
+    // "ABC" 8-bit, broken after "A".
+    globals.record(0x00FC, Bytes().u32(3).u32(3).u16(2).u8(1).utf16(u"客户"_s).u16(4).u8(0x0D).u16(2).u32(6)
+                               .utf16(u"广州"_s));
+    globals.record(0x003C, Bytes().u8(1).utf16(u"华鑫"_s).u32(0).u32(0x00010002).latin1("phonet").u16(3).u8(0)
+                               .latin1("A"));
+    globals.record(0x003C, Bytes().u8(0).latin1("BC"));
+    globals.record(0x000A, Bytes());
+    return globals.data;
+}
+
+QByteArray ForeignBiff()
+{
+    Bytes sheet;
+    sheet.record(0x0809, Bof(0x0010));
+    sheet.record(0x0200, Bytes().u32(0).u32(6).u16(0).u16(3).u16(0));
+    for (int column = 0; column < 3; ++column)
+        sheet.record(0x00FD, Cell(0, column, 15).u32(quint32(column)));
+    sheet.record(0x0204, Cell(1, 0, 15).u16(5).u8(0).latin1("Hello"));
+    sheet.record(0x027E, Cell(1, 1, 15).u32(42 << 2 | 2));                // integer
+    sheet.record(0x027E, Cell(1, 2, 15).u32(1234 << 2 | 3));              // integer / 100
+    sheet.record(0x00BD, Bytes().u16(2).u16(0).u16(15).u32(0x3FE00000)    // 0.5 as the top of a double
+                             .u16(15).u32(quint32(-7 * 4) | 2).u16(19).u32(150 << 2 | 3).u16(2));
+    sheet.record(0x0205, Cell(3, 0, 15).u8(1).u8(0));
+    sheet.record(0x0205, Cell(3, 1, 15).u8(0x07).u8(1));
+    sheet.record(0x0006, Cell(3, 2, 15).f64(3.25).u16(0).u32(0).u16(0));
+    sheet.record(0x0006, Cell(4, 0, 15).u16(0).u32(0).u16(0xFFFF).u16(0).u32(0).u16(0));
+    sheet.record(0x0207, Bytes().u16(4).u8(1).utf16(u"公式结果"_s));
+    sheet.record(0x0006, Cell(4, 1, 15).u16(1).u16(0).u16(0).u16(0xFFFF).u16(0).u32(0).u16(0));
+    sheet.record(0x0203, Cell(5, 0, 16).f64(46368));                      // 2026-12-12
+    sheet.record(0x0203, Cell(5, 1, 17).f64(46368.375));
+    sheet.record(0x0203, Cell(5, 2, 18).f64(0.75));
+    sheet.record(0x0809, Bof(0x0020));
+    sheet.record(0x0203, Cell(9, 9, 15).f64(1));                          // inside the chart
+    sheet.record(0x000A, Bytes());
+    sheet.record(0x000A, Bytes());
+    return ForeignGlobals(quint32(ForeignGlobals(0).size())) + sheet.data;
+}
+
+// A Compound File laid out as other writers do for a small workbook: its stream in the mini stream.
+// Sector 0 holds the FAT, 1 the directory, 2 the mini FAT, 3 on the mini stream.
+QByteArray SmallCompoundFile(const QString &streamName, const QByteArray &stream)
+{
+    const int miniSectors = int((stream.size() + 63) / 64);
+    const int dataSectors = (miniSectors * 64 + 511) / 512;
+    Bytes header;
+    header.latin1(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)).latin1(QByteArray(16, '\0'));
+    header.u16(0x3E).u16(3).u16(0xFFFE).u16(9).u16(6).latin1(QByteArray(6, '\0')).u32(0).u32(1).u32(1).u32(0);
+    header.u32(4096).u32(2).u32(1).u32(0xFFFFFFFE).u32(0).u32(0);
+    for (int i = 1; i < 109; ++i)
+        header.u32(0xFFFFFFFF);
+    Bytes fat;
+    fat.u32(0xFFFFFFFD).u32(0xFFFFFFFE).u32(0xFFFFFFFE);
+    for (int i = 0; i < dataSectors; ++i)
+        fat.u32(i + 1 < dataSectors ? quint32(4 + i) : 0xFFFFFFFE);
+    fat.data.append(QByteArray(512 - fat.data.size(), '\xFF'));
+    Bytes directory;
+    const auto entry = [&](const QString &name, int type, quint32 child, quint32 start, quint32 size) {
+        Bytes e;
+        e.utf16(name).latin1(QByteArray(64 - 2 * name.size(), '\0')).u16(2 * (int(name.size()) + 1)).u8(type).u8(1);
+        e.u32(0xFFFFFFFF).u32(0xFFFFFFFF).u32(child).latin1(QByteArray(36, '\0')).u32(start).u32(size).u32(0);
+        directory.data += e.data;
+    };
+    entry(u"Root Entry"_s, 5, 1, 3, quint32(miniSectors * 64));
+    entry(streamName, 2, 0xFFFFFFFF, 0, quint32(stream.size()));
+    directory.data.append(QByteArray(512 - directory.data.size(), '\0'));
+    Bytes miniFat;
+    for (int i = 0; i < miniSectors; ++i)
+        miniFat.u32(i + 1 < miniSectors ? quint32(i + 1) : 0xFFFFFFFE);
+    miniFat.data.append(QByteArray(512 - miniFat.data.size(), '\xFF'));
+    QByteArray data = stream;
+    data.append(QByteArray(dataSectors * 512 - data.size(), '\0'));
+    return header.data + fat.data + directory.data + miniFat.data + data;
+}
+
 // Minimal CSV reading for LibreOffice's output: quoted fields with doubled quotes.
 Rows ParseCsv(const QString &text)
 {
@@ -267,13 +413,14 @@ private slots:
     void largestXlsSheet();
     void unwritableFolder_data();
     void unwritableFolder();
-    void damagedFileGivesError_data();
-    void damagedFileGivesError();
-    void flippedBytesNeverCrash_data();
-    void flippedBytesNeverCrash();
+    void damagedFile_data();
+    void damagedFile();
     void missingSheetOrFile_data();
     void missingSheetOrFile();
+    void sheetGridRefusesWhatItCannotHold();
     void passwordProtectedXls();
+    void readsXlsOfOtherPrograms();
+    void refusesExcel95();
     void readsXlsxOfOtherPrograms();
     void damagedXlsxSheet_data();
     void damagedXlsxSheet();
@@ -283,7 +430,8 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    void addFormatRows(const char *suffix = "");
+    // The columns "write" (WriteXls or WriteXlsx) and "suffix", one row per format.
+    static void addFormatRows();
 
     QTemporaryDir m_dir;
     SheetData m_bills;
@@ -303,16 +451,16 @@ void TestWorkbook::initTestCase()
     m_smallXlsx = ReadFile(path(u"small.xlsx"_s));
 }
 
-void TestWorkbook::addFormatRows(const char *suffix)
+void TestWorkbook::addFormatRows()
 {
-    QTest::newRow(qPrintable(u"xls"_s + QString::fromLatin1(suffix))) << Writer(&WriteXls) << u".xls"_s;
-    QTest::newRow(qPrintable(u"xlsx"_s + QString::fromLatin1(suffix))) << Writer(&WriteXlsx) << u".xlsx"_s;
+    QTest::addColumn<Writer>("write");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("xls") << Writer(&WriteXls) << u".xls"_s;
+    QTest::newRow("xlsx") << Writer(&WriteXlsx) << u".xlsx"_s;
 }
 
 void TestWorkbook::roundTrip_data()
 {
-    QTest::addColumn<Writer>("write");
-    QTest::addColumn<QString>("suffix");
     addFormatRows();
 }
 
@@ -340,8 +488,6 @@ void TestWorkbook::roundTrip()
 
 void TestWorkbook::usedRangeStartsAtFirstFilledCell_data()
 {
-    QTest::addColumn<Writer>("write");
-    QTest::addColumn<QString>("suffix");
     addFormatRows();
 }
 
@@ -397,8 +543,6 @@ void TestWorkbook::sheetName()
 
 void TestWorkbook::notFiniteNumberIsEmptyCell_data()
 {
-    QTest::addColumn<Writer>("write");
-    QTest::addColumn<QString>("suffix");
     addFormatRows();
 }
 
@@ -474,8 +618,6 @@ void TestWorkbook::largestXlsSheet()
 
 void TestWorkbook::unwritableFolder_data()
 {
-    QTest::addColumn<Writer>("write");
-    QTest::addColumn<QString>("suffix");
     addFormatRows();
 }
 
@@ -490,70 +632,58 @@ void TestWorkbook::unwritableFolder()
     QVERIFY(!QFile::exists(file));
 }
 
-void TestWorkbook::damagedFileGivesError_data()
+void TestWorkbook::damagedFile_data()
 {
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("refused"); // else it may still read, as with a flipped byte inside a text
 
-    QTest::newRow("empty file") << QByteArray();
-    QTest::newRow("text named .xls") << QByteArray("单号,客户\nXS001,广州\n");
-    QTest::newRow("signature only") << m_smallXls.left(8);
+    QTest::newRow("empty file") << QByteArray() << true;
+    QTest::newRow("text named .xls") << QByteArray("单号,客户\nXS001,广州\n") << true;
+    QTest::newRow("signature only") << m_smallXls.left(8) << true;
     QVERIFY(WriteZip(path(u"plain.zip"_s), {{u"readme.txt"_s, "not a workbook"}}));
-    QTest::newRow("zip without workbook") << ReadFile(path(u"plain.zip"_s));
+    QTest::newRow("zip without workbook") << ReadFile(path(u"plain.zip"_s)) << true;
     for (const auto &[name, bytes] : {std::pair{"xls", m_smallXls}, std::pair{"xlsx", m_smallXlsx}}) {
         for (const qsizetype length : {qsizetype(4), qsizetype(100), qsizetype(512), qsizetype(1000),
                                        bytes.size() / 2, bytes.size() - 1}) {
-            QTest::addRow("%s cut at %lld", name, qlonglong(length)) << bytes.left(length);
+            QTest::addRow("%s cut at %lld", name, qlonglong(length)) << bytes.left(length) << true;
         }
-    }
-}
-
-// Neither reader may crash on it, and both say it is not a workbook.
-void TestWorkbook::damagedFileGivesError()
-{
-    QFETCH(QByteArray, content);
-    const QString file = path(u"damaged.xls"_s);
-    QVERIFY(WriteFile(file, content));
-
-    QString error;
-    QStringList names;
-    QVERIFY(!ReadSheetNames(file, &names, &error));
-    QVERIFY2(error.contains(u"不是有效的Excel工作簿"_s), qPrintable(error));
-    QVERIFY(names.isEmpty());
-    error.clear();
-    Rows rows;
-    QVERIFY(!ReadSheet(file, u"销售单明细"_s, &rows, &error));
-    QVERIFY(!error.isEmpty());
-    QVERIFY(rows.isEmpty());
-}
-
-void TestWorkbook::flippedBytesNeverCrash_data()
-{
-    QTest::addColumn<QByteArray>("content");
-    for (const auto &[name, bytes] : {std::pair{"xls", m_smallXls}, std::pair{"xlsx", m_smallXlsx}}) {
         QRandomGenerator random(20261212);
         for (int round = 0; round < 40; ++round) {
             QByteArray damaged = bytes;
             for (int flip = 0; flip < 1 + round % 8; ++flip)
                 damaged[random.bounded(damaged.size())] ^= char(1 + random.bounded(255));
-            QTest::addRow("%s round %d", name, round) << damaged;
+            QTest::addRow("%s flipped, round %d", name, round) << damaged << false;
         }
     }
 }
 
-// A damaged file may still read (a flipped byte inside a text), but a failure must say why.
-void TestWorkbook::flippedBytesNeverCrash()
+// Neither reader may crash on it; a failure says why.
+void TestWorkbook::damagedFile()
 {
     QFETCH(QByteArray, content);
-    const QString file = path(u"flipped"_s);
+    QFETCH(bool, refused);
+    const QString file = path(u"damaged.xls"_s);
     QVERIFY(WriteFile(file, content));
+
     QString error;
     QStringList names;
-    if (!ReadSheetNames(file, &names, &error))
+    const bool namesRead = ReadSheetNames(file, &names, &error);
+    if (refused) {
+        QVERIFY(!namesRead);
+        QVERIFY2(error.contains(u"不是有效的Excel工作簿"_s), qPrintable(error));
+        QVERIFY(names.isEmpty());
+    }
+    if (!namesRead)
         QVERIFY(!error.isEmpty());
-    Rows rows;
+
     error.clear();
-    if (!ReadSheet(file, u"销售单明细"_s, &rows, &error))
+    Rows rows;
+    const bool sheetRead = ReadSheet(file, u"销售单明细"_s, &rows, &error);
+    QVERIFY(!(refused && sheetRead));
+    if (!sheetRead) {
         QVERIFY(!error.isEmpty());
+        QVERIFY(rows.isEmpty());
+    }
 }
 
 void TestWorkbook::missingSheetOrFile_data()
@@ -577,6 +707,19 @@ void TestWorkbook::missingSheetOrFile()
     QVERIFY2(error.contains(mentions), qPrintable(error));
 }
 
+// Cells spread over many rows far to the right fill memory long before the bounding box is known.
+void TestWorkbook::sheetGridRefusesWhatItCannotHold()
+{
+    SheetGrid grid(1000);
+    for (int row = 0; row < 100; ++row)
+        grid.set(row, 16383, 1.0);
+    Rows rows;
+    QString error;
+    QVERIFY(!grid.takeUsedRange(u"出货"_s, &rows, &error));
+    QVERIFY2(error.contains(u"“出货”的数据区域太大"_s), qPrintable(error));
+    QVERIFY(rows.isEmpty());
+}
+
 void TestWorkbook::passwordProtectedXls()
 {
     const QString file = path(u"secret.xls"_s);
@@ -588,6 +731,41 @@ void TestWorkbook::passwordProtectedXls()
     Rows rows;
     QVERIFY(!ReadSheet(file, u"表"_s, &rows, &error));
     QVERIFY2(error.contains(u"密码"_s), qPrintable(error));
+}
+
+void TestWorkbook::readsXlsOfOtherPrograms()
+{
+    const QString file = path(u"foreign.xls"_s);
+    QVERIFY(WriteFile(file, SmallCompoundFile(u"Workbook"_s, ForeignBiff())));
+
+    QString error;
+    QStringList names;
+    QVERIFY2(ReadSheetNames(file, &names, &error), qPrintable(error));
+    QCOMPARE(names, QStringList{u"数据"_s});
+    Rows rows;
+    QVERIFY2(ReadSheet(file, u"数据"_s, &rows, &error), qPrintable(error));
+    const Rows expected = {{u"客户"_s, u"广州华鑫"_s, u"ABC"_s},
+                           {u"Hello"_s, 42.0, 12.34},
+                           {0.5, -7.0, 1.5},
+                           {u"TRUE"_s, u"#DIV/0!"_s, 3.25},
+                           {u"公式结果"_s, u"FALSE"_s, QVariant()},
+                           {u"2026-12-12"_s, u"2026-12-12 09:00:00"_s, u"18:00:00"_s}};
+    const QString difference = FirstDifference(expected, rows);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// Excel 5 and 95 wrote a "Book" stream in BIFF5, which this reader does not take.
+void TestWorkbook::refusesExcel95()
+{
+    const QString file = path(u"excel95.xls"_s);
+    QByteArray biff5 = Bytes().record(0x0809, Bytes().u16(0x0500).u16(0x0005).u16(0).u16(0)).record(0x000A, Bytes()).data;
+    for (const QString &stream : {u"Book"_s, u"Workbook"_s}) {
+        QVERIFY(WriteFile(file, SmallCompoundFile(stream, biff5)));
+        QString error;
+        QStringList names;
+        QVERIFY(!ReadSheetNames(file, &names, &error));
+        QVERIFY2(error.contains(u"Excel 95"_s), qPrintable(error));
+    }
 }
 
 void TestWorkbook::readsXlsxOfOtherPrograms()
@@ -670,8 +848,6 @@ void TestWorkbook::xlsxNumbersIgnoreDecimalComma()
 
 void TestWorkbook::libreOfficeReadsBothFormats_data()
 {
-    QTest::addColumn<Writer>("write");
-    QTest::addColumn<QString>("suffix");
     addFormatRows();
 }
 
