@@ -151,10 +151,23 @@ bool CompoundFileReader::findEntry(const QByteArray &directory, const QString &n
     return false;
 }
 
+bool CompoundFileReader::readDirectory(QByteArray *directory)
+{
+    return readHeader() && readFat() && readChainData(m_firstDirectorySector, -1, directory);
+}
+
+bool CompoundFileReader::hasStream(const QString &name)
+{
+    QByteArray directory;
+    quint32 start = 0;
+    qint64 size = 0;
+    return readDirectory(&directory) && findEntry(directory, name, &start, &size);
+}
+
 CompoundFileReader::Result CompoundFileReader::readStream(const QString &name, QByteArray *stream)
 {
     QByteArray directory;
-    if (!readHeader() || !readFat() || !readChainData(m_firstDirectorySector, -1, &directory))
+    if (!readDirectory(&directory))
         return Result::Damaged;
     quint32 start = 0;
     qint64 size = 0;

@@ -16,10 +16,12 @@ public:
 
     // The stream of that name in any storage (names compare without regard to case).
     Result readStream(const QString &name, QByteArray *stream);
+    bool hasStream(const QString &name);
 
 private:
     bool readHeader();
     bool readFat();
+    bool readDirectory(QByteArray *directory);
     const char *sector(quint32 index) const;
     bool readChainData(quint32 start, qint64 size, QByteArray *data) const;
     bool readMiniStreamData(quint32 start, qint64 size, QByteArray *data) const;

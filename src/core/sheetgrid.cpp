@@ -1,8 +1,8 @@
 #include "sheetgrid.h"
 
-#include <algorithm>
+#include "workbookerrors.h"
 
-using namespace Qt::StringLiterals;
+#include <algorithm>
 
 void SheetGrid::set(int row, int column, const QVariant &value)
 {
@@ -33,7 +33,7 @@ bool SheetGrid::takeUsedRange(const QString &sheetName, QList<QList<QVariant>> *
     const qint64 height = m_rows.size() - m_top;
     const qint64 width = qint64(m_right) - m_left + 1;
     if (m_tooLarge || height * width > m_maxCells) {
-        *error = u"工作表“%1”的数据区域太大，无法读取。"_s.arg(sheetName);
+        *error = SheetTooLargeError(sheetName);
         return false;
     }
     m_rows.remove(0, m_top);

@@ -39,3 +39,8 @@ QString DamagedSheetError(const QString &sheetName)
 {
     return u"工作表“%1”已经损坏，无法读取。"_s.arg(sheetName);
 }
+
+QString SheetTooLargeError(const QString &sheetName)
+{
+    return u"工作表“%1”的数据区域太大，无法读取。"_s.arg(sheetName);
+}

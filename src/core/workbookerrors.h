@@ -10,3 +10,4 @@ QString OlderFormatError(const QString &filePath);
 QString PasswordProtectedError(const QString &filePath);
 QString NoSuchSheetError(const QString &sheetName);
 QString DamagedSheetError(const QString &sheetName);
+QString SheetTooLargeError(const QString &sheetName);

@@ -31,6 +31,17 @@ FileKind DetectFileKind(const QString &filePath, QString *error)
     return FileKind::Other;
 }
 
+// Why a Compound File without a workbook stream cannot be read.
+QString MissingWorkbookError(const QByteArray &content, const QString &filePath)
+{
+    CompoundFileReader container(content);
+    if (container.hasStream(u"EncryptedPackage"_s)) // an .xlsx saved with a password
+        return PasswordProtectedError(filePath);
+    if (container.hasStream(u"Book"_s)) // Excel 5 and 95
+        return OlderFormatError(filePath);
+    return NotWorkbookError(filePath);
+}
+
 // An .xls workbook: the BIFF8 stream taken out of its Compound File, its globals read.
 class XlsWorkbook
 {
@@ -46,13 +57,9 @@ public:
         switch (CompoundFileReader(content).readStream(u"Workbook"_s, &m_stream)) {
         case CompoundFileReader::Result::Ok:
             break;
-        case CompoundFileReader::Result::NoSuchStream: {
-            // Excel 5 and 95 named the stream "Book".
-            QByteArray older;
-            const bool book = CompoundFileReader(content).readStream(u"Book"_s, &older) == CompoundFileReader::Result::Ok;
-            *error = book ? OlderFormatError(filePath) : NotWorkbookError(filePath);
+        case CompoundFileReader::Result::NoSuchStream:
+            *error = MissingWorkbookError(content, filePath);
             return false;
-        }
         case CompoundFileReader::Result::Damaged:
             *error = NotWorkbookError(filePath);
             return false;

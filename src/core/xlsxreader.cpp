@@ -3,6 +3,7 @@
 #include "workbookerrors.h"
 
 #include <QDir>
+#include <QFile>
 #include <QIODevice>
 #include <QRegularExpression>
 #include <QXmlStreamReader>

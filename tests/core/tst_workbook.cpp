@@ -418,7 +418,7 @@ private slots:
     void missingSheetOrFile_data();
     void missingSheetOrFile();
     void sheetGridRefusesWhatItCannotHold();
-    void passwordProtectedXls();
+    void passwordProtected();
     void readsXlsOfOtherPrograms();
     void refusesExcel95();
     void readsXlsxOfOtherPrograms();
@@ -720,17 +720,22 @@ void TestWorkbook::sheetGridRefusesWhatItCannotHold()
     QVERIFY(rows.isEmpty());
 }
 
-void TestWorkbook::passwordProtectedXls()
+// An .xls with a password, and an .xlsx with one (which Excel wraps in a Compound File).
+void TestWorkbook::passwordProtected()
 {
-    const QString file = path(u"secret.xls"_s);
-    QVERIFY(WritePasswordProtectedXls(file));
-    QString error;
-    QStringList names;
-    QVERIFY(!ReadSheetNames(file, &names, &error));
-    QVERIFY2(error.contains(u"密码"_s), qPrintable(error));
-    Rows rows;
-    QVERIFY(!ReadSheet(file, u"表"_s, &rows, &error));
-    QVERIFY2(error.contains(u"密码"_s), qPrintable(error));
+    const QString xls = path(u"secret.xls"_s);
+    const QString xlsx = path(u"secret.xlsx"_s);
+    QVERIFY(WritePasswordProtectedXls(xls));
+    QVERIFY(WriteFile(xlsx, SmallCompoundFile(u"EncryptedPackage"_s, QByteArray(300, 'x'))));
+    for (const QString &file : {xls, xlsx}) {
+        QString error;
+        QStringList names;
+        QVERIFY(!ReadSheetNames(file, &names, &error));
+        QVERIFY2(error.contains(u"密码"_s), qPrintable(error));
+        Rows rows;
+        QVERIFY(!ReadSheet(file, u"表"_s, &rows, &error));
+        QVERIFY2(error.contains(u"密码"_s), qPrintable(error));
+    }
 }
 
 void TestWorkbook::readsXlsOfOtherPrograms()
