@@ -32,11 +32,16 @@ private:
 // repeat, as real lists do) and 8 numbers.
 SheetData MakeBillLines()
 {
-    const QStringList customers = {u"广州华鑫五金贸易有限公司"_s, u"深圳永泰电子商行"_s, u"佛山恒通陶瓷厂"_s,
-                                   u"东莞鸿鼎塑胶经营部"_s,       u"中山顺祥灯饰有限公司"_s, u"王伟"_s,
-                                   u"李秀英"_s,                   u"珠海嘉信机电科技有限公司"_s};
-    const QStringList products = {u"不锈钢合页"_s, u"PVC线管"_s, u"LED筒灯"_s, u"膨胀螺丝"_s, u"铜球阀"_s,
-                                  u"防水胶布"_s,   u"开关面板"_s, u"角阀"_s};
+    const QStringList customers = {u"广州华鑫五金贸易有限公司"_s,
+                                   u"深圳永泰电子商行"_s,
+                                   u"佛山恒通陶瓷厂"_s,
+                                   u"东莞鸿鼎塑胶经营部"_s,
+                                   u"中山顺祥灯饰有限公司"_s,
+                                   u"王伟"_s,
+                                   u"李秀英"_s,
+                                   u"珠海嘉信机电科技有限公司"_s};
+    const QStringList products = {u"不锈钢合页"_s, u"PVC线管"_s,  u"LED筒灯"_s,  u"膨胀螺丝"_s,
+                                  u"铜球阀"_s,     u"防水胶布"_s, u"开关面板"_s, u"角阀"_s};
     const QStringList units = {u"个"_s, u"米"_s, u"箱"_s, u"套"_s, u"卷"_s};
     const QStringList clerks = {u"张敏"_s, u"陈杰"_s, u"刘洋"_s};
 

@@ -52,8 +52,9 @@ QString BoolErrText(quint8 value, bool isError)
 {
     if (!isError)
         return value ? u"TRUE"_s : u"FALSE"_s;
-    static const QHash<quint8, QString> errors = {{0x00, u"#NULL!"_s}, {0x07, u"#DIV/0!"_s}, {0x0F, u"#VALUE!"_s},
-                                                  {0x17, u"#REF!"_s},  {0x1D, u"#NAME?"_s},  {0x24, u"#NUM!"_s}};
+    static const QHash<quint8, QString> errors = {{0x00, u"#NULL!"_s},  {0x07, u"#DIV/0!"_s},
+                                                  {0x0F, u"#VALUE!"_s}, {0x17, u"#REF!"_s},
+                                                  {0x1D, u"#NAME?"_s},  {0x24, u"#NUM!"_s}};
     return errors.value(value, u"#N/A"_s);
 }
 
@@ -72,8 +73,7 @@ public:
         return m_piece >= m_pieces.size();
     }
     bool skip(qint64 count) { return take(count, nullptr); }
-    template<typename T>
-    bool read(T *value)
+    template <typename T> bool read(T *value)
     {
         char bytes[sizeof(T)];
         if (!take(sizeof(T), bytes))
@@ -101,7 +101,8 @@ public:
             if (n == 0)
                 return false; // half a character at the end of a record
             for (qsizetype i = 0; i < n; ++i)
-                text->append(wide ? QChar(U16(piece, m_at + 2 * i)) : QChar(char16_t(uchar(piece.at(m_at + i)))));
+                text->append(wide ? QChar(U16(piece, m_at + 2 * i))
+                                  : QChar(char16_t(uchar(piece.at(m_at + i)))));
             m_at += n * charSize;
             count -= n;
         }
@@ -168,7 +169,8 @@ bool StringAt(QByteArrayView data, qsizetype offset, bool oneByteCount, QString 
 // The built-in number formats that show dates or times (27-36 and 50-58 are the East Asian ones).
 bool IsBuiltInDateFormat(quint16 id)
 {
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+           (id >= 50 && id <= 58);
 }
 
 // A format shows a date or time when, leaving out quoted text, escaped characters and [sections]
@@ -343,8 +345,8 @@ bool BiffReader::readSheet(qsizetype index, SheetGrid *grid) const
 {
     Cursor cursor(m_stream, m_sheetOffsets.at(index));
     Record record;
-    if (!cursor.next(&record) || record.type != kBof || record.data.size() < 4
-        || U16(record.data, 2) != kWorksheetSubstream)
+    if (!cursor.next(&record) || record.type != kBof || record.data.size() < 4 ||
+        U16(record.data, 2) != kWorksheetSubstream)
         return false;
     // Charts embedded in the sheet are substreams of their own, BOF to EOF.
     int depth = 1;
@@ -362,8 +364,8 @@ bool BiffReader::readSheet(qsizetype index, SheetGrid *grid) const
 
 // One cell record; a formula whose result is a text leaves its position in *formulaText for the
 // STRING record that follows with the text.
-bool BiffReader::readCell(Cursor &cursor, const Record &record, std::optional<std::pair<int, int>> *formulaText,
-                          SheetGrid *grid) const
+bool BiffReader::readCell(Cursor &cursor, const Record &record,
+                          std::optional<std::pair<int, int>> *formulaText, SheetGrid *grid) const
 {
     const QByteArrayView data = record.data;
     const auto minimum = [&](qsizetype size) { return data.size() >= size; };

@@ -17,7 +17,13 @@
 class BiffReader
 {
 public:
-    enum class Result { Ok, NotWorkbook, OlderFormat, PasswordProtected };
+    enum class Result
+    {
+        Ok,
+        NotWorkbook,
+        OlderFormat,
+        PasswordProtected
+    };
 
     explicit BiffReader(const QByteArray &stream) : m_stream(stream) {}
 

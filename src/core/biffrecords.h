@@ -5,7 +5,8 @@
 // Record types and constants of BIFF8, the .xls workbook stream, shared by its writer and reader.
 namespace Biff {
 
-enum RecordType : quint16 {
+enum RecordType : quint16
+{
     kBlank = 0x0201,
     kBof = 0x0809,
     kBoolErr = 0x0205,

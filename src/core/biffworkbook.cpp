@@ -16,10 +16,10 @@ using namespace Biff;
 namespace {
 
 constexpr quint16 kCodePageUtf16 = 1200;
-constexpr quint16 kDefaultCellXf = 15;   // XFs 0-14 are the style XFs Excel expects
-constexpr quint16 kFirstCellXf = 16;     // then one cell XF per cell style
-constexpr quint32 kBlack = 8;            // colour index in the default palette
-constexpr int kDigitWidthPixels = 7;     // width of "0" in the default font at 96 dpi
+constexpr quint16 kDefaultCellXf = 15; // XFs 0-14 are the style XFs Excel expects
+constexpr quint16 kFirstCellXf = 16;   // then one cell XF per cell style
+constexpr quint32 kBlack = 8;          // colour index in the default palette
+constexpr int kDigitWidthPixels = 7;   // width of "0" in the default font at 96 dpi
 constexpr quint16 kMaxColumnWidth = 255 * 256;
 
 // Little-endian record writer over a growing byte array.
@@ -53,7 +53,10 @@ public:
         m_lengthAt = m_data.size();
         u16(0);
     }
-    void end() { qToLittleEndian(static_cast<quint16>(m_data.size() - m_lengthAt - 2), m_data.data() + m_lengthAt); }
+    void end()
+    {
+        qToLittleEndian(static_cast<quint16>(m_data.size() - m_lengthAt - 2), m_data.data() + m_lengthAt);
+    }
     // Bytes the open record can still take.
     qsizetype room() const { return kMaxRecordData - (m_data.size() - m_lengthAt - 2); }
     // Offset of the next byte from the start of the open record, its header included.
@@ -64,8 +67,7 @@ public:
     QByteArray &data() { return m_data; }
 
 private:
-    template<typename T>
-    void append(T value)
+    template <typename T> void append(T value)
     {
         char bytes[sizeof(T)];
         qToLittleEndian(value, bytes);
@@ -126,7 +128,7 @@ void WriteEof(BiffBuffer &out)
 void WriteWindow1(BiffBuffer &out)
 {
     out.begin(kWindow1);
-    out.u16(0);      // position and size of the window, in twips
+    out.u16(0); // position and size of the window, in twips
     out.u16(0);
     out.u16(0x4000);
     out.u16(0x2000);
@@ -157,7 +159,8 @@ void WriteFont(BiffBuffer &out)
     out.end();
 }
 
-enum XfFlags : quint16 {
+enum XfFlags : quint16
+{
     kStyleXf = 0xFFF5, // locked, a style, no parent
     kCellXf = 0x0001,  // locked, parent style XF 0
 };
@@ -303,7 +306,8 @@ void WriteColumnWidths(BiffBuffer &out, const QList<int> &widths, qsizetype maxC
         out.u16(static_cast<quint16>(column));
         out.u16(static_cast<quint16>(column));
         // Excel's width unit is 1/256 of the digit width, padding included.
-        out.u16(static_cast<quint16>(std::min<qint64>(qint64(pixels) * 256 / kDigitWidthPixels, kMaxColumnWidth)));
+        out.u16(static_cast<quint16>(
+            std::min<qint64>(qint64(pixels) * 256 / kDigitWidthPixels, kMaxColumnWidth)));
         out.u16(kDefaultCellXf);
         out.u16(pixels == 0 ? 1 : 0); // hidden
         out.u16(0);
@@ -320,7 +324,7 @@ void WriteDimensions(BiffBuffer &out, const SheetData &sheet)
     out.u32(0);
     out.u32(static_cast<quint32>(sheet.rows.size())); // one past the last row
     out.u16(0);
-    out.u16(static_cast<quint16>(columns));           // one past the last column
+    out.u16(static_cast<quint16>(columns)); // one past the last column
     out.u16(0);
     out.end();
 }
@@ -372,8 +376,8 @@ void WriteWindow2(BiffBuffer &out)
     out.u16(0);      // left column
     out.u16(64);     // grid line colour: automatic
     out.u16(0);
-    out.u16(0);      // page break preview zoom: default
-    out.u16(0);      // normal view zoom: default (100%)
+    out.u16(0); // page break preview zoom: default
+    out.u16(0); // normal view zoom: default (100%)
     out.u32(0);
     out.end();
 }

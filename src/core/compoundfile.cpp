@@ -81,11 +81,11 @@ QByteArray Header(const Layout &layout)
     SectorBuffer header(kSectorSize);
     for (int i = 0; i < 8; ++i)
         header.put8(i, static_cast<quint8>(signature[i]));
-    header.put16(24, 0x003E);      // minor version
-    header.put16(26, 0x0003);      // major version 3: 512-byte sectors
-    header.put16(28, 0xFFFE);      // little-endian byte order mark
-    header.put16(30, 9);           // sector size 2^9
-    header.put16(32, 6);           // mini sector size 2^6
+    header.put16(24, 0x003E); // minor version
+    header.put16(26, 0x0003); // major version 3: 512-byte sectors
+    header.put16(28, 0xFFFE); // little-endian byte order mark
+    header.put16(30, 9);      // sector size 2^9
+    header.put16(32, 6);      // mini sector size 2^6
     header.put32(44, layout.fatSectors);
     header.put32(48, layout.directorySector());
     header.put32(56, kMiniStreamCutoff);
@@ -147,7 +147,8 @@ QByteArray Difat(const Layout &layout)
     for (quint32 i = kFatSectorsInHeader; i < layout.fatSectors; ++i) {
         const quint32 slot = i - kFatSectorsInHeader;
         const quint32 sector = slot / kFatSectorsPerDifatSector;
-        difat.put32(sector * kSectorSize + 4 * (slot % kFatSectorsPerDifatSector), layout.firstFatSector() + i);
+        difat.put32(sector * kSectorSize + 4 * (slot % kFatSectorsPerDifatSector),
+                    layout.firstFatSector() + i);
     }
     for (quint32 i = 0; i < layout.difatSectors; ++i) {
         const bool last = i + 1 == layout.difatSectors;
@@ -169,10 +170,11 @@ bool WriteCompoundFile(QIODevice *device, const QString &streamName, const QByte
     const qsizetype paddedSize = std::max(stream.size(), kMiniStreamCutoff);
     const Layout layout = PlanLayout(paddedSize);
     const QByteArray padding(qsizetype(layout.streamSectors) * kSectorSize - stream.size(), '\0');
-    return WriteAll(device, Header(layout).constData(), kSectorSize)
-        && WriteAll(device, stream.constData(), stream.size())
-        && WriteAll(device, padding.constData(), padding.size())
-        && WriteAll(device, Directory(streamName, static_cast<quint32>(paddedSize)).constData(), kSectorSize)
-        && device->write(Fat(layout)) == qsizetype(layout.fatSectors) * kSectorSize
-        && device->write(Difat(layout)) == qsizetype(layout.difatSectors) * kSectorSize;
+    return WriteAll(device, Header(layout).constData(), kSectorSize) &&
+           WriteAll(device, stream.constData(), stream.size()) &&
+           WriteAll(device, padding.constData(), padding.size()) &&
+           WriteAll(device, Directory(streamName, static_cast<quint32>(paddedSize)).constData(),
+                    kSectorSize) &&
+           device->write(Fat(layout)) == qsizetype(layout.fatSectors) * kSectorSize &&
+           device->write(Difat(layout)) == qsizetype(layout.difatSectors) * kSectorSize;
 }

@@ -55,8 +55,8 @@ bool CompoundFileReader::readHeader()
     const char *header = m_file.constData();
     const quint16 major = U16(header + 26);
     const quint16 sectorShift = U16(header + 30);
-    if (U16(header + 28) != 0xFFFE || U16(header + 32) != 6 || U32(header + 56) != kMiniStreamCutoff
-        || !((major == 3 && sectorShift == 9) || (major == 4 && sectorShift == 12)))
+    if (U16(header + 28) != 0xFFFE || U16(header + 32) != 6 || U32(header + 56) != kMiniStreamCutoff ||
+        !((major == 3 && sectorShift == 9) || (major == 4 && sectorShift == 12)))
         return false;
     m_version4 = major == 4;
     m_sectorSize = qsizetype(1) << sectorShift;
@@ -81,7 +81,8 @@ bool CompoundFileReader::readFat()
 {
     m_fat.clear();
     QList<quint32> fatSectors;
-    AppendEntries(m_file.constData() + 76, 4 * std::min<qsizetype>(m_fatSectors, kHeaderFatSlots), &fatSectors);
+    AppendEntries(m_file.constData() + 76, 4 * std::min<qsizetype>(m_fatSectors, kHeaderFatSlots),
+                  &fatSectors);
     quint32 next = m_firstDifatSector;
     for (quint32 i = 0; i < m_difatSectors && fatSectors.size() < qsizetype(m_fatSectors); ++i) {
         const char *difat = sector(next);
@@ -120,7 +121,8 @@ bool CompoundFileReader::readMiniStreamData(quint32 start, qint64 size, QByteArr
 {
     QList<quint32> chain;
     const auto miniSectors = static_cast<quint32>(m_miniStream.size() / kMiniSectorSize);
-    if (!FollowChain(m_miniFat, start, miniSectors, &chain) || qint64(chain.size()) < CeilDiv(size, kMiniSectorSize))
+    if (!FollowChain(m_miniFat, start, miniSectors, &chain) ||
+        qint64(chain.size()) < CeilDiv(size, kMiniSectorSize))
         return false;
     data->clear();
     for (const quint32 index : std::as_const(chain))
@@ -181,9 +183,9 @@ CompoundFileReader::Result CompoundFileReader::readStream(const QString &name, Q
     quint32 rootStart = 0;
     qint64 rootSize = 0;
     QByteArray miniFatData;
-    if (!findEntry(directory, QStringLiteral("Root Entry"), &rootStart, &rootSize)
-        || !readChainData(rootStart, rootSize, &m_miniStream)
-        || !readChainData(m_firstMiniFatSector, -1, &miniFatData))
+    if (!findEntry(directory, QStringLiteral("Root Entry"), &rootStart, &rootSize) ||
+        !readChainData(rootStart, rootSize, &m_miniStream) ||
+        !readChainData(m_firstMiniFatSector, -1, &miniFatData))
         return Result::Damaged;
     m_miniFat.clear();
     AppendEntries(miniFatData.constData(), miniFatData.size(), &m_miniFat);

@@ -10,7 +10,12 @@
 class CompoundFileReader
 {
 public:
-    enum class Result { Ok, Damaged, NoSuchStream };
+    enum class Result
+    {
+        Ok,
+        Damaged,
+        NoSuchStream
+    };
 
     explicit CompoundFileReader(const QByteArray &file) : m_file(file) {}
 

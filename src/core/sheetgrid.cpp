@@ -6,7 +6,8 @@
 
 void SheetGrid::set(int row, int column, const QVariant &value)
 {
-    if (!value.isValid() || m_tooLarge || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
+    if (!value.isValid() || m_tooLarge ||
+        (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
         return;
     if (row >= m_rows.size())
         m_rows.resize(row + 1);

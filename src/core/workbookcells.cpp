@@ -50,11 +50,12 @@ QString CellTextTooLongError(qsizetype row, qsizetype column, qsizetype length)
         .arg(kMaxCellTextLength);
 }
 
-bool CheckSheetSize(const SheetData &sheet, qsizetype maxRows, qsizetype maxColumns, const QString &formatName,
-                    QString *error)
+bool CheckSheetSize(const SheetData &sheet, qsizetype maxRows, qsizetype maxColumns,
+                    const QString &formatName, QString *error)
 {
     if (sheet.rows.size() > maxRows) {
-        *error = u"表格有%1行，%2文件最多只能保存%3行。"_s.arg(sheet.rows.size()).arg(formatName).arg(maxRows);
+        *error =
+            u"表格有%1行，%2文件最多只能保存%3行。"_s.arg(sheet.rows.size()).arg(formatName).arg(maxRows);
         return false;
     }
     qsizetype columns = 0;

@@ -12,7 +12,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class FileKind { Unreadable, Other, Xls, Xlsx };
+enum class FileKind
+{
+    Unreadable,
+    Other,
+    Xls,
+    Xlsx
+};
 
 // By the first bytes: a Compound File (.xls) or a zip (.xlsx); the name's extension is not trusted.
 FileKind DetectFileKind(const QString &filePath, QString *error)
@@ -144,7 +150,8 @@ bool ReadSheetNames(const QString &filePath, QStringList *names, QString *error)
     }
 }
 
-bool ReadSheet(const QString &filePath, const QString &sheetName, QList<QList<QVariant>> *rows, QString *error)
+bool ReadSheet(const QString &filePath, const QString &sheetName, QList<QList<QVariant>> *rows,
+               QString *error)
 {
     rows->clear();
     SheetGrid grid;

@@ -51,7 +51,7 @@ public:
     CNumericLocale &operator=(const CNumericLocale &) = delete;
 
 private:
-    locale_t m_base;   // consumed by newlocale() when that succeeds
+    locale_t m_base; // consumed by newlocale() when that succeeds
     locale_t m_locale;
     locale_t m_previous;
 };
@@ -82,10 +82,12 @@ lxw_error SetXlsxColumnWidths(lxw_worksheet *worksheet, const QList<int> &widths
         const auto c = static_cast<lxw_col_t>(column);
         lxw_error result;
         if (widths.at(column) > 0) {
-            result = worksheet_set_column_pixels(worksheet, c, c, static_cast<uint32_t>(widths.at(column)), nullptr);
+            result = worksheet_set_column_pixels(worksheet, c, c, static_cast<uint32_t>(widths.at(column)),
+                                                 nullptr);
         } else {
             lxw_row_col_options hidden = {1, 0, 0};
-            result = worksheet_set_column_pixels_opt(worksheet, c, c, LXW_DEF_COL_WIDTH_PIXELS, nullptr, &hidden);
+            result =
+                worksheet_set_column_pixels_opt(worksheet, c, c, LXW_DEF_COL_WIDTH_PIXELS, nullptr, &hidden);
         }
         if (result != LXW_NO_ERROR)
             return result;
@@ -109,8 +111,8 @@ QString XlsxError(const QString &filePath, lxw_error result)
 }
 
 // Writes the cells row by row (the workbook is in constant-memory mode). On a failure *error says why.
-bool WriteXlsxCells(lxw_worksheet *worksheet, const SheetData &sheet, lxw_format *const formats[kCellStyleCount],
-                    const QString &filePath, QString *error)
+bool WriteXlsxCells(lxw_worksheet *worksheet, const SheetData &sheet,
+                    lxw_format *const formats[kCellStyleCount], const QString &filePath, QString *error)
 {
     for (qsizetype r = 0; r < sheet.rows.size(); ++r) {
         const QList<SheetCell> &row = sheet.rows.at(r);
@@ -130,7 +132,8 @@ bool WriteXlsxCells(lxw_worksheet *worksheet, const SheetData &sheet, lxw_format
                     *error = CellTextTooLongError(r, c, text.size());
                     return false;
                 }
-                result = worksheet_write_string(worksheet, rowIndex, columnIndex, XlsxText(text).constData(), format);
+                result = worksheet_write_string(worksheet, rowIndex, columnIndex, XlsxText(text).constData(),
+                                                format);
                 break;
             case CellKind::Empty:
                 result = worksheet_write_blank(worksheet, rowIndex, columnIndex, format);
@@ -169,10 +172,12 @@ bool FillXlsxWorkbook(lxw_workbook *workbook, const SheetData &sheet, const QStr
 bool ReplaceFile(QTemporaryFile &temporary, const QString &filePath, QString *error)
 {
     const QFileDevice::Permissions permissions = QFile::exists(filePath)
-        ? QFile::permissions(filePath)
-        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+                                                     ? QFile::permissions(filePath)
+                                                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                           QFileDevice::ReadGroup | QFileDevice::ReadOther;
     QFile::setPermissions(temporary.fileName(), permissions);
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(filePath).constData()) != 0) {
+    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
+                    QFile::encodeName(filePath).constData()) != 0) {
         *error = CannotWriteFileError(filePath, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
@@ -209,7 +214,8 @@ bool WriteXls(const QString &filePath, const SheetData &sheet, QString *error)
     if (!BuildBiff8Workbook(sheet, &stream, error))
         return false;
     QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly) || !WriteCompoundFile(&file, u"Workbook"_s, stream) || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !WriteCompoundFile(&file, u"Workbook"_s, stream) ||
+        !file.commit()) {
         *error = CannotWriteFileError(filePath, file.errorString());
         return false;
     }

@@ -147,8 +147,8 @@ bool ParseCellReference(QStringView reference, int *row, int *column)
 }
 
 // A cell's value from its type attribute and its <v> or inline text; false when they do not fit.
-bool CellValue(QStringView type, const QString &raw, const QString &inlineText, const QStringList &sharedStrings,
-               QVariant *value)
+bool CellValue(QStringView type, const QString &raw, const QString &inlineText,
+               const QStringList &sharedStrings, QVariant *value)
 {
     if (type == u"s") {
         bool ok = false;
@@ -239,8 +239,7 @@ XlsxReader::~XlsxReader()
         zip_discard(m_zip);
 }
 
-template<typename Parse>
-bool XlsxReader::parsePart(const QString &part, Parse parse)
+template <typename Parse> bool XlsxReader::parsePart(const QString &part, Parse parse)
 {
     const zip_int64_t index = zip_name_locate(m_zip, part.toUtf8().constData(), ZIP_FL_NOCASE);
     zip_file_t *file = index < 0 ? nullptr : zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0);
@@ -333,13 +332,14 @@ bool XlsxReader::readSheet(const QString &sheetName, SheetGrid *grid, QString *e
         return false;
     }
     QStringList sharedStrings;
-    const bool read = readSharedStrings(&sharedStrings) && parsePart(m_sheetParts.at(index), [&](QXmlStreamReader &xml) {
-        while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"sheetData")
-                return ReadSheetData(xml, sharedStrings, grid);
-        }
-        return true;
-    });
+    const bool read =
+        readSharedStrings(&sharedStrings) && parsePart(m_sheetParts.at(index), [&](QXmlStreamReader &xml) {
+            while (!xml.atEnd()) {
+                if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"sheetData")
+                    return ReadSheetData(xml, sharedStrings, grid);
+            }
+            return true;
+        });
     if (!read)
         *error = DamagedSheetError(sheetName);
     return read;

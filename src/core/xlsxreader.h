@@ -35,8 +35,7 @@ private:
     using Relationships = QHash<QString, Relationship>; // by id
 
     // Runs parse over the XML of the part; false when the part is missing or is not well-formed.
-    template<typename Parse>
-    bool parsePart(const QString &part, Parse parse);
+    template <typename Parse> bool parsePart(const QString &part, Parse parse);
     bool readRelationships(const QString &part, Relationships *relationships);
     bool readWorkbook(const QString &part);
     bool readSharedStrings(QStringList *strings);

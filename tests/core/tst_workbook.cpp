@@ -30,17 +30,19 @@ namespace {
 SheetData MakeBillSheet(int lines)
 {
     const QString names = u"广州华鑫五金贸易有限公司深圳永泰电子佛山恒通陶瓷东莞鸿鼎塑胶"_s;
-    const QStringList specials = {u"Crème brûlée"_s, u"𠮷野家 №1"_s, u"第一行\n第二行"_s, u" 前后有空格 "_s,
-                                  u"控制\u0001字符"_s, u"_x0041_ 原样"_s, u"O'Brien & <Co>"_s};
+    const QStringList specials = {u"Crème brûlée"_s,  u"𠮷野家 №1"_s,      u"第一行\n第二行"_s,
+                                  u" 前后有空格 "_s,  u"控制\u0001字符"_s, u"_x0041_ 原样"_s,
+                                  u"O'Brien & <Co>"_s};
     const QList<double> prices = {0.0, -0.5, 1234567.89, 3.14159, 1e-7, 42.0, 98765.4321};
-    const QList<double> amounts = {185185183518.51, -2.5, 0.01, 999999999999.99, 1e15, -100000.0, 5e-5, -7654321.05};
+    const QList<double> amounts = {185185183518.51, -2.5, 0.01,       999999999999.99, 1e15,
+                                   -100000.0,       5e-5, -7654321.05};
 
     SheetData sheet;
     sheet.name = u"销售单明细"_s;
     sheet.columnWidths = {110, 160, 0, 60, 70, 110, 90, 300};
     QList<SheetCell> caption;
-    for (const QString &text : {u"单号"_s, u"客户"_s, u"规格"_s, u"数量"_s, u"单价"_s, u"金额"_s, u"金额(文字)"_s,
-                                u"备注"_s})
+    for (const QString &text :
+         {u"单号"_s, u"客户"_s, u"规格"_s, u"数量"_s, u"单价"_s, u"金额"_s, u"金额(文字)"_s, u"备注"_s})
         caption.append({text, Qt::AlignCenter});
     sheet.rows.append(caption);
 
@@ -50,9 +52,9 @@ SheetData MakeBillSheet(int lines)
             remark += names.at((i * 7 + k * 13) % names.size());
         remark += QString::number(i);
         // Line 5 holds 1,000 characters, line 6 as many as a cell takes (its text runs over several records).
-        const QString customer = i == 5 ? QString(1000, u'货')
-            : i == 6                    ? names.repeated(1093).left(32767)
-                                        : names.mid(i % 20, 4 + i % 6);
+        const QString customer = i == 5   ? QString(1000, u'货')
+                                 : i == 6 ? names.repeated(1093).left(32767)
+                                          : names.mid(i % 20, 4 + i % 6);
         const QVariant spec = i % 7 == 0 ? QVariant() : QVariant(specials.at(i % specials.size()));
         const QVariant quantity = i % 11 == 0 ? QVariant() : QVariant(double(i % 97) + 0.25 * (i % 4));
         sheet.rows.append({
@@ -77,8 +79,8 @@ Rows ExpectedRows(const SheetData &sheet)
         QList<QVariant> values;
         for (const SheetCell &cell : row) {
             const bool number = cell.value.typeId() == QMetaType::Double;
-            const bool empty = !cell.value.isValid() || (!number && cell.value.toString().isEmpty())
-                || (number && !std::isfinite(cell.value.toDouble()));
+            const bool empty = !cell.value.isValid() || (!number && cell.value.toString().isEmpty()) ||
+                               (number && !std::isfinite(cell.value.toDouble()));
             values.append(empty ? QVariant() : number ? cell.value : QVariant(cell.value.toString()));
         }
         rows.append(values);
@@ -93,15 +95,16 @@ QString FirstDifference(const Rows &expected, const Rows &actual)
         return u"%1 rows expected, %2 read"_s.arg(expected.size()).arg(actual.size());
     for (qsizetype r = 0; r < expected.size(); ++r) {
         if (expected.at(r).size() != actual.at(r).size())
-            return u"row %1: %2 cells expected, %3 read"_s.arg(r).arg(expected.at(r).size()).arg(actual.at(r).size());
+            return u"row %1: %2 cells expected, %3 read"_s.arg(r)
+                .arg(expected.at(r).size())
+                .arg(actual.at(r).size());
         for (qsizetype c = 0; c < expected.at(r).size(); ++c) {
             const QVariant &want = expected.at(r).at(c);
             const QVariant &got = actual.at(r).at(c);
             if (want.typeId() != got.typeId() || want != got)
-                return u"cell (%1, %2): expected %3 \"%4\", read %5 \"%6\""_s.arg(r)
-                    .arg(c)
-                    .arg(QString::fromLatin1(want.typeName()), want.toString().left(40),
-                         QString::fromLatin1(got.typeName()), got.toString().left(40));
+                return u"cell (%1, %2): expected %3 \"%4\", read %5 \"%6\""_s.arg(r).arg(c).arg(
+                    QString::fromLatin1(want.typeName()), want.toString().left(40),
+                    QString::fromLatin1(got.typeName()), got.toString().left(40));
         }
     }
     return {};
@@ -140,7 +143,8 @@ bool WriteZip(const QString &path, const QList<std::pair<QString, QByteArray>> &
     if (!archive)
         return false;
     for (const auto &[name, content] : entries) {
-        zip_source_t *source = zip_source_buffer(archive, content.constData(), zip_uint64_t(content.size()), 0);
+        zip_source_t *source =
+            zip_source_buffer(archive, content.constData(), zip_uint64_t(content.size()), 0);
         if (!source || zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
             zip_source_free(source);
             zip_discard(archive);
@@ -165,24 +169,27 @@ QByteArray Relationship(const QByteArray &id, const QByteArray &type, const QByt
 QList<std::pair<QString, QByteArray>> ForeignWorkbook(const QByteArray &dataSheet)
 {
     return {
-        {u"_rels/.rels"_s, "<?xml version=\"1.0\"?><Relationships " + kRelsNs + ">"
-                               + Relationship("rId1", "officeDocument", "xl/workbook.xml") + "</Relationships>"},
+        {u"_rels/.rels"_s, "<?xml version=\"1.0\"?><Relationships " + kRelsNs + ">" +
+                               Relationship("rId1", "officeDocument", "xl/workbook.xml") +
+                               "</Relationships>"},
         {u"xl/workbook.xml"_s,
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook " + kMainNs
-             + " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
-               "<sheet name=\"出货\" sheetId=\"1\" r:id=\"rId2\"/><sheet name=\"图表\" sheetId=\"2\" r:id=\"rId3\"/>"
-               "<sheet name=\"空表\" sheetId=\"3\" r:id=\"rId4\"/></sheets></workbook>"},
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook " + kMainNs +
+             " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+             "<sheet name=\"出货\" sheetId=\"1\" r:id=\"rId2\"/><sheet name=\"图表\" sheetId=\"2\" "
+             "r:id=\"rId3\"/>"
+             "<sheet name=\"空表\" sheetId=\"3\" r:id=\"rId4\"/></sheets></workbook>"},
         {u"xl/_rels/workbook.xml.rels"_s,
-         "<Relationships " + kRelsNs + ">" + Relationship("rId2", "worksheet", "/xl/worksheets/data.xml")
-             + Relationship("rId3", "chartsheet", "chartsheets/sheet1.xml")
-             + Relationship("rId4", "worksheet", "worksheets/../worksheets/empty.xml")
-             + Relationship("rId9", "sharedStrings", "sharedStrings.xml") + "</Relationships>"},
+         "<Relationships " + kRelsNs + ">" + Relationship("rId2", "worksheet", "/xl/worksheets/data.xml") +
+             Relationship("rId3", "chartsheet", "chartsheets/sheet1.xml") +
+             Relationship("rId4", "worksheet", "worksheets/../worksheets/empty.xml") +
+             Relationship("rId9", "sharedStrings", "sharedStrings.xml") + "</Relationships>"},
         {u"xl/sharedStrings.xml"_s,
-         "<sst " + kMainNs + " count=\"3\" uniqueCount=\"3\"><si><t>客户</t></si>"
+         "<sst " + kMainNs +
+             " count=\"3\" uniqueCount=\"3\"><si><t>客户</t></si>"
              "<si><r><rPr><b/></rPr><t>广州</t></r><r><t xml:space=\"preserve\"> 华鑫</t></r>"
              "<rPh sb=\"0\" eb=\"2\"><t>グアンジョウ</t></rPh></si><si><t>A_x000D_B</t></si></sst>"},
-        {u"xl/worksheets/data.xml"_s, "<worksheet " + kMainNs + "><dimension ref=\"A1:Z99\"/><sheetData>"
-                                          + dataSheet + "</sheetData></worksheet>"},
+        {u"xl/worksheets/data.xml"_s, "<worksheet " + kMainNs + "><dimension ref=\"A1:Z99\"/><sheetData>" +
+                                          dataSheet + "</sheetData></worksheet>"},
         {u"xl/worksheets/empty.xml"_s, "<worksheet " + kMainNs + "><sheetData/></worksheet>"},
     };
 }
@@ -190,7 +197,8 @@ QList<std::pair<QString, QByteArray>> ForeignWorkbook(const QByteArray &dataShee
 const QByteArray kForeignSheetData =
     "<row r=\"2\"><c r=\"B2\" t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c>"
     "<c r=\"D2\" t=\"inlineStr\"><is><r><t>内联</t></r><r><t>文字</t></r></is></c></row>"
-    "<row><c r=\"B3\"><v>1.5E+3</v></c><c r=\"C3\" t=\"b\"><v>1</v></c><c r=\"D3\" t=\"str\"><f>B2</f><v>公式</v></c>"
+    "<row><c r=\"B3\"><v>1.5E+3</v></c><c r=\"C3\" t=\"b\"><v>1</v></c><c r=\"D3\" "
+    "t=\"str\"><f>B2</f><v>公式</v></c>"
     "<c r=\"E3\" t=\"e\"><v>#DIV/0!</v></c></row>"
     "<row r=\"4\"><c r=\"B4\" s=\"1\"/><c r=\"C4\" t=\"s\"><v>2</v></c></row>"
     "<row r=\"12\"><c r=\"AB12\"><v>-0.25</v></c></row>";
@@ -253,8 +261,7 @@ public:
     QByteArray data;
 
 private:
-    template<typename T>
-    Bytes &add(T value)
+    template <typename T> Bytes &add(T value)
     {
         char bytes[sizeof(T)];
         qToLittleEndian(value, bytes);
@@ -283,15 +290,18 @@ QByteArray ForeignGlobals(quint32 sheetOffset)
     globals.record(0x0809, Bof(0x0005));
     globals.record(0x041E, Bytes().u16(164).u16(12).u8(1).utf16(u"yyyy年m月d日 h:mm"_s));
     for (const int format : {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 14, 164, 21, 4})
-        globals.record(0x00E0, Bytes().u16(0).u16(format).u16(0x0001).u8(0x20).u8(0).u32(0).u32(0).u32(0).u16(0));
+        globals.record(0x00E0,
+                       Bytes().u16(0).u16(format).u16(0x0001).u8(0x20).u8(0).u32(0).u32(0).u32(0).u16(0));
     globals.record(0x0085, Bytes().u32(sheetOffset).u8(0).u8(0).u8(2).u8(1).utf16(u"数据"_s));
     globals.record(0x0085, Bytes().u32(0).u8(0).u8(2).u8(2).u8(1).utf16(u"图表"_s));
     // "客户"; "广州华鑫" with 2 runs and 6 bytes of phonetic data, broken after two characters;
     // "ABC" 8-bit, broken after "A".
-    globals.record(0x00FC, Bytes().u32(3).u32(3).u16(2).u8(1).utf16(u"客户"_s).u16(4).u8(0x0D).u16(2).u32(6)
-                               .utf16(u"广州"_s));
-    globals.record(0x003C, Bytes().u8(1).utf16(u"华鑫"_s).u32(0).u32(0x00010002).latin1("phonet").u16(3).u8(0)
-                               .latin1("A"));
+    globals.record(
+        0x00FC,
+        Bytes().u32(3).u32(3).u16(2).u8(1).utf16(u"客户"_s).u16(4).u8(0x0D).u16(2).u32(6).utf16(u"广州"_s));
+    globals.record(
+        0x003C,
+        Bytes().u8(1).utf16(u"华鑫"_s).u32(0).u32(0x00010002).latin1("phonet").u16(3).u8(0).latin1("A"));
     globals.record(0x003C, Bytes().u8(0).latin1("BC"));
     globals.record(0x000A, Bytes());
     return globals.data;
@@ -305,21 +315,29 @@ QByteArray ForeignBiff()
     for (int column = 0; column < 3; ++column)
         sheet.record(0x00FD, Cell(0, column, 15).u32(quint32(column)));
     sheet.record(0x0204, Cell(1, 0, 15).u16(5).u8(0).latin1("Hello"));
-    sheet.record(0x027E, Cell(1, 1, 15).u32(42 << 2 | 2));                // integer
-    sheet.record(0x027E, Cell(1, 2, 15).u32(1234 << 2 | 3));              // integer / 100
-    sheet.record(0x00BD, Bytes().u16(2).u16(0).u16(15).u32(0x3FE00000)    // 0.5 as the top of a double
-                             .u16(15).u32(quint32(-7 * 4) | 2).u16(19).u32(150 << 2 | 3).u16(2));
+    sheet.record(0x027E, Cell(1, 1, 15).u32(42 << 2 | 2));   // integer
+    sheet.record(0x027E, Cell(1, 2, 15).u32(1234 << 2 | 3)); // integer / 100
+    sheet.record(0x00BD, Bytes()
+                             .u16(2)
+                             .u16(0)
+                             .u16(15)
+                             .u32(0x3FE00000) // 0.5 as the top of a double
+                             .u16(15)
+                             .u32(quint32(-7 * 4) | 2)
+                             .u16(19)
+                             .u32(150 << 2 | 3)
+                             .u16(2));
     sheet.record(0x0205, Cell(3, 0, 15).u8(1).u8(0));
     sheet.record(0x0205, Cell(3, 1, 15).u8(0x07).u8(1));
     sheet.record(0x0006, Cell(3, 2, 15).f64(3.25).u16(0).u32(0).u16(0));
     sheet.record(0x0006, Cell(4, 0, 15).u16(0).u32(0).u16(0xFFFF).u16(0).u32(0).u16(0));
     sheet.record(0x0207, Bytes().u16(4).u8(1).utf16(u"公式结果"_s));
     sheet.record(0x0006, Cell(4, 1, 15).u16(1).u16(0).u16(0).u16(0xFFFF).u16(0).u32(0).u16(0));
-    sheet.record(0x0203, Cell(5, 0, 16).f64(46368));                      // 2026-12-12
+    sheet.record(0x0203, Cell(5, 0, 16).f64(46368)); // 2026-12-12
     sheet.record(0x0203, Cell(5, 1, 17).f64(46368.375));
     sheet.record(0x0203, Cell(5, 2, 18).f64(0.75));
     sheet.record(0x0809, Bof(0x0020));
-    sheet.record(0x0203, Cell(9, 9, 15).f64(1));                          // inside the chart
+    sheet.record(0x0203, Cell(9, 9, 15).f64(1)); // inside the chart
     sheet.record(0x000A, Bytes());
     sheet.record(0x000A, Bytes());
     return ForeignGlobals(quint32(ForeignGlobals(0).size())) + sheet.data;
@@ -345,7 +363,11 @@ QByteArray SmallCompoundFile(const QString &streamName, const QByteArray &stream
     Bytes directory;
     const auto entry = [&](const QString &name, int type, quint32 child, quint32 start, quint32 size) {
         Bytes e;
-        e.utf16(name).latin1(QByteArray(64 - 2 * name.size(), '\0')).u16(2 * (int(name.size()) + 1)).u8(type).u8(1);
+        e.utf16(name)
+            .latin1(QByteArray(64 - 2 * name.size(), '\0'))
+            .u16(2 * (int(name.size()) + 1))
+            .u8(type)
+            .u8(1);
         e.u32(0xFFFFFFFF).u32(0xFFFFFFFF).u32(child).latin1(QByteArray(36, '\0')).u32(start).u32(size).u32(0);
         directory.data += e.data;
     };
@@ -497,16 +519,19 @@ void TestWorkbook::usedRangeStartsAtFirstFilledCell()
     QFETCH(Writer, write);
     QFETCH(QString, suffix);
     const QVariant none;
-    const SheetData sheet = SheetOf({{none, none, none},
-                                     {none, none, u"甲"_s, none},
-                                     {none, 1.5, none, none, u""_s},
-                                     {none}});
+    const SheetData sheet =
+        SheetOf({{none, none, none}, {none, none, u"甲"_s, none}, {none, 1.5, none, none, u""_s}, {none}});
     const QString file = path(u"gaps"_s + suffix);
     QString error;
     QVERIFY2(write(file, sheet, &error), qPrintable(error));
     Rows rows;
     QVERIFY2(ReadSheet(file, sheet.name, &rows, &error), qPrintable(error));
     QCOMPARE(rows, (Rows{{none, u"甲"_s}, {1.5, none}}));
+
+    // A grid without rows makes a valid, empty sheet.
+    QVERIFY2(write(file, SheetData(), &error), qPrintable(error));
+    QVERIFY2(ReadSheet(file, u"Sheet1"_s, &rows, &error), qPrintable(error));
+    QVERIFY(rows.isEmpty());
 }
 
 void TestWorkbook::sheetName_data()
@@ -763,7 +788,8 @@ void TestWorkbook::readsXlsOfOtherPrograms()
 void TestWorkbook::refusesExcel95()
 {
     const QString file = path(u"excel95.xls"_s);
-    QByteArray biff5 = Bytes().record(0x0809, Bytes().u16(0x0500).u16(0x0005).u16(0).u16(0)).record(0x000A, Bytes()).data;
+    QByteArray biff5 =
+        Bytes().record(0x0809, Bytes().u16(0x0500).u16(0x0005).u16(0).u16(0)).record(0x000A, Bytes()).data;
     for (const QString &stream : {u"Book"_s, u"Workbook"_s}) {
         QVERIFY(WriteFile(file, SmallCompoundFile(stream, biff5)));
         QString error;
@@ -805,13 +831,15 @@ void TestWorkbook::readsXlsxOfOtherPrograms()
 void TestWorkbook::damagedXlsxSheet_data()
 {
     QTest::addColumn<QByteArray>("sheetData");
-    QTest::newRow("shared string out of range") << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>3</v></c></row>");
+    QTest::newRow("shared string out of range")
+        << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>3</v></c></row>");
     QTest::newRow("number that is not one") << QByteArray("<row r=\"1\"><c r=\"A1\"><v>12abc</v></c></row>");
     QTest::newRow("row 0") << QByteArray("<row r=\"1\"><c r=\"A0\"><v>1</v></c></row>");
     QTest::newRow("column past XFD") << QByteArray("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>");
     QTest::newRow("row past the last") << QByteArray("<row r=\"1048577\"><c><v>1</v></c></row>");
-    QTest::newRow("cells far apart") << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
-                                                   "<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>");
+    QTest::newRow("cells far apart") << QByteArray(
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+        "<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>");
     QTest::newRow("unclosed element") << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></row>");
 }
 
@@ -875,9 +903,9 @@ void TestWorkbook::libreOfficeReadsBothFormats()
     QVERIFY2(write(file, sheet, &error), qPrintable(error));
 
     QProcess process;
-    process.start(soffice, {u"-env:UserInstallation=file://"_s + folder.filePath(u"profile"_s), u"--headless"_s,
-                            u"--convert-to"_s, u"csv:Text - txt - csv (StarCalc):44,34,76"_s, u"--outdir"_s,
-                            folder.path(), file});
+    process.start(soffice, {u"-env:UserInstallation=file://"_s + folder.filePath(u"profile"_s),
+                            u"--headless"_s, u"--convert-to"_s, u"csv:Text - txt - csv (StarCalc):44,34,76"_s,
+                            u"--outdir"_s, folder.path(), file});
     QVERIFY(process.waitForFinished(180000));
     const Rows csv = ParseCsv(QString::fromUtf8(ReadFile(folder.filePath(u"bills.csv"_s))));
     const Rows expected = ExpectedRows(sheet);
