@@ -1,13 +1,10 @@
 #include "biffreader.h"
 
 #include "biffrecords.h"
+#include "exceldates.h"
 
-#include <QDate>
-#include <QRegularExpression>
-#include <QTime>
 #include <QtEndian>
 
-#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -166,44 +163,6 @@ bool StringAt(QByteArrayView data, qsizetype offset, bool oneByteCount, QString 
     return ReadString(in, oneByteCount, text);
 }
 
-// The built-in number formats that show dates or times (27-36 and 50-58 are the East Asian ones).
-bool IsBuiltInDateFormat(quint16 id)
-{
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
-           (id >= 50 && id <= 58);
-}
-
-// A format shows a date or time when, leaving out quoted text, escaped characters and [sections]
-// such as colours and locales, it has a year, month, day, hour or second.
-bool IsDateFormatText(const QString &format)
-{
-    static const QRegularExpression literals(u"\"[^\"]*\"|\\\\.|\\[[^\\]]*\\]|_.|\\*."_s);
-    static const QRegularExpression dateParts(u"[ymdhsYMDHS]"_s);
-    return QString(format).remove(literals).contains(dateParts);
-}
-
-// An Excel date serial as text: "yyyy-MM-dd", "HH:mm:ss" below one day, else both. Empty when the
-// number is no date Excel can show.
-QString DateText(double serial, bool from1904)
-{
-    if (!(serial >= 0 && serial < 2958466)) // up to 9999-12-31
-        return {};
-    qint64 days = static_cast<qint64>(std::floor(serial));
-    qint64 seconds = std::llround((serial - days) * 86400);
-    if (seconds == 86400) {
-        ++days;
-        seconds = 0;
-    }
-    const QTime time = QTime(0, 0).addSecs(seconds);
-    if (days == 0 && !from1904)
-        return time.toString(u"HH:mm:ss"_s);
-    // The 1900 system counts a 29 February 1900 that never was.
-    const QDate date = from1904 ? QDate(1904, 1, 1).addDays(days)
-                                : QDate(1899, 12, 31).addDays(days >= 61 ? days - 1 : days);
-    const QString dateText = date.toString(u"yyyy-MM-dd"_s);
-    return seconds == 0 ? dateText : dateText + u' ' + time.toString(u"HH:mm:ss"_s);
-}
-
 } // namespace
 
 struct BiffReader::Record
@@ -326,19 +285,12 @@ bool BiffReader::isDateFormat(quint16 xf) const
         return false;
     const quint16 format = m_xfFormats.at(xf);
     const auto defined = m_formats.constFind(format);
-    return defined != m_formats.constEnd() ? IsDateFormatText(*defined) : IsBuiltInDateFormat(format);
+    return defined != m_formats.constEnd() ? IsDateFormatCode(*defined) : IsBuiltInDateFormat(format);
 }
 
 QVariant BiffReader::numberCell(quint16 xf, double value) const
 {
-    if (!std::isfinite(value))
-        return {};
-    if (isDateFormat(xf)) {
-        const QString date = DateText(value, m_1904);
-        if (!date.isEmpty())
-            return date;
-    }
-    return value;
+    return NumberCellValue(value, isDateFormat(xf), m_1904);
 }
 
 bool BiffReader::readSheet(qsizetype index, SheetGrid *grid) const

@@ -1,5 +1,6 @@
 #include "xlsxreader.h"
 
+#include "exceldates.h"
 #include "workbookerrors.h"
 
 #include <QDir>
@@ -146,16 +147,25 @@ bool ParseCellReference(QStringView reference, int *row, int *column)
     return true;
 }
 
-// A cell's value from its type attribute and its <v> or inline text; false when they do not fit.
-bool CellValue(QStringView type, const QString &raw, const QString &inlineText,
-               const QStringList &sharedStrings, QVariant *value)
+// What the cells of a sheet refer to.
+struct CellContext
+{
+    QStringList sharedStrings;
+    QList<bool> dateStyles; // whether each cell style shows a date or time
+    bool from1904 = false;
+};
+
+// A cell's value from its type and style attributes and its <v> or inline text; false when they do
+// not fit.
+bool CellValue(QStringView type, int style, const QString &raw, const QString &inlineText,
+               const CellContext &context, QVariant *value)
 {
     if (type == u"s") {
         bool ok = false;
         const qsizetype index = raw.toLongLong(&ok);
-        if (!ok || index < 0 || index >= sharedStrings.size())
+        if (!ok || index < 0 || index >= context.sharedStrings.size())
             return false;
-        *value = sharedStrings.at(index);
+        *value = context.sharedStrings.at(index);
     } else if (type == u"inlineStr") {
         *value = inlineText;
     } else if (type == u"b") {
@@ -167,13 +177,13 @@ bool CellValue(QStringView type, const QString &raw, const QString &inlineText,
         const double number = raw.trimmed().toDouble(&ok);
         if (!ok)
             return false;
-        *value = number;
+        *value = NumberCellValue(number, context.dateStyles.value(style), context.from1904);
     }
     return true;
 }
 
 // Reads one <c>: where it is (its reference, or the next column when it has none) and its value.
-bool ReadCellElement(QXmlStreamReader &xml, const QStringList &sharedStrings, int *row, int *column,
+bool ReadCellElement(QXmlStreamReader &xml, const CellContext &context, int *row, int *column,
                      SheetGrid *grid)
 {
     const QXmlStreamAttributes attributes = xml.attributes();
@@ -197,14 +207,15 @@ bool ReadCellElement(QXmlStreamReader &xml, const QStringList &sharedStrings, in
             xml.skipCurrentElement(); // formulas and extensions
     }
     QVariant value;
-    if (!CellValue(type, raw, inlineText, sharedStrings, &value))
+    const int style = attributes.value("s"_L1).toInt();
+    if (!CellValue(type, style, raw, inlineText, context, &value))
         return false;
     grid->set(*row, *column, value);
     return true;
 }
 
 // Reads <sheetData>: its rows and their cells. A row without a number follows the previous one.
-bool ReadSheetData(QXmlStreamReader &xml, const QStringList &sharedStrings, SheetGrid *grid)
+bool ReadSheetData(QXmlStreamReader &xml, const CellContext &context, SheetGrid *grid)
 {
     int row = -1;
     int column = -1;
@@ -222,7 +233,7 @@ bool ReadSheetData(QXmlStreamReader &xml, const QStringList &sharedStrings, Shee
         while (xml.readNextStartElement()) {
             if (xml.name() != u"c")
                 xml.skipCurrentElement();
-            else if (!ReadCellElement(xml, sharedStrings, &row, &column, grid))
+            else if (!ReadCellElement(xml, context, &row, &column, grid))
                 return false;
         }
     }
@@ -277,12 +288,20 @@ bool XlsxReader::readWorkbook(const QString &part)
     for (const Relationship &relationship : std::as_const(relationships)) {
         if (EndsWithType(relationship.type, u"sharedStrings"))
             m_sharedStringsPart = relationship.part;
+        else if (EndsWithType(relationship.type, u"styles"))
+            m_stylesPart = relationship.part;
     }
     bool isWorkbook = false;
     const bool parsed = parsePart(part, [&](QXmlStreamReader &xml) {
         isWorkbook = xml.readNextStartElement() && xml.name() == u"workbook";
         while (isWorkbook && !xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"sheet")
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == u"workbookPr") {
+                const QStringView date1904 = xml.attributes().value("date1904"_L1);
+                m_1904 = date1904 == u"1" || date1904 == u"true";
+            }
+            if (xml.name() != u"sheet")
                 continue;
             const Relationship relationship = relationships.value(RelationshipId(xml.attributes()));
             if (EndsWithType(relationship.type, u"worksheet")) {
@@ -324,6 +343,37 @@ bool XlsxReader::readSharedStrings(QStringList *strings)
     });
 }
 
+// Which cell styles (the <xf> of <cellXfs>, by position) show dates: by a format of the workbook's
+// own (<numFmt>) or a built-in one.
+bool XlsxReader::readDateStyles(QList<bool> *dateStyles)
+{
+    if (m_stylesPart.isEmpty())
+        return true;
+    QHash<int, QString> formats;
+    bool inCellStyles = false;
+    return parsePart(m_stylesPart, [&](QXmlStreamReader &xml) {
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isEndElement() && xml.name() == u"cellXfs")
+                inCellStyles = false;
+            if (!xml.isStartElement())
+                continue;
+            const QXmlStreamAttributes attributes = xml.attributes();
+            const int format = attributes.value("numFmtId"_L1).toInt();
+            if (xml.name() == u"numFmt") {
+                formats.insert(format, attributes.value("formatCode"_L1).toString());
+            } else if (xml.name() == u"cellXfs") {
+                inCellStyles = true;
+            } else if (inCellStyles && xml.name() == u"xf") {
+                const auto own = formats.constFind(format);
+                dateStyles->append(own != formats.constEnd() ? IsDateFormatCode(*own)
+                                                             : IsBuiltInDateFormat(format));
+            }
+        }
+        return true;
+    });
+}
+
 bool XlsxReader::readSheet(const QString &sheetName, SheetGrid *grid, QString *error)
 {
     const qsizetype index = m_sheetNames.indexOf(sheetName);
@@ -331,12 +381,14 @@ bool XlsxReader::readSheet(const QString &sheetName, SheetGrid *grid, QString *e
         *error = NoSuchSheetError(sheetName);
         return false;
     }
-    QStringList sharedStrings;
+    CellContext context;
+    context.from1904 = m_1904;
     const bool read =
-        readSharedStrings(&sharedStrings) && parsePart(m_sheetParts.at(index), [&](QXmlStreamReader &xml) {
+        readSharedStrings(&context.sharedStrings) && readDateStyles(&context.dateStyles) &&
+        parsePart(m_sheetParts.at(index), [&](QXmlStreamReader &xml) {
             while (!xml.atEnd()) {
                 if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"sheetData")
-                    return ReadSheetData(xml, sharedStrings, grid);
+                    return ReadSheetData(xml, context, grid);
             }
             return true;
         });

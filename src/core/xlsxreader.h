@@ -39,9 +39,12 @@ private:
     bool readRelationships(const QString &part, Relationships *relationships);
     bool readWorkbook(const QString &part);
     bool readSharedStrings(QStringList *strings);
+    bool readDateStyles(QList<bool> *dateStyles);
 
     zip *m_zip = nullptr;
     QStringList m_sheetNames; // the worksheets
     QStringList m_sheetParts; // and the part that holds each
     QString m_sharedStringsPart;
+    QString m_stylesPart;
+    bool m_1904 = false; // dates count from 1904
 };

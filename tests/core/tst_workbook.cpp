@@ -164,8 +164,8 @@ QByteArray Relationship(const QByteArray &id, const QByteArray &type, const QByt
 }
 
 // A workbook as other programs write it: shared strings with rich-text runs and a phonetic guide,
-// inline strings, booleans, formula results, errors, cells without a reference, an absolute target,
-// a chart sheet among the worksheets.
+// inline strings, booleans, formula results, errors, dates, cells without a reference, an absolute
+// target, a chart sheet among the worksheets.
 QList<std::pair<QString, QByteArray>> ForeignWorkbook(const QByteArray &dataSheet)
 {
     return {
@@ -182,7 +182,15 @@ QList<std::pair<QString, QByteArray>> ForeignWorkbook(const QByteArray &dataShee
          "<Relationships " + kRelsNs + ">" + Relationship("rId2", "worksheet", "/xl/worksheets/data.xml") +
              Relationship("rId3", "chartsheet", "chartsheets/sheet1.xml") +
              Relationship("rId4", "worksheet", "worksheets/../worksheets/empty.xml") +
-             Relationship("rId9", "sharedStrings", "sharedStrings.xml") + "</Relationships>"},
+             Relationship("rId9", "sharedStrings", "sharedStrings.xml") +
+             Relationship("rId10", "styles", "styles.xml") + "</Relationships>"},
+        {u"xl/styles.xml"_s,
+         "<styleSheet " + kMainNs +
+             "><numFmts count=\"1\"><numFmt numFmtId=\"164\" "
+             "formatCode=\"[$-804]yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot; h:mm\"/></numFmts>"
+             "<cellStyleXfs count=\"1\"><xf numFmtId=\"14\"/></cellStyleXfs><cellXfs count=\"4\">"
+             "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"4\"/></cellXfs>"
+             "</styleSheet>"},
         {u"xl/sharedStrings.xml"_s,
          "<sst " + kMainNs +
              " count=\"3\" uniqueCount=\"3\"><si><t>客户</t></si>"
@@ -201,6 +209,8 @@ const QByteArray kForeignSheetData =
     "t=\"str\"><f>B2</f><v>公式</v></c>"
     "<c r=\"E3\" t=\"e\"><v>#DIV/0!</v></c></row>"
     "<row r=\"4\"><c r=\"B4\" s=\"1\"/><c r=\"C4\" t=\"s\"><v>2</v></c></row>"
+    "<row r=\"5\"><c r=\"B5\" s=\"1\"><v>46368</v></c><c r=\"C5\" s=\"2\"><v>46368.375</v></c>"
+    "<c r=\"D5\" s=\"3\"><v>0.5</v></c><c r=\"E5\"><v>46368</v></c></row>"
     "<row r=\"12\"><c r=\"AB12\"><v>-0.25</v></c></row>";
 
 // Our own .xls with a FILEPASS record after the first BOF, as a workbook saved with a password starts.
@@ -820,6 +830,10 @@ void TestWorkbook::readsXlsxOfOtherPrograms()
     expected[1][2] = u"公式"_s;
     expected[1][3] = u"#DIV/0!"_s;
     expected[2][1] = u"A\rB"_s;
+    expected[3][0] = u"2026-12-12"_s;          // a built-in date format
+    expected[3][1] = u"2026-12-12 09:00:00"_s; // the workbook's own format
+    expected[3][2] = 0.5;                      // a number format
+    expected[3][3] = 46368.0;                  // no style
     expected[10][26] = -0.25;
     const QString difference = FirstDifference(expected, rows);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
