@@ -20,6 +20,10 @@ struct SheetData
     bool wordWrap = true;
 };
 
+// The name Excel accepts for a worksheet: at most 31 characters, each of []:*?/\ replaced by "_", no
+// apostrophe at either end; an empty name becomes "Sheet1". Both writers name the sheet with it.
+QString ExcelSheetName(const QString &name);
+
 // Writers: true on success; on failure *error says why and no half-written file is left behind.
 bool WriteXls(const QString &filePath, const SheetData &sheet, QString *error);  // Excel 97-2003 (BIFF8)
 bool WriteXlsx(const QString &filePath, const SheetData &sheet, QString *error); // Excel 2007+
