@@ -221,6 +221,7 @@ void TfrmSaleBill::buildUi()
         [this](int col, int row) { return comboItems(col, row); }, m_advgrid));
     m_advgrid->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(m_advgrid, 1);
+    setTabOrder(m_edmemo5, m_advgrid);
     layout->addWidget(buildBottomBar());
 
     // The customer list floats over the header and the grid, under the customer field.
@@ -711,6 +712,7 @@ void TfrmSaleBill::GetBillStatus()
             billToGrid();
             refreshTotals();
             SetBillState(false);
+            m_advgrid->setCurrentCell(startColumn(), 1);
             m_edzbbillno->setFocus();
             return;
         }
@@ -725,6 +727,7 @@ void TfrmSaleBill::GetBillStatus()
     billToGrid();
     refreshTotals();
     SetBillState(true);
+    m_advgrid->setCurrentCell(startColumn(), 1);
     m_edcs->setFocus();
 }
 
@@ -942,7 +945,7 @@ void TfrmSaleBill::newBill()
     m_pweight->clear();
     m_pdaxie->clear();
     SetBillState(true);
-    m_advgrid->setCurrentCell(std::max(1, m_advgrid->currentCol()), 1);
+    m_advgrid->setCurrentCell(startColumn(), 1);
     m_edcs->setFocus();
 }
 
@@ -968,8 +971,10 @@ void TfrmSaleBill::modifyBill()
 
 void TfrmSaleBill::finishGridEdit()
 {
-    // Moving the focus out of the grid closes an open editor and commits what it holds.
-    m_advgrid->commitEdit();
+    // Moving the focus out of the grid closes an open editor and commits what it holds; the explicit
+    // commit covers a window that is not active, where the focus does not move.
+    if (m_advgrid->viewport()->isAncestorOf(QApplication::focusWidget()))
+        m_advgrid->commitEdit();
     m_edzbbillno->setFocus();
 }
 
@@ -1117,7 +1122,8 @@ void TfrmSaleBill::deleteCurrentRow()
     const int row = m_advgrid->currentRow();
     if (row < 1)
         return;
-    m_advgrid->commitEdit();
+    if (m_advgrid->viewport()->isAncestorOf(QApplication::focusWidget()))
+        m_advgrid->commitEdit();
     gridToBill();
     m_bill.deleteRow(row - 1);
     billToGrid();
@@ -1242,17 +1248,23 @@ int TfrmSaleBill::nextEnterColumn(int col) const
     return -1;
 }
 
+int TfrmSaleBill::startColumn() const
+{
+    int col = m_advgrid->columnByField(u"FBIANMA"_s);
+    if (col < 1 || m_advgrid->colWidth(col) < 5)
+        col = m_advgrid->columnByField(u"FXINGHAO"_s);
+    if (col < 1)
+        col = nextEnterColumn(0);
+    return col;
+}
+
 bool TfrmSaleBill::moveToNextRowStart(int row)
 {
     if (row >= m_advgrid->rowCount() - 1) {
         m_advgrid->setRowCount(m_advgrid->rowCount() + 1);
         renumberRows();
     }
-    int col = m_advgrid->columnByField(u"FBIANMA"_s);
-    if (col < 1 || m_advgrid->colWidth(col) < 5)
-        col = m_advgrid->columnByField(u"FXINGHAO"_s);
-    if (col < 1)
-        col = nextEnterColumn(0);
+    const int col = startColumn();
     if (col < 1)
         return false;
     m_advgrid->setCurrentCell(col, row + 1);

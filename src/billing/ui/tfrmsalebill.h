@@ -100,6 +100,7 @@ private:
     void afterCellEdit(int col, int row);
     void gridEnter();
     int nextEnterColumn(int col) const;
+    int startColumn() const;
     bool moveToNextRowStart(int row);
     bool rowCommandAllowed();
     void finishGridEdit();
