@@ -306,6 +306,7 @@ QWidget *TfrmSaleBill::buildHeader()
 {
     m_ptitle = new QWidget(this);
     m_ptitle->setObjectName(u"ptitle"_s);
+    m_ptitle->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *outer = new QVBoxLayout(m_ptitle);
     outer->setContentsMargins(6, 4, 6, 2);
     outer->setSpacing(2);
@@ -780,6 +781,8 @@ void TfrmSaleBill::applyHeaderHeight()
     const int height = headerHeight();
     m_rowsMiddle->setVisible(height >= 156);
     m_rowsMemo->setVisible(height >= 188);
+    m_ptitle->layout()->activate();
+    layout()->activate();
 }
 
 void TfrmSaleBill::toggleHeaderRows()
