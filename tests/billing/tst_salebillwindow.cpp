@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -73,6 +74,7 @@ class TestSaleBillWindow : public QObject
 
 private Q_SLOTS:
     void clerkEntersABillByKeyboard();
+    void enterOnTheLastCellAddsALine();
     void unsavedBillIsNotPrinted();
     void incompleteColumnFocusesItsCell();
     void customerListFollowsTheText();
@@ -155,6 +157,8 @@ void TestSaleBillWindow::clerkEntersABillByKeyboard()
     }
     QVERIFY(!rows.next()); // the empty rows were not saved
     QVERIFY(!savedNumber.isEmpty());
+    w.key(Qt::Key_F3);
+    QCOMPARE(w.dialogs.lastMessage(), u"本单不在编辑状态，不能保存！"_s);
 
     // F2: the next bill, empty, numbered after the saved one, focus back in the customer field.
     w.key(Qt::Key_F2);
@@ -164,6 +168,35 @@ void TestSaleBillWindow::clerkEntersABillByKeyboard()
     QCOMPARE(window.findChild<QLabel *>(u"pamount"_s)->text(), QString());
     QVERIFY(window.bill().header.billNo != savedNumber);
     QCOMPARE(QApplication::focusWidget(), window.customerEdit());
+
+    // From the unsaved bill "上一张" shows the latest saved one; before it there is none.
+    auto *previous = window.findChild<QPushButton *>(u"btnPrev"_s);
+    QTest::mouseClick(previous, Qt::LeftButton);
+    QVERIFY(window.captionText().endsWith(u" - 查看"_s));
+    QCOMPARE(window.customerEdit()->text(), u"张伟建材"_s);
+    QCOMPARE(w.cell(3, u"FXINGHAO"_s), u"扳手"_s);
+    QCOMPARE(window.statusText(), u"未打印"_s);
+    QTest::mouseClick(previous, Qt::LeftButton);
+    QCOMPARE(w.dialogs.lastMessage(), u"已到第一张单据！"_s);
+}
+
+void TestSaleBillWindow::enterOnTheLastCellAddsALine()
+{
+    WindowFixture w;
+    w.f.setParameter(u"默认单据行数"_s, u"2"_s);
+    TfrmSaleBill &window = w.open();
+    DataGrid &grid = w.grid();
+    QCOMPARE(grid.rowCount(), 3); // caption row and two lines
+    grid.setCurrentCell(grid.columnByField(u"FDESCRIPTION"_s), 2);
+    grid.setFocus();
+    WindowFixture::key(Qt::Key_Return);
+    QCOMPARE(grid.rowCount(), 4);
+    w.moveTo(3, u"FBIANMA"_s);
+    QCOMPARE(grid.cell(0, 3), u"3"_s);
+    // Down on the last line adds one more.
+    WindowFixture::key(Qt::Key_Down);
+    QCOMPARE(grid.rowCount(), 5);
+    QVERIFY(window.b_IfEdit);
 }
 
 void TestSaleBillWindow::unsavedBillIsNotPrinted()
