@@ -22,19 +22,29 @@ public:
     QStringList selectedFilters; // what saveFile() reports as chosen filter; the first filter when empty
     QStringList inputs;        // for inputText(); cancelled when empty
 
+    struct FileRequest
+    {
+        QString title;
+        QString path;   // the folder or proposed file
+        QString filter;
+    };
+    QList<FileRequest> fileRequests; // every openFile()/saveFile(), in order
+
     void message(QWidget *, const QString &text, Icon icon) override { messages << Said{text, icon}; }
     bool question(QWidget *, const QString &text) override
     {
         questions << text;
         return answers.isEmpty() ? true : answers.takeFirst();
     }
-    QString openFile(QWidget *, const QString &, const QString &, const QString &) override
+    QString openFile(QWidget *, const QString &title, const QString &folder, const QString &filter) override
     {
+        fileRequests << FileRequest{title, folder, filter};
         return fileChoices.isEmpty() ? QString() : fileChoices.takeFirst();
     }
-    QString saveFile(QWidget *, const QString &, const QString &, const QString &filter,
+    QString saveFile(QWidget *, const QString &title, const QString &proposedPath, const QString &filter,
                      QString *selectedFilter) override
     {
+        fileRequests << FileRequest{title, proposedPath, filter};
         if (selectedFilter)
             *selectedFilter = selectedFilters.isEmpty() ? filter.section(QStringLiteral(";;"), 0, 0)
                                                         : selectedFilters.takeFirst();

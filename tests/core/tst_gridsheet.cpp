@@ -1,0 +1,97 @@
+#include "core/gridsheet.h"
+#include "widgets/gridmodel.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(WorkbookFormat)
+
+class TestGridSheet : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void proposedName();
+    void fileName_data();
+    void fileName();
+    void sheetFromModel();
+};
+
+void TestGridSheet::proposedName()
+{
+    QCOMPARE(ProposedWorkbookName(u"查询送货单 2026/12/01*<客户>?\"甲\":|a\\b"_s),
+             u"查询送货单 2026_12_01__客户___甲___a_b"_s);
+}
+
+void TestGridSheet::fileName_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<WorkbookFormat>("format");
+    QTest::addColumn<QString>("target");
+
+    QTest::newRow("xls: no extension") << u"/h/a"_s << WorkbookFormat::Xls << u"/h/a.XLS"_s;
+    QTest::newRow("xls: lower case stays") << u"/h/a.xls"_s << WorkbookFormat::Xls << u"/h/a.xls"_s;
+    QTest::newRow("xls: mixed case stays") << u"/h/a.XlS"_s << WorkbookFormat::Xls << u"/h/a.XlS"_s;
+    QTest::newRow("xls: xlsx gets .XLS") << u"/h/a.xlsx"_s << WorkbookFormat::Xls << u"/h/a.xlsx.XLS"_s;
+    QTest::newRow("xls: trimmed") << u" /h/a.XLS "_s << WorkbookFormat::Xls << u"/h/a.XLS"_s;
+    QTest::newRow("xlsx: no extension") << u"/h/a"_s << WorkbookFormat::Xlsx << u"/h/a.xlsx"_s;
+    QTest::newRow("xlsx: upper case stays") << u"/h/a.XLSX"_s << WorkbookFormat::Xlsx << u"/h/a.XLSX"_s;
+    QTest::newRow("xlsx: xls gets .xlsx") << u"/h/a.xls"_s << WorkbookFormat::Xlsx << u"/h/a.xls.xlsx"_s;
+}
+
+void TestGridSheet::fileName()
+{
+    QFETCH(QString, chosen);
+    QFETCH(WorkbookFormat, format);
+    QFETCH(QString, target);
+    QCOMPARE(WorkbookFileName(chosen, format), target);
+}
+
+void TestGridSheet::sheetFromModel()
+{
+    GridModel model;
+    model.setColCount(5);
+    model.setGridRowCount(4);
+    const QStringList captions = {QString(), u"编码"_s, u"名称"_s, u"金额"_s, u"电话"_s};
+    for (int col = 1; col < 5; ++col)
+        model.setCell(col, 0, captions.at(col));
+    model.setColumnAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    const QList<QStringList> rows = {{u"00123"_s, u"螺丝"_s, u"1,234.50"_s, u"13800138000"_s},
+                                     {u"7"_s, u"垫片"_s, u""_s, u""_s},
+                                     {u"8"_s, u"弹簧"_s, u"另议"_s, u""_s}};
+    for (int row = 1; row <= 3; ++row)
+        for (int col = 1; col < 5; ++col)
+            model.setCell(col, row, rows.at(row - 1).at(col - 1));
+
+    // Column 2 dragged before column 1; column 4 left out as hidden.
+    const SheetData sheet = BuildGridSheet(model, {{0, 30}, {2, 120}, {1, 80}, {3, 90}},
+                                           {u""_s, u"合计"_s, u""_s, u"1,234.50"_s}, u"查询送货单"_s);
+    QCOMPARE(sheet.name, u"查询送货单"_s);
+    QCOMPARE(sheet.columnWidths, (QList<int>{30, 120, 80, 90}));
+    QVERIFY(sheet.wordWrap);
+    QCOMPARE(sheet.rows.size(), 5);
+    auto value = [&sheet](int row, int col) { return sheet.rows.at(row).at(col).value; };
+
+    QCOMPARE(value(0, 0), QVariant());
+    QCOMPARE(value(0, 1), QVariant(u"名称"_s));
+    QCOMPARE(sheet.rows.at(0).at(1).alignment, Qt::AlignCenter);
+    QCOMPARE(value(1, 0), QVariant(1.0));        // the row number is a number
+    QCOMPARE(value(1, 1), QVariant(u"螺丝"_s));
+    QCOMPARE(value(1, 2), QVariant(u"00123"_s)); // a code keeps its zeros
+    QCOMPARE(value(1, 3), QVariant(1234.5));     // a right-aligned amount is a number
+    QCOMPARE(sheet.rows.at(1).at(3).alignment, Qt::AlignRight | Qt::AlignVCenter);
+    QCOMPARE(value(2, 3), QVariant());           // empty stays empty
+    QCOMPARE(value(3, 3), QVariant(u"另议"_s));  // a text in a number column stays text
+    QCOMPARE(value(3, 0), QVariant(3.0));
+    QCOMPARE(value(4, 0), QVariant());
+    QCOMPARE(value(4, 2), QVariant(u"合计"_s));
+    QCOMPARE(value(4, 3), QVariant(1234.5));
+    QCOMPARE(sheet.rows.at(4).at(3).alignment, Qt::AlignRight | Qt::AlignVCenter);
+
+    const SheetData withoutFooter = BuildGridSheet(model, {{0, 30}}, {}, u"x"_s);
+    QCOMPARE(withoutFooter.rows.size(), 4);
+}
+
+QTEST_MAIN(TestGridSheet)
+#include "tst_gridsheet.moc"

@@ -1,0 +1,350 @@
+#include "fakedialogs.h"
+#include "testhome.h"
+
+#include "widgets/datagrid.h"
+#include "widgets/gridlayout.h"
+
+#include "core/appcontext.h"
+#include "core/dataservices.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kListKey = u"测试列表"_s;
+const QString kBillListKey = u"销售查单-送货单"_s;
+
+// A list key of three columns: 名称 left, 数量 right, 单位 with an alignment of "2".
+void addListSettings(const QSqlDatabase &db)
+{
+    const QString insert = u"insert into picxGridsetting(FItemID, ftablename, FCOLID, findex, fshowname, ffieldname, "
+                           "fwidth, falign) values(?,?,?,?,?,?,?,?)"_s;
+    ExecSql(db, insert, {900, kListKey, 1, 1, u"名称"_s, u"fname"_s, 120, -1});
+    ExecSql(db, insert, {901, kListKey, 2, 2, u"数量"_s, u"fqty"_s, 70, 1});
+    ExecSql(db, insert, {902, kListKey, 3, 3, u"单位"_s, u"funit"_s, 0, 2});
+}
+
+QSqlQuery listQuery(const QSqlDatabase &db, const QString &where)
+{
+    ExecSql(db, u"create temp table if not exists items(fname text, fqty real, funit text)"_s);
+    ExecSql(db, u"delete from items"_s);
+    ExecSql(db, u"insert into items values('螺丝 M6', 100.0, '个'), ('垫片', 12.5, null), ('弹簧', 3, '只')"_s);
+    return ExecSql(db, u"select "_s + GridSettingValues(db, kListKey, u"picxGridsetting"_s, u"ffieldname"_s)
+                           + u" from items "_s + where + u" order by rowid"_s);
+}
+
+Qt::Alignment alignmentAt(const DataGrid &grid, int col, int row)
+{
+    return Qt::Alignment(grid.gridModel()->index(row - 1, col).data(Qt::TextAlignmentRole).toInt());
+}
+
+QStringList column(const DataGrid &grid, int col)
+{
+    QStringList texts;
+    for (int row = 1; row < grid.rowCount(); ++row)
+        texts << grid.cell(col, row);
+    return texts;
+}
+
+} // namespace
+
+class TestDataGrid : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rowCellsKeepTheirBoundaries();
+    void modelStaysConsistent();
+    void fillFromQuery();
+    void fillFromEmptyQueryLeavesOneEmptyRow();
+    void loadLayoutCarriesTheSettings();
+    void draggedColumnComesBackAtItsPlace();
+    void saveLayoutCommandTellsHowItWent();
+    void sorting_data();
+    void sorting();
+    void sortingCanBeSwitchedOff();
+    void footerSums();
+    void editingFollowsColumnsAndKinds();
+    void cellLooks();
+};
+
+void TestDataGrid::rowCellsKeepTheirBoundaries()
+{
+    GridRowCells cells(QStringList{QString(), u"甲"_s, u"乙丙"_s, u"丁"_s});
+    const GridRowCells shared = cells;
+    cells.set(2, u"长一些的文字"_s);
+    cells.set(1, QString());
+    cells.set(3, u"戊"_s);
+    QCOMPARE(cells.at(1), QString());
+    QCOMPARE(cells.at(2), u"长一些的文字"_s);
+    QCOMPARE(cells.at(3), u"戊"_s);
+    QCOMPARE(shared.at(2), u"乙丙"_s); // a copy keeps its own texts
+    cells.resize(2);
+    cells.resize(4);
+    QCOMPARE(cells.count(), 4);
+    QCOMPARE(cells.at(2), QString());
+    QCOMPARE(cells.at(1), QString());
+}
+
+void TestDataGrid::modelStaysConsistent()
+{
+    GridModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setColCount(4);
+    model.setGridRowCount(5);
+    for (int row = 1; row < 5; ++row)
+        model.setCell(2, row, QString::number(5 - row));
+    model.setCell(1, 0, u"名称"_s);
+    model.setColumnEditor(3, GridEditor::CheckBox);
+    model.setCell(3, 1, u"1"_s);
+    model.sort(2);
+    model.sort(2, Qt::DescendingOrder);
+    model.setGridRowCount(2);
+    model.setColCount(2);
+    model.clear();
+    QCOMPARE(model.gridRowCount(), 1);
+    QCOMPARE(model.colCount(), 1);
+}
+
+void TestDataGrid::fillFromQuery()
+{
+    TestHome t;
+    addListSettings(t.db());
+    DataGrid grid;
+    QSqlQuery query = listQuery(t.db(), QString());
+    FillGridFromQuery(grid, query, t.db(), kListKey);
+
+    QCOMPARE(grid.colCount(), 4);
+    QCOMPARE(grid.rowCount(), 4);
+    QCOMPARE(grid.cell(1, 0), u"名称"_s);
+    QCOMPARE(column(grid, 0), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+    QCOMPARE(column(grid, 1), (QStringList{u"螺丝 M6"_s, u"垫片"_s, u"弹簧"_s}));
+    QCOMPARE(column(grid, 2), (QStringList{u"100"_s, u"12.5"_s, u"3"_s}));
+    QCOMPARE(column(grid, 3), (QStringList{u"个"_s, QString(), u"只"_s}));
+    QCOMPARE(grid.colWidth(1), 120);
+    QCOMPARE(grid.colWidth(3), 0);
+    QCOMPARE(alignmentAt(grid, 1, 1), Qt::AlignLeft | Qt::AlignVCenter);
+    QCOMPARE(alignmentAt(grid, 2, 2), Qt::AlignRight | Qt::AlignVCenter);
+    QCOMPARE(alignmentAt(grid, 3, 3), Qt::AlignLeft | Qt::AlignVCenter); // "2" keeps the default
+    QCOMPARE(grid.cols(2)->FCOLID, 2);
+}
+
+void TestDataGrid::fillFromEmptyQueryLeavesOneEmptyRow()
+{
+    TestHome t;
+    addListSettings(t.db());
+    DataGrid grid;
+    QSqlQuery query = listQuery(t.db(), u"where 0"_s);
+    FillGridFromQuery(grid, query, t.db(), kListKey);
+    QCOMPARE(grid.rowCount(), 2);
+    QCOMPARE(grid.cell(2, 0), u"数量"_s);
+    QCOMPARE(grid.cell(1, 1), QString());
+}
+
+void TestDataGrid::loadLayoutCarriesTheSettings()
+{
+    TestHome t;
+    DataGrid grid;
+    LoadGridLayout(grid, t.db(), kBillListKey, 3);
+    const QList<TCols> settings = ReadGridSettings(t.db(), kBillListKey);
+    QCOMPARE(grid.colCount(), settings.size() + 1);
+    QCOMPARE(grid.rowCount(), 3);
+    const int qty = grid.columnByField(u"FQTY"_s);
+    QVERIFY(qty > 0);
+    QCOMPARE(grid.cols(qty)->ffieldname, u"fqty"_s);
+    QCOMPARE(grid.cols(qty)->FItemID, 110);
+    QCOMPARE(grid.cell(qty, 0), u"数量"_s);
+    QCOMPARE(grid.colWidth(qty), 70);
+    QCOMPARE(grid.columnByField(u"nosuchfield"_s), -1);
+
+    LoadGridLayout(grid, t.db(), u"没有这个表格"_s, 2);
+    QCOMPARE(grid.colCount(), 1);
+}
+
+void TestDataGrid::draggedColumnComesBackAtItsPlace()
+{
+    TestHome t;
+    DataGrid grid;
+    LoadGridLayout(grid, t.db(), kBillListKey, 3);
+    QHeaderView *header = grid.horizontalHeader();
+    const int customer = grid.columnByField(u"fcs"_s);
+    header->moveSection(header->visualIndex(customer), header->visualIndex(1)); // to the first place
+    header->resizeSection(customer, 222);
+    SaveGridLayout(grid, t.db());
+
+    DataGrid reloaded;
+    LoadGridLayout(reloaded, t.db(), kBillListKey, 3);
+    QCOMPARE(reloaded.cols(1)->ffieldname, u"fcs"_s);
+    QCOMPARE(reloaded.colWidth(1), 222);
+    QCOMPARE(reloaded.cols(2)->ffieldname, u"FInterID"_s);
+    QCOMPARE(reloaded.colWidth(2), 0); // a hidden column stays hidden
+    QCOMPARE(reloaded.colCount(), grid.colCount());
+}
+
+void TestDataGrid::saveLayoutCommandTellsHowItWent()
+{
+    TestHome t;
+    FakeDialogs dialogs;
+    AppContext ctx;
+    ctx.database = &t.database();
+    ctx.dialogs = &dialogs;
+    ctx.sys.UserName = u"张三"_s;
+    DataGrid grid;
+    LoadGridLayout(grid, t.db(), kBillListKey, 3);
+
+    QVERIFY(SaveGridLayoutCommand(ctx, grid, u"销售查单"_s, nullptr));
+    QCOMPARE(dialogs.lastMessage(), u"表格的宽度和列顺序保存成功。"_s);
+    QCOMPARE(dialogs.messages.last().icon, Dialogs::Icon::Information);
+    QCOMPARE(GetCount(t.db(), u"piOperation"_s, u"FMemo"_s,
+                      {u"where FUserName=? and FModule=? and FFunction=? and FMemo=?"_s,
+                       {u"张三"_s, u"销售查单"_s, u"其它"_s, u"保存表格宽度和列顺序"_s}}),
+             1);
+
+    ExecSql(t.db(), u"drop table picxGridsetting"_s);
+    QVERIFY(!SaveGridLayoutCommand(ctx, grid, u"销售查单"_s, nullptr));
+    QCOMPARE(dialogs.lastMessage(), u"表格的宽度和列顺序保存失败。"_s);
+    QCOMPARE(dialogs.messages.last().icon, Dialogs::Icon::Warning);
+}
+
+void TestDataGrid::sorting_data()
+{
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QStringList>("ascending");
+
+    QTest::newRow("numbers, not texts") << QStringList{u"10"_s, u"9"_s, u"1,200.5"_s, u""_s, u"-3"_s}
+                                        << QStringList{u""_s, u"-3"_s, u"9"_s, u"10"_s, u"1,200.5"_s};
+    QTest::newRow("chinese by pinyin") << QStringList{u"张"_s, u"王"_s, u"安"_s, u"李"_s}
+                                       << QStringList{u"安"_s, u"李"_s, u"王"_s, u"张"_s};
+    QTest::newRow("mixed as texts") << QStringList{u"b"_s, u"10"_s, u"A"_s, u"9"_s}
+                                    << QStringList{u"10"_s, u"9"_s, u"A"_s, u"b"_s};
+}
+
+void TestDataGrid::sorting()
+{
+    QFETCH(QStringList, cells);
+    QFETCH(QStringList, ascending);
+    DataGrid grid;
+    grid.setSortable(true);
+    grid.setColCount(3);
+    grid.setRowCount(cells.size() + 1);
+    for (int row = 1; row <= cells.size(); ++row) {
+        grid.setCell(1, row, cells.at(row - 1));
+        grid.setCell(2, row, u"tag"_s + cells.at(row - 1));
+    }
+    grid.setCurrentCell(2, 1);
+    grid.sortByColumn(1, Qt::AscendingOrder);
+    QCOMPARE(column(grid, 1), ascending);
+    // Rows move whole and the current cell follows its row; the row numbers stay in order.
+    QCOMPARE(grid.cell(2, grid.currentRow()), u"tag"_s + cells.first());
+    QCOMPARE(grid.cell(0, 1), u"1"_s);
+
+    grid.sortByColumn(1, Qt::DescendingOrder);
+    std::reverse(ascending.begin(), ascending.end());
+    QCOMPARE(column(grid, 1), ascending);
+}
+
+void TestDataGrid::sortingCanBeSwitchedOff()
+{
+    DataGrid grid;
+    grid.resize(400, 200);
+    grid.show();
+    grid.setColCount(2);
+    grid.setRowCount(3);
+    grid.setCell(1, 1, u"b"_s);
+    grid.setCell(1, 2, u"a"_s);
+    QHeaderView *header = grid.horizontalHeader();
+    const QPoint onCaption(header->sectionViewportPosition(1) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onCaption);
+    QCOMPARE(column(grid, 1), (QStringList{u"b"_s, u"a"_s}));
+    grid.setSortable(true);
+    QCOMPARE(column(grid, 1), (QStringList{u"b"_s, u"a"_s})); // switching on does not sort yet
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onCaption);
+    QCOMPARE(column(grid, 1), (QStringList{u"a"_s, u"b"_s}));
+}
+
+void TestDataGrid::footerSums()
+{
+    DataGrid grid;
+    grid.setColCount(3);
+    grid.setRowCount(4);
+    const QStringList amounts = {u"1,000.25"_s, u""_s, u"-0.5"_s};
+    for (int row = 1; row <= 3; ++row)
+        grid.setCell(2, row, amounts.at(row - 1));
+    grid.setFooterVisible(true);
+    GridModel *model = grid.gridModel();
+    model->setFooterText(1, u"合计"_s);
+    model->setFooterSum(2, u"#,##0.00"_s);
+    QCOMPARE(model->footerText(2), u"999.75"_s);
+    grid.setCell(2, 2, u"abc"_s); // not a number: counts as nothing
+    grid.setCell(2, 3, u"1"_s);
+    model->updateFooterSums();
+    QCOMPARE(model->footerText(2), u"1,001.25"_s);
+    QCOMPARE(model->footerText(1), u"合计"_s);
+}
+
+void TestDataGrid::editingFollowsColumnsAndKinds()
+{
+    DataGrid grid;
+    grid.resize(400, 200);
+    grid.show();
+    GridModel *model = grid.gridModel();
+    grid.setColCount(4);
+    grid.setRowCount(3);
+    model->setColumnEditable(1, true);
+    model->setColumnEditable(3, true);
+    model->setColumnEditor(3, GridEditor::CheckBox);
+    grid.setCell(3, 1, u"0"_s);
+    grid.setCell(3, 2, u"x"_s); // no box
+    QSignalSpy edited(&grid, &DataGrid::cellEdited);
+
+    QVERIFY(!model->setData(model->index(0, 1), u"a"_s)); // the grid is not editable yet
+    grid.setEditable(true);
+    QVERIFY(model->setData(model->index(0, 1), u"a"_s));
+    QVERIFY(!model->setData(model->index(0, 2), u"b"_s)); // column 2 is not editable
+    QCOMPARE(edited.count(), 1);
+    QCOMPARE(edited.first(), (QVariantList{1, 1}));
+
+    const QRect box = grid.visualRect(model->index(0, 3));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, box.center());
+    QCOMPARE(grid.cell(3, 1), u"1"_s);
+    QVERIFY(!(model->flags(model->index(1, 3)) & Qt::ItemIsUserCheckable));
+
+    grid.setCurrentCell(1, 2);
+    QTest::keyClick(grid.viewport(), Qt::Key_M); // typing starts the editor
+    auto *editor = grid.viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_8);
+    grid.commitEdit();
+    QCOMPARE(grid.cell(1, 2), u"m8"_s);
+}
+
+void TestDataGrid::cellLooks()
+{
+    DataGrid grid;
+    GridModel *model = grid.gridModel();
+    grid.setColCount(3);
+    grid.setRowCount(3);
+    model->setColumnAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    model->setCellAlignment(2, 2, Qt::AlignCenter);
+    model->setRowColor(1, Qt::yellow);
+    model->setCellColor(2, 1, Qt::red);
+    model->setRowFontColor(2, Qt::blue);
+    QCOMPARE(alignmentAt(grid, 2, 1), Qt::AlignRight | Qt::AlignVCenter);
+    QCOMPARE(alignmentAt(grid, 2, 2), Qt::AlignCenter);
+    QCOMPARE(model->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+    QCOMPARE(model->index(0, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
+    QVERIFY(!model->index(1, 1).data(Qt::BackgroundRole).isValid());
+    QCOMPARE(model->index(1, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+    grid.setCell(0, 2, u"*"_s);
+    QCOMPARE(grid.cell(0, 2), u"*"_s);
+    QCOMPARE(grid.cell(0, 1), u"1"_s);
+}
+
+QTEST_MAIN(TestDataGrid)
+#include "tst_datagrid.moc"
