@@ -5,10 +5,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
-  libsodium-dev libxlsxwriter-dev libfreexl-dev libzip-dev
+  libsodium-dev libsqlite3-dev libxlsxwriter-dev libzip-dev
   libbenchmark-dev unicode-data
   fonts-noto-cjk xvfb xauth poppler-utils
-  libsqlite3-dev
 )
 
 missing=()

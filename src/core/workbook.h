@@ -20,12 +20,19 @@ struct SheetData
     bool wordWrap = true;
 };
 
+// The name Excel accepts for a worksheet: at most 31 characters, each of []:*?/\ replaced by "_", no
+// apostrophe at either end; an empty name becomes "Sheet1". Both writers name the sheet with it.
+QString ExcelSheetName(const QString &name);
+
 // Writers: true on success; on failure *error says why and no half-written file is left behind.
 bool WriteXls(const QString &filePath, const SheetData &sheet, QString *error);  // Excel 97-2003 (BIFF8)
 bool WriteXlsx(const QString &filePath, const SheetData &sheet, QString *error); // Excel 2007+
 
-// Readers for .xls and .xlsx (chosen by the file's content, not its name). A damaged file or one that
-// is not a workbook gives false with a clear *error, never a crash.
+// Readers for .xls (Excel 97 and later) and .xlsx, chosen by the file's content, not its name. A damaged
+// file, one that is not a workbook, an Excel 95 or a password-protected one gives false with a clear
+// *error, never a crash. Only worksheets are listed, not chart sheets.
 bool ReadSheetNames(const QString &filePath, QStringList *names, QString *error);
-// The used range of the sheet, its top-left used cell at rows[0][0]; numbers as double, texts as QString.
+// The used range of the sheet, its top-left used cell at rows[0][0], every row as wide as the range;
+// numbers as double, texts as QString, and as the texts Excel shows: booleans ("TRUE"), errors
+// ("#DIV/0!"), and numbers in date formats ("2026-12-12", "09:30:00", "2026-12-12 09:30:00").
 bool ReadSheet(const QString &filePath, const QString &sheetName, QList<QList<QVariant>> *rows, QString *error);

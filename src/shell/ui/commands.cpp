@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "billing/ui/tfrmsalebill.h"
 #include "shell/ui/tfrmabout.h"
 #include "shell/ui/tfrmdingzhi.h"
 #include "users/permission.h"
@@ -256,6 +257,7 @@ CommandAction openPage(const QString &address)
 // current window and the status bar toggle belong to the main window and are attached there.
 void attachWindows(CommandTable &table)
 {
+    FindCommand(table, CommandId::NewSaleBill).window = ModalWindow<TfrmSaleBill>();
     FindCommand(table, CommandId::About).window = ModalWindow<TfrmAbout>();
     FindCommand(table, CommandId::CustomDevelopment).window = ModalWindow<TfrmDingZhi>();
     FindCommand(table, CommandId::OnlineHelp).action = openPage(kMakerHelpPage);

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "billing/billflow.h"
+#include "billing/billlists.h"
+#include "billing/billparas.h"
+#include "billing/linearithmetic.h"
+#include "billing/salebill.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QTimer>
+
+#include <memory>
+
+class DataGrid;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class ReportOutput;
+struct AppContext;
+
+// The window in which one sale bill is entered, viewed, changed, copied, saved and printed. Always
+// shown modally; the opener sets l_InterID ("0" for a new bill) before showing it.
+class TfrmSaleBill : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmSaleBill(AppContext &ctx, QWidget *parent = nullptr);
+    ~TfrmSaleBill() override;
+
+    QString l_InterID = QStringLiteral("0"); // the bill shown; "0" while it has never been saved
+    bool b_IfEdit = true;                     // editing, or only viewing
+
+    // Where previews and prints go; the printer unless a test puts its double here.
+    void setReportOutput(ReportOutput *output) { m_output = output; }
+
+    // The commands of the window, as its buttons, menus and keys run them.
+    void newBill();
+    void modifyBill();
+    void saveBill();
+    void printBill(bool preview);
+    void copyBill();
+    void stepBill(BillStep step);
+    void addRow();
+    void deleteCurrentRow();
+    void moveCurrentRow(int delta);
+    void copyCellDown();
+    void copyRowDown();
+    void exportGrid();
+    void gridSettings();
+
+    // The header height in pixels of the old layout: 100, 156 or 188.
+    int headerHeight() const;
+    void toggleHeaderRows();     // "更多项目" on the phone row
+    void toggleHeaderMemoRows(); // "更多项目" on the delivery-address row
+
+    DataGrid *grid() const { return m_advgrid; }
+    DataGrid *customerList() const { return m_advcsgrid; }
+    QLineEdit *customerEdit() const { return m_edcs; }
+    QString captionText() const;
+    QString statusText() const;
+    const SaleBill &bill() const { return m_bill; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildUi();
+    QWidget *buildTitleBar();
+    QWidget *buildHeader();
+    QWidget *buildBottomBar();
+    void buildMenus();
+    void FormShow();
+    void ShowBillTitle();
+    void GetBillStatus();
+    void SetBillState(bool editing);
+    void setCaption();
+    void applyHeaderHeight();
+    void loadCombos();
+    void loadTitlePicture();
+    void chooseTitlePicture();
+
+    // Between the controls and the bill.
+    void headerToBill();
+    void billToHeader();
+    void gridToBill();
+    void billToGrid();
+    void showTotals(const BillTotals &totals);
+    void refreshTotals();
+    void renumberRows();
+
+    // The line grid.
+    void setUpGridColumns();
+    void afterCellEdit(int col, int row);
+    void gridEnter();
+    int nextEnterColumn(int col) const;
+    int startColumn() const;
+    bool moveToNextRowStart(int row);
+    bool rowCommandAllowed();
+    void finishGridEdit();
+    std::optional<QStringList> comboItems(int col, int row) const;
+
+    // The customer field and its drop-down list.
+    void LoadCustomerList();
+    void SearchCustomerList();
+    void showCustomerList();
+    void moveCustomerSelection(int delta);
+    void pickCustomer(int row, bool toAddress);
+    void customerLeft();
+    void hideListWhenUnfocused();
+
+    bool handleKey(QWidget *receiver, QKeyEvent *key);
+    void showError(const QString &text);
+
+    AppContext &m_ctx;
+    TBillParas m_paras;
+    LineRules m_rules;
+    SaleBill m_bill;
+    ReportOutput *m_output = nullptr;
+    std::unique_ptr<ReportOutput> m_printer;
+    bool m_shown = false;
+    bool m_filling = false; // controls are being filled by the program, not typed into
+    QList<CustomerListRow> m_customers;
+    QTimer m_hideTimer;
+
+    // Title bar.
+    QWidget *m_aptitle = nullptr;
+    QLabel *m_titlePicture = nullptr;
+    QLabel *m_pResult = nullptr;
+    QPushButton *m_btnNew = nullptr, *m_btnEdit = nullptr, *m_btnSave = nullptr, *m_btnPreview = nullptr,
+                *m_btnPrint = nullptr, *m_btnSignBack = nullptr, *m_btnPrev = nullptr, *m_btnNext = nullptr,
+                *m_btnCopy = nullptr, *m_btnMore = nullptr, *m_btnClose = nullptr;
+    QMenu *m_moreMenu = nullptr;
+    QMenu *m_gridMenu = nullptr;
+
+    // Header.
+    QWidget *m_ptitle = nullptr;
+    QWidget *m_rowsMiddle = nullptr; // fax to delivery address: shown from 156 pixels
+    QWidget *m_rowsMemo = nullptr;   // 备注1 to 备注4: shown at 188 pixels
+    QToolButton *m_btnMoreRows = nullptr, *m_btnMoreMemo = nullptr;
+    QHash<int, QLabel *> m_labels; // by FCOLID
+    QLineEdit *m_edBillNo = nullptr, *m_edcs = nullptr, *m_edcsbianma = nullptr, *m_edcsaddress = nullptr,
+              *m_edcsphone = nullptr, *m_edcslinker = nullptr, *m_edcsfax = nullptr, *m_edcslinkerphone = nullptr,
+              *m_edzbbillno = nullptr, *m_edorderno = nullptr, *m_edcontractno = nullptr, *m_edinvoiceno = nullptr,
+              *m_edmemo = nullptr, *m_eddayin = nullptr, *m_edtiaoma = nullptr, *m_edzhidan = nullptr,
+              *m_edmemo2 = nullptr, *m_edmemo3 = nullptr, *m_edmemo4 = nullptr, *m_edmemo5 = nullptr;
+    QLabel *m_tiaomaLabel = nullptr;
+    QComboBox *m_edpaystyle = nullptr, *m_edyewuyuan = nullptr, *m_edsiji = nullptr, *m_edchepai = nullptr,
+              *m_edaddress = nullptr;
+    QDateEdit *m_eddate = nullptr;
+    QLabel *m_ldayintime = nullptr, *m_lzhidantime = nullptr, *m_lBillStatus = nullptr;
+
+    // Grid and bottom bar.
+    DataGrid *m_advgrid = nullptr;
+    DataGrid *m_advcsgrid = nullptr;
+    QLabel *m_pqty = nullptr, *m_pamount = nullptr, *m_pweight = nullptr, *m_pdaxie = nullptr;
+    QWidget *m_weightPair = nullptr, *m_daxiePair = nullptr;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <limits>
+
+// Collects the cells a reader finds in a worksheet, in any order, and gives them back as the sheet's
+// used range: the bounding box of the cells with a value, its top-left cell at rows[0][0], every row as
+// wide as the box, QVariant() where a cell is empty.
+class SheetGrid
+{
+public:
+    // By default, room for as many cells as the largest .xls sheet holds (65,536 rows by 256 columns).
+    explicit SheetGrid(qint64 maxCells = qint64(65536) * 256) : m_maxCells(maxCells) {}
+
+    // A value (double or QString) at a zero-based position; an invalid value or empty text is ignored.
+    void set(int row, int column, const QVariant &value);
+
+    // False with *error when the cells take too much room to hold: a damaged or hostile file can put
+    // cells a million rows and sixteen thousand columns apart. Past that limit set() keeps nothing.
+    bool takeUsedRange(const QString &sheetName, QList<QList<QVariant>> *rows, QString *error);
+
+private:
+    qint64 m_maxCells;
+    QList<QList<QVariant>> m_rows; // each as long as its last cell needs
+    qint64 m_slots = 0;            // cells held in m_rows, empty ones included
+    bool m_tooLarge = false;
+    int m_top = std::numeric_limits<int>::max();
+    int m_left = std::numeric_limits<int>::max();
+    int m_right = -1;
+};

@@ -1,0 +1,281 @@
+#include "billfixture.h"
+#include "fakedialogs.h"
+#include "fakereportoutput.h"
+
+#include "billing/ui/tfrmsalebill.h"
+#include "core/database.h"
+#include "core/settingfile.h"
+#include "widgets/datagrid.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// A sale bill window over a fresh database with three customers, opened for a new bill by an
+// administrator and shown at the size of a small office screen.
+struct WindowFixture
+{
+    BillFixture f;
+    FakeDialogs dialogs;
+    FakeReportOutput output;
+    std::unique_ptr<TfrmSaleBill> window;
+
+    WindowFixture()
+    {
+        f.ctx.dialogs = &dialogs;
+        f.ctx.sys.IfAdmin = u"1"_s;
+        const QSqlDatabase db = f.db();
+        ExecSql(db, u"delete from picuslink"_s);
+        const QString customer = u"insert into picuslink(FItemID,FParentID,FName,fbianma,faddress,fphone,FQUANPIN)"
+                                 " values(?,?,?,?,?,?,?)"_s;
+        ExecSql(db, customer, {1, 0, u"客户"_s, u""_s, u""_s, u""_s, u""_s});
+        ExecSql(db, customer, {2, 1, u"张三五金"_s, u"C001"_s, u"东莞长安"_s, u"0769-1"_s, u"ZHANGSANWUJIN"_s});
+        ExecSql(db, customer, {3, 1, u"张伟建材"_s, u"C002"_s, u"广州天河"_s, u"020-2"_s, u"ZHANGWEIJIANCAI"_s});
+        ExecSql(db, customer, {4, 1, u"李四商行"_s, u"C003"_s, u"深圳"_s, u""_s, u"LISISHANGHANG"_s});
+    }
+
+    TfrmSaleBill &open()
+    {
+        window = std::make_unique<TfrmSaleBill>(f.ctx);
+        window->setReportOutput(&output);
+        window->resize(1366, 768);
+        window->show();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("the window did not become active");
+        return *window;
+    }
+
+    DataGrid &grid() { return *window->grid(); }
+
+    // Keys go where the clerk's focus is.
+    static void key(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    static void type(const QString &text)
+    {
+        // One key press per character, each carrying its text as an input method would deliver it.
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch),
+                                Qt::NoModifier);
+    }
+    QString cell(int row, const QString &field) { return grid().cell(grid().columnByField(field), row); }
+    void moveTo(int row, const QString &field)
+    {
+        QTRY_COMPARE(grid().currentRow(), row);
+        QCOMPARE(grid().currentCol(), grid().columnByField(field));
+    }
+};
+
+class TestSaleBillWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void clerkEntersABillByKeyboard();
+    void enterOnTheLastCellAddsALine();
+    void unsavedBillIsNotPrinted();
+    void incompleteColumnFocusesItsCell();
+    void customerListFollowsTheText();
+    void headerHeightsAreKept();
+};
+
+void TestSaleBillWindow::clerkEntersABillByKeyboard()
+{
+    WindowFixture w;
+    TfrmSaleBill &window = w.open();
+    QVERIFY(window.captionText().endsWith(u" - 新增"_s));
+    QCOMPARE(QApplication::focusWidget(), window.customerEdit());
+
+    // Customer: the beginning of the pinyin, then Down to the second 张 and Enter.
+    w.type(u"ZHANG"_s);
+    QVERIFY(window.customerList()->isVisible());
+    QCOMPARE(window.customerEdit()->text(), u"ZHANG"_s);
+    w.key(Qt::Key_Down);
+    QCOMPARE(window.customerEdit()->text(), u"张伟建材"_s);
+    w.key(Qt::Key_Enter);
+    QVERIFY(!window.customerList()->isVisible());
+    auto *address = window.findChild<QLineEdit *>(u"edcsaddress"_s);
+    QCOMPARE(QApplication::focusWidget(), address);
+    QCOMPARE(address->text(), u"广州天河"_s); // filled from the customer list on leaving the field
+    QCOMPARE(window.findChild<QLineEdit *>(u"edcsbianma"_s)->text(), u"C002"_s);
+
+    // Enter walks through the header into the grid.
+    for (int i = 0; i < 40 && QApplication::focusWidget() != &w.grid(); ++i)
+        w.key(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), &w.grid());
+    w.moveTo(1, u"FBIANMA"_s);
+
+    const QList<QStringList> lines{{u"螺丝"_s, u"3"_s, u"10"_s}, {u"垫片"_s, u"1,200"_s, u"0.5"_s},
+                                   {u"扳手"_s, u"2"_s, u"35.8"_s}};
+    for (int n = 0; n < lines.size(); ++n) {
+        const int row = n + 1;
+        w.key(Qt::Key_Return); // past the code
+        w.key(Qt::Key_Return); // past the pinyin code
+        w.moveTo(row, u"FXINGHAO"_s);
+        w.type(lines[n][0]);
+        w.key(Qt::Key_Return);
+        w.key(Qt::Key_Return); // specification
+        w.key(Qt::Key_Return); // unit
+        w.moveTo(row, u"FQTY"_s);
+        w.type(lines[n][1]);
+        w.key(Qt::Key_Return);
+        w.moveTo(row, u"FPRICE"_s);
+        w.type(lines[n][2]);
+        w.key(Qt::Key_Return); // the amount is read-only and skipped
+        w.moveTo(row, u"FDESCRIPTION"_s);
+        w.key(Qt::Key_Return); // the last visible column: on to the next line
+        w.moveTo(row + 1, u"FBIANMA"_s);
+    }
+    QCOMPARE(w.cell(1, u"FAMOUNT"_s), u"30.00"_s);
+    QCOMPARE(w.cell(2, u"FQTY"_s), u"1200.00"_s);
+    QCOMPARE(w.cell(2, u"FAMOUNT"_s), u"600.00"_s);
+    QCOMPARE(window.findChild<QLabel *>(u"pamount"_s)->text(), u"701.60"_s);
+    QVERIFY(!window.findChild<QLabel *>(u"pdaxie"_s)->text().isEmpty());
+
+    w.key(Qt::Key_F3);
+    QCOMPARE(w.dialogs.lastMessage(), w.f.paras.BillName_ss + u"保存成功。"_s);
+    QVERIFY(window.captionText().endsWith(u" - 查看"_s));
+    QSqlQuery rows = ExecSql(w.f.db(), u"select fcs,fcsbianma,fcsaddress,fxinghao,fqty,fprice,famount,FEntryID,fbillno"
+                                       " from cqsalebill order by FEntryID"_s);
+    const QList<QStringList> expected{{u"螺丝"_s, u"3"_s, u"10"_s, u"30"_s},
+                                      {u"垫片"_s, u"1200"_s, u"0.5"_s, u"600"_s},
+                                      {u"扳手"_s, u"2"_s, u"35.8"_s, u"71.6"_s}};
+    QString savedNumber;
+    for (int n = 0; n < expected.size(); ++n) {
+        QVERIFY(rows.next());
+        QCOMPARE(rows.value(0).toString(), u"张伟建材"_s);
+        QCOMPARE(rows.value(1).toString(), u"C002"_s);
+        QCOMPARE(rows.value(2).toString(), u"广州天河"_s);
+        QCOMPARE(rows.value(3).toString(), expected[n][0]);
+        QCOMPARE(rows.value(4).toDouble(), expected[n][1].toDouble());
+        QCOMPARE(rows.value(5).toDouble(), expected[n][2].toDouble());
+        QCOMPARE(rows.value(6).toDouble(), expected[n][3].toDouble());
+        QCOMPARE(rows.value(7).toInt(), n + 1);
+        savedNumber = rows.value(8).toString();
+    }
+    QVERIFY(!rows.next()); // the empty rows were not saved
+    QVERIFY(!savedNumber.isEmpty());
+    w.key(Qt::Key_F3);
+    QCOMPARE(w.dialogs.lastMessage(), u"本单不在编辑状态，不能保存！"_s);
+
+    // F2: the next bill, empty, numbered after the saved one, focus back in the customer field.
+    w.key(Qt::Key_F2);
+    QVERIFY(window.captionText().endsWith(u" - 新增"_s));
+    QCOMPARE(window.customerEdit()->text(), QString());
+    QCOMPARE(w.cell(1, u"FXINGHAO"_s), QString());
+    QCOMPARE(window.findChild<QLabel *>(u"pamount"_s)->text(), QString());
+    QVERIFY(window.bill().header.billNo != savedNumber);
+    QCOMPARE(QApplication::focusWidget(), window.customerEdit());
+
+    // From the unsaved bill "上一张" shows the latest saved one; before it there is none.
+    auto *previous = window.findChild<QPushButton *>(u"btnPrev"_s);
+    QTest::mouseClick(previous, Qt::LeftButton);
+    QVERIFY(window.captionText().endsWith(u" - 查看"_s));
+    QCOMPARE(window.customerEdit()->text(), u"张伟建材"_s);
+    QCOMPARE(w.cell(3, u"FXINGHAO"_s), u"扳手"_s);
+    QCOMPARE(window.statusText(), u"未打印"_s);
+    QTest::mouseClick(previous, Qt::LeftButton);
+    QCOMPARE(w.dialogs.lastMessage(), u"已到第一张单据！"_s);
+}
+
+void TestSaleBillWindow::enterOnTheLastCellAddsALine()
+{
+    WindowFixture w;
+    w.f.setParameter(u"默认单据行数"_s, u"2"_s);
+    TfrmSaleBill &window = w.open();
+    DataGrid &grid = w.grid();
+    QCOMPARE(grid.rowCount(), 3); // caption row and two lines
+    grid.setCurrentCell(grid.columnByField(u"FDESCRIPTION"_s), 2);
+    grid.setFocus();
+    WindowFixture::key(Qt::Key_Return);
+    QCOMPARE(grid.rowCount(), 4);
+    w.moveTo(3, u"FBIANMA"_s);
+    QCOMPARE(grid.cell(0, 3), u"3"_s);
+    // Down on the last line adds one more.
+    WindowFixture::key(Qt::Key_Down);
+    QCOMPARE(grid.rowCount(), 5);
+    QVERIFY(window.b_IfEdit);
+}
+
+void TestSaleBillWindow::unsavedBillIsNotPrinted()
+{
+    WindowFixture w;
+    w.open();
+    WindowFixture::key(Qt::Key_F7);
+    QCOMPARE(w.dialogs.lastMessage(), u"单据保存后才能进行打印操作，请先保存单据!"_s);
+    WindowFixture::key(Qt::Key_F8);
+    QCOMPARE(w.dialogs.messages.size(), 2);
+    QVERIFY(w.output.previewed.isEmpty());
+    QVERIFY(w.output.printed.isEmpty());
+}
+
+void TestSaleBillWindow::incompleteColumnFocusesItsCell()
+{
+    WindowFixture w;
+    TfrmSaleBill &window = w.open();
+    window.customerEdit()->setText(u"李四商行"_s);
+    DataGrid &grid = w.grid();
+    grid.setCell(grid.columnByField(u"FXINGHAO"_s), 1, u"螺丝"_s);
+    grid.setCell(grid.columnByField(u"FQTY"_s), 1, u"2"_s);
+    grid.setCell(grid.columnByField(u"FXINGHAO"_s), 2, u"垫片"_s); // no quantity, which the grid requires
+    WindowFixture::key(Qt::Key_F3);
+    QCOMPARE(w.dialogs.lastMessage(), u"【数量】列数据录入不完整，请检查！"_s);
+    QCOMPARE(w.dialogs.messages.last().icon, Dialogs::Icon::Warning);
+    QCOMPARE(QApplication::focusWidget(), &grid);
+    QCOMPARE(grid.currentRow(), 2);
+    QCOMPARE(grid.currentCol(), grid.columnByField(u"FQTY"_s));
+    QVERIFY(window.captionText().endsWith(u" - 新增"_s));
+    QSqlQuery count = ExecSql(w.f.db(), u"select count(*) from cqsalebill"_s);
+    QVERIFY(count.next());
+    QCOMPARE(count.value(0).toInt(), 0);
+}
+
+void TestSaleBillWindow::customerListFollowsTheText()
+{
+    WindowFixture w;
+    TfrmSaleBill &window = w.open();
+    WindowFixture::type(u"lisi"_s);
+    QVERIFY(window.customerList()->isVisible());
+    QCOMPARE(window.customerList()->currentRow(), 3);
+    WindowFixture::type(u"x"_s); // nothing matches any more
+    QVERIFY(!window.customerList()->isVisible());
+    WindowFixture::key(Qt::Key_Backspace);
+    QVERIFY(window.customerList()->isVisible());
+    WindowFixture::key(Qt::Key_Down); // from the last row round to the first
+    QCOMPARE(window.customerEdit()->text(), u"张三五金"_s);
+    WindowFixture::key(Qt::Key_Up);
+    QCOMPARE(window.customerEdit()->text(), u"李四商行"_s);
+    // The list hides once neither the field nor the list has the focus.
+    window.findChild<QLineEdit *>(u"edzbbillno"_s)->setFocus();
+    QTRY_VERIFY(!window.customerList()->isVisible());
+}
+
+void TestSaleBillWindow::headerHeightsAreKept()
+{
+    WindowFixture w;
+    TfrmSaleBill &first = w.open();
+    QCOMPARE(first.headerHeight(), 100);
+    auto *fax = first.findChild<QLineEdit *>(u"edcsfax"_s);
+    QVERIFY(!fax->isVisible());
+    first.toggleHeaderRows();
+    QVERIFY(fax->isVisible());
+    first.toggleHeaderMemoRows();
+    QCOMPARE(first.headerHeight(), 188);
+    QVERIFY(first.findChild<QLineEdit *>(u"edmemo2"_s)->isVisible());
+
+    TfrmSaleBill &second = w.open();
+    QCOMPARE(second.headerHeight(), 188);
+    QVERIFY(second.findChild<QLineEdit *>(u"edcsfax"_s)->isVisible());
+    QVERIFY(second.findChild<QLineEdit *>(u"edmemo2"_s)->isVisible());
+    second.toggleHeaderRows(); // folded to 100, the memo choice stays for the next unfolding
+    QCOMPARE(second.headerHeight(), 100);
+    const QString file = w.f.ctx.home.settingFile();
+    QCOMPARE(ReadSetting(file, u"FORMSHOW"_s, u"SALEBILLPANEL"_s), u"1"_s);
+    QCOMPARE(ReadSetting(file, u"FORMSHOW"_s, u"SALEBILLPANEL2"_s), u"2"_s);
+    QVERIFY(!second.findChild<QLineEdit *>(u"edmemo2"_s)->isVisible());
+}
+
+QTEST_MAIN(TestSaleBillWindow)
+#include "tst_salebillwindow.moc"
