@@ -18,7 +18,8 @@ build: configure
 run: build
 	$(BUILD)/merido --home "$(HOME_DIR)"
 
-test: build
+test: configure
+	cmake --build $(BUILD) -j $(JOBS) --target merido merido_tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
