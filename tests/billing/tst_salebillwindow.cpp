@@ -2,11 +2,13 @@
 #include "fakedialogs.h"
 #include "fakereportoutput.h"
 
+#include "billing/billstore.h"
 #include "billing/ui/tfrmsalebill.h"
 #include "core/database.h"
 #include "core/settingfile.h"
 #include "widgets/datagrid.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,9 +40,10 @@ struct WindowFixture
         ExecSql(db, customer, {4, 1, u"李四商行"_s, u"C003"_s, u"深圳"_s, u""_s, u"LISISHANGHANG"_s});
     }
 
-    TfrmSaleBill &open()
+    TfrmSaleBill &open(qint64 interId = 0)
     {
         window = std::make_unique<TfrmSaleBill>(f.ctx);
+        window->l_InterID = QString::number(interId);
         window->setReportOutput(&output);
         window->resize(1366, 768);
         window->show();
@@ -79,6 +82,7 @@ private Q_SLOTS:
     void incompleteColumnFocusesItsCell();
     void customerListFollowsTheText();
     void headerHeightsAreKept();
+    void statusCommandsOnASavedBill();
 };
 
 void TestSaleBillWindow::clerkEntersABillByKeyboard()
@@ -275,6 +279,83 @@ void TestSaleBillWindow::headerHeightsAreKept()
     QCOMPARE(ReadSetting(file, u"FORMSHOW"_s, u"SALEBILLPANEL"_s), u"1"_s);
     QCOMPARE(ReadSetting(file, u"FORMSHOW"_s, u"SALEBILLPANEL2"_s), u"2"_s);
     QVERIFY(!second.findChild<QLineEdit *>(u"edmemo2"_s)->isVisible());
+}
+
+void TestSaleBillWindow::statusCommandsOnASavedBill()
+{
+    WindowFixture w;
+    SaleBill saved = w.f.bill(u"张三五金"_s, {u"FXINGHAO=螺丝|FQTY=1"_s, u"FXINGHAO=垫片|FQTY=2"_s});
+    QVERIFY(SaveBill(w.f.ctx, w.f.paras, saved).saved);
+    const QSqlDatabase db = w.f.db();
+    const auto stored = [&] {
+        QSqlQuery query = ExecSql(db, u"select FBillStatus from cqsalebill where FInterID=? order by FEntryID"_s,
+                                  {saved.header.interId});
+        QStringList statuses;
+        while (query.next())
+            statuses << query.value(0).toString();
+        return statuses;
+    };
+    const auto logged = [&] {
+        QSqlQuery query = ExecSql(db, u"select FModule,FFunction,FMemo from piOperation where FFunction in"
+                                      " ('签回','反审','作废') order by rowid"_s);
+        QStringList entries;
+        while (query.next())
+            entries << query.value(0).toString() + u'|' + query.value(1).toString() + u'|' + query.value(2).toString();
+        return entries;
+    };
+    const QString entry = w.f.paras.BillName_ss + u"|%1|"_s + saved.header.billNo;
+
+    TfrmSaleBill &window = w.open(saved.header.interId);
+    QCOMPARE(window.statusText(), u"未打印"_s);
+    auto *signBack = window.findChild<QPushButton *>(u"btnSignBack"_s);
+    QVERIFY(signBack->isEnabled());
+
+    // A clerk without the grant is refused.
+    w.f.ctx.sys.IfAdmin = u"0"_s;
+    QTest::mouseClick(signBack, Qt::LeftButton);
+    QCOMPARE(w.dialogs.lastMessage(), u"您没有权限进行此操作！请咨询系统管理员。"_s);
+    QCOMPARE(stored(), QStringList(2, u"未打印"_s));
+    w.f.ctx.sys.IfAdmin = u"1"_s;
+    w.dialogs.messages.clear();
+
+    // Signing back asks nothing; every row, the label and the log follow.
+    w.dialogs.answers = {true};
+    QTest::mouseClick(signBack, Qt::LeftButton);
+    QVERIFY(w.dialogs.messages.isEmpty());
+    QVERIFY(w.dialogs.questions.isEmpty());
+    QCOMPARE(window.statusText(), u"已签回"_s);
+    QCOMPARE(stored(), QStringList(2, u"已签回"_s));
+    QCOMPARE(logged(), QStringList{entry.arg(u"签回"_s)});
+
+    // Changing and saving the bill afterwards keeps the new status.
+    window.modifyBill();
+    QVERIFY(window.b_IfEdit);
+    window.saveBill();
+    QVERIFY(!window.b_IfEdit);
+    QCOMPARE(w.dialogs.lastMessage(), w.f.paras.BillName_ss + u"保存成功。"_s);
+    QCOMPARE(stored(), QStringList(2, u"已签回"_s));
+
+    // Void needs a reverse first; a reverse answered No changes nothing.
+    auto *reverse = window.findChild<QAction *>(u"actReverse"_s);
+    auto *cancel = window.findChild<QAction *>(u"actVoid"_s);
+    QVERIFY(reverse->isEnabled() && cancel->isEnabled());
+    cancel->trigger();
+    QCOMPARE(w.dialogs.lastMessage(), u"本单已在【已签回】状态，不能作废！请先执行反审操作！"_s);
+    w.dialogs.answers = {false};
+    reverse->trigger();
+    QCOMPARE(w.dialogs.questions, QStringList{u"确实要要将本单反审到【未打印】状态吗？"_s});
+    QCOMPARE(window.statusText(), u"已签回"_s);
+    QCOMPARE(stored(), QStringList(2, u"已签回"_s));
+    QCOMPARE(logged().size(), 1);
+
+    reverse->trigger(); // yes
+    QCOMPARE(window.statusText(), u"未打印"_s);
+    cancel->trigger(); // yes
+    QCOMPARE(w.dialogs.questions.last(), u"确实要要将本单设置为【已作废】状态吗？"_s);
+    QCOMPARE(window.statusText(), u"已作废"_s);
+    QCOMPARE(stored(), QStringList(2, u"已作废"_s));
+    QCOMPARE(logged(), (QStringList{entry.arg(u"签回"_s), entry.arg(u"反审"_s), entry.arg(u"作废"_s)}));
+    QCOMPARE(w.dialogs.messages.size(), 2); // the save's hint and the refused void
 }
 
 QTEST_MAIN(TestSaleBillWindow)

@@ -48,7 +48,6 @@ const QString kPanelKey = u"SALEBILLPANEL"_s;
 const QString kPanel2Key = u"SALEBILLPANEL2"_s;
 const QColor kReadOnlyCell(233, 236, 237);
 const QColor kMaroon(128, 0, 0);
-constexpr int kSignBackPermission = 110216;
 constexpr int kEditPermission = 110211;
 constexpr int kPrintPermission = 110213;
 constexpr int kReviewPermission = 110214;
@@ -276,8 +275,6 @@ QWidget *TfrmSaleBill::buildTitleBar()
     m_btnCopy = titleButton(u"拷贝"_s, u"btnCopy"_s, m_aptitle);
     m_btnMore = titleButton(u"更多..."_s, u"btnMore"_s, m_aptitle);
     m_btnClose = titleButton(u"关闭"_s, u"btnClose"_s, m_aptitle);
-    // Signing back needs the bill status rules, which this program does not have yet.
-    m_btnSignBack->setEnabled(false);
 
     auto *layout = new QHBoxLayout(m_aptitle);
     layout->setContentsMargins(6, 4, 6, 4);
@@ -297,6 +294,7 @@ QWidget *TfrmSaleBill::buildTitleBar()
     connect(m_btnPrev, &QPushButton::clicked, this, [this] { stepBill(BillStep::Previous); });
     connect(m_btnNext, &QPushButton::clicked, this, [this] { stepBill(BillStep::Next); });
     connect(m_btnCopy, &QPushButton::clicked, this, &TfrmSaleBill::copyBill);
+    connect(m_btnSignBack, &QPushButton::clicked, this, [this] { changeBillStatus(BillStatusCommand::SignBack); });
     connect(m_btnMore, &QPushButton::clicked, this, [this] { m_moreMenu->popup(QCursor::pos()); });
     connect(m_btnClose, &QPushButton::clicked, this, &QDialog::reject);
     return m_aptitle;
@@ -567,9 +565,10 @@ void TfrmSaleBill::buildMenus()
     m_moreMenu->setObjectName(u"moreMenu"_s);
     QAction *review = m_moreMenu->addAction(u"反审本单(标记为未打印)"_s);
     QAction *cancel = m_moreMenu->addAction(u"作废本单"_s);
-    // Both follow the bill status rules, which this program does not have yet.
-    review->setEnabled(false);
-    cancel->setEnabled(false);
+    review->setObjectName(u"actReverse"_s);
+    cancel->setObjectName(u"actVoid"_s);
+    connect(review, &QAction::triggered, this, [this] { changeBillStatus(BillStatusCommand::Reverse); });
+    connect(cancel, &QAction::triggered, this, [this] { changeBillStatus(BillStatusCommand::Void); });
     m_moreMenu->addSeparator();
     rowActions(m_moreMenu, false);
     m_moreMenu->addSeparator();
@@ -1059,6 +1058,33 @@ void TfrmSaleBill::printBill(bool preview)
             m_eddayin->setText(stored.header.printer);
             m_ldayintime->setText(stored.header.printTime);
         }
+    } catch (const std::exception &error) {
+        showError(QString::fromUtf8(error.what()));
+    }
+}
+
+void TfrmSaleBill::changeBillStatus(BillStatusCommand command)
+{
+    if (!RequirePermission(m_ctx, this, BillStatusPermission(command)))
+        return;
+    const qint64 id = m_bill.header.interId;
+    try {
+        const BillStatusDecision decision = DecideBillStatusChange(m_ctx.db(), id, command);
+        if (decision.refused()) {
+            m_ctx.dialogs->message(this, decision.refusal, Dialogs::Icon::Information);
+            return;
+        }
+        if (!decision.question.isEmpty() && !m_ctx.dialogs->question(this, decision.question))
+            return;
+        const BillStatusOutcome outcome = ChangeBillStatus(m_ctx.db(), id, command);
+        if (!outcome.changed) {
+            m_ctx.dialogs->message(this, outcome.refusal, Dialogs::Icon::Information);
+            return;
+        }
+        // The bill keeps the new status, so that saving it later in the editing state writes this one.
+        m_bill.header.status = outcome.status;
+        m_lBillStatus->setText(outcome.status);
+        m_ctx.log(m_paras.BillName_ss, BillStatusLogFunction(command), m_bill.header.billNo);
     } catch (const std::exception &error) {
         showError(QString::fromUtf8(error.what()));
     }

@@ -3,6 +3,7 @@
 #include "billing/billflow.h"
 #include "billing/billlists.h"
 #include "billing/billparas.h"
+#include "billing/billstatus.h"
 #include "billing/linearithmetic.h"
 #include "billing/salebill.h"
 
@@ -44,6 +45,7 @@ public:
     void modifyBill();
     void saveBill();
     void printBill(bool preview);
+    void changeBillStatus(BillStatusCommand command); // "签回", "反审本单(标记为未打印)", "作废本单"
     void copyBill();
     void stepBill(BillStep step);
     void addRow();

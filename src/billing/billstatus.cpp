@@ -1,0 +1,105 @@
+#include "billing/billstatus.h"
+
+#include "billing/billflow.h"
+#include "billing/salebill.h"
+#include "core/database.h"
+#include "core/dataservices.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString notSavedText(BillStatusCommand command)
+{
+    switch (command) {
+    case BillStatusCommand::SignBack:
+        return u"本单还未有保存，不能签回！"_s;
+    case BillStatusCommand::Reverse:
+        return u"单据还未有保存，不能反审！"_s;
+    case BillStatusCommand::Void:
+        return u"单据还未有保存，不能作废！"_s;
+    }
+    return QString();
+}
+
+bool billExists(const QSqlDatabase &db, qint64 interId)
+{
+    return interId > 0 &&
+           GetCount(db, u"cqsalebill"_s, u"FInterID"_s, {u"where FInterID=?"_s, {interId}}) > 0;
+}
+
+} // namespace
+
+int BillStatusPermission(BillStatusCommand command)
+{
+    switch (command) {
+    case BillStatusCommand::SignBack:
+        return 110216;
+    case BillStatusCommand::Reverse:
+        return 110214;
+    case BillStatusCommand::Void:
+        return 110215;
+    }
+    return -1;
+}
+
+QString BillStatusLogFunction(BillStatusCommand command)
+{
+    switch (command) {
+    case BillStatusCommand::SignBack:
+        return u"签回"_s;
+    case BillStatusCommand::Reverse:
+        return u"反审"_s;
+    case BillStatusCommand::Void:
+        return u"作废"_s;
+    }
+    return QString();
+}
+
+BillStatusDecision DecideBillStatus(BillStatusCommand command, const QString &storedStatus)
+{
+    // A status outside the four known values counts as "未打印", except for reverse, where it counts
+    // as "已打印" so that such a bill can be brought back to a known status.
+    const QString status = storedStatus.trimmed();
+    switch (command) {
+    case BillStatusCommand::SignBack:
+        if (status == kStatusSignedBack)
+            return {u"本单已经在【已签回】，无须再次签回！"_s, {}, {}};
+        if (status == kStatusVoid)
+            return {u"本单在【已作废】状态，不能签回！"_s, {}, {}};
+        return {{}, {}, kStatusSignedBack};
+    case BillStatusCommand::Reverse:
+        if (status == kStatusNotPrinted)
+            return {u"本单还在【未打印】状态，不能反审！"_s, {}, {}};
+        if (status == kStatusVoid)
+            return {u"本单已经作废，不能反审！"_s, {}, {}};
+        return {{}, u"确实要要将本单反审到【未打印】状态吗？"_s, kStatusNotPrinted};
+    case BillStatusCommand::Void:
+        if (status == kStatusPrinted)
+            return {u"本单已在【已打印】状态，不能作废！请先执行反审操作！"_s, {}, {}};
+        if (status == kStatusSignedBack)
+            return {u"本单已在【已签回】状态，不能作废！请先执行反审操作！"_s, {}, {}};
+        if (status == kStatusVoid)
+            return {u"本单已经作废，不能再次作废！"_s, {}, {}};
+        return {{}, u"确实要要将本单设置为【已作废】状态吗？"_s, kStatusVoid};
+    }
+    return {};
+}
+
+BillStatusDecision DecideBillStatusChange(const QSqlDatabase &db, qint64 interId, BillStatusCommand command)
+{
+    if (!billExists(db, interId))
+        return {notSavedText(command), {}, {}};
+    return DecideBillStatus(command, StoredBillStatus(db, interId));
+}
+
+BillStatusOutcome ChangeBillStatus(const QSqlDatabase &db, qint64 interId, BillStatusCommand command)
+{
+    Transaction transaction(db);
+    const BillStatusDecision decision = DecideBillStatusChange(db, interId, command);
+    if (decision.refused())
+        return {false, decision.refusal, {}};
+    ExecSql(db, u"update cqsalebill set FBillStatus=? where FInterID=?"_s, {decision.newStatus, interId});
+    transaction.commit();
+    return {true, {}, decision.newStatus};
+}
