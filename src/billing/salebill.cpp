@@ -1,20 +1,16 @@
 #include "billing/salebill.h"
 
-#include "core/database.h"
+#include "core/gridsettings.h"
 
 using namespace Qt::StringLiterals;
 
 QList<BillColumn> ReadBillColumns(const QSqlDatabase &db)
 {
-    QSqlQuery query = ExecSql(db,
-                              u"select ffieldname,fshowname,FIsSave,FNULL,FEDITORTYPE from picxGridsetting"
-                              " where ftablename=? and fhide=0 order by findex,FItemID"_s,
-                              {u"cqsalebill"_s});
     QList<BillColumn> columns;
-    while (query.next())
-        columns.append({query.value(0).toString().trimmed().toUpper(), query.value(1).toString(),
-                        query.value(2).toInt() == 0, query.value(3).toInt() != 0,
-                        query.value(4).toString().trimmed()});
+    const QList<TCols> settings = ReadGridSettings(db, u"cqsalebill"_s);
+    for (const TCols &setting : settings)
+        columns.append({setting.ffieldname.trimmed().toUpper(), setting.fshowname, setting.FIsSave == 0,
+                        setting.FNULL != 0, setting.FEDITORTYPE.trimmed()});
     return columns;
 }
 

@@ -24,7 +24,7 @@ struct BillColumn
     bool isNumeric() const { return editorType.compare(QStringLiteral("edFloat"), Qt::CaseInsensitive) == 0; }
 };
 
-// The line columns of the sale bill grid in grid order, read from its grid settings.
+// The line columns of the sale bill grid in grid order, from its grid settings (key "cqsalebill").
 QList<BillColumn> ReadBillColumns(const QSqlDatabase &db);
 
 // The header of a sale bill; the comment names the stored column. Texts are kept as typed.
