@@ -6,6 +6,18 @@
 #include "widgets/dialogs.h"
 
 #include <QApplication>
+#include <QFile>
+
+// A new home gets its database, with the schema and the rows a new firm starts with, before the login
+// asks for it; a failure here is reported by the login's own connection message.
+static void createDatabaseOnFirstStart(const AppHome &home)
+{
+    if (QFile::exists(home.databaseFile()))
+        return;
+    home.createWorkingFolders();
+    Database database(QStringLiteral("first-start"));
+    database.open(home.databaseFile());
+}
 
 int RunProgram()
 {
@@ -14,6 +26,7 @@ int RunProgram()
     if (guard.handOver())
         return 0;
 
+    createDatabaseOnFirstStart(home);
     Database database;
     SystemClock clock;
     WidgetDialogs dialogs;
