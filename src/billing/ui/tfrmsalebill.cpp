@@ -1179,28 +1179,25 @@ void TfrmSaleBill::moveCurrentRow(int delta)
 
 void TfrmSaleBill::copyCellDown()
 {
-    if (!rowCommandAllowed())
-        return;
-    const int row = m_advgrid->currentRow();
-    const int col = m_advgrid->currentCol();
-    if (row < 1 || col < 1)
-        return;
-    if (row == m_advgrid->rowCount() - 1)
-        m_advgrid->setRowCount(row + 2);
-    m_advgrid->setCell(col, row + 1, m_advgrid->cell(col, row));
-    renumberRows();
+    copyDown(m_advgrid->currentCol(), m_advgrid->currentCol());
 }
 
 void TfrmSaleBill::copyRowDown()
 {
+    copyDown(1, m_advgrid->colCount() - 1);
+}
+
+// Copies the current row's cells of columns first..last into the next row, adding a row at the end.
+void TfrmSaleBill::copyDown(int firstCol, int lastCol)
+{
     if (!rowCommandAllowed())
         return;
     const int row = m_advgrid->currentRow();
-    if (row < 1)
+    if (row < 1 || firstCol < 1)
         return;
     if (row == m_advgrid->rowCount() - 1)
         m_advgrid->setRowCount(row + 2);
-    for (int col = 1; col < m_advgrid->colCount(); ++col)
+    for (int col = firstCol; col <= lastCol; ++col)
         m_advgrid->setCell(col, row + 1, m_advgrid->cell(col, row));
     renumberRows();
 }

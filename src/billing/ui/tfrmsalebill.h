@@ -53,6 +53,7 @@ public:
     void moveCurrentRow(int delta);
     void copyCellDown();
     void copyRowDown();
+    void copyDown(int firstCol, int lastCol);
     void exportGrid();
     void gridSettings();
 
