@@ -9,17 +9,33 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString notSavedText(BillStatusCommand command)
+// What belongs to each command: its refusal for a bill never saved, its permission and its log text.
+struct CommandFacts
 {
+    const char16_t *notSaved;
+    int permission;
+    const char16_t *logFunction;
+};
+
+const CommandFacts &factsOf(BillStatusCommand command)
+{
+    static const CommandFacts signBack{u"本单还未有保存，不能签回！", 110216, u"签回"};
+    static const CommandFacts reverse{u"单据还未有保存，不能反审！", 110214, u"反审"};
+    static const CommandFacts voidBill{u"单据还未有保存，不能作废！", 110215, u"作废"};
     switch (command) {
     case BillStatusCommand::SignBack:
-        return u"本单还未有保存，不能签回！"_s;
+        return signBack;
     case BillStatusCommand::Reverse:
-        return u"单据还未有保存，不能反审！"_s;
+        return reverse;
     case BillStatusCommand::Void:
-        return u"单据还未有保存，不能作废！"_s;
+        break;
     }
-    return QString();
+    return voidBill;
+}
+
+QString notSavedText(BillStatusCommand command)
+{
+    return QString::fromUtf16(factsOf(command).notSaved);
 }
 
 bool billExists(const QSqlDatabase &db, qint64 interId)
@@ -32,28 +48,12 @@ bool billExists(const QSqlDatabase &db, qint64 interId)
 
 int BillStatusPermission(BillStatusCommand command)
 {
-    switch (command) {
-    case BillStatusCommand::SignBack:
-        return 110216;
-    case BillStatusCommand::Reverse:
-        return 110214;
-    case BillStatusCommand::Void:
-        return 110215;
-    }
-    return -1;
+    return factsOf(command).permission;
 }
 
 QString BillStatusLogFunction(BillStatusCommand command)
 {
-    switch (command) {
-    case BillStatusCommand::SignBack:
-        return u"签回"_s;
-    case BillStatusCommand::Reverse:
-        return u"反审"_s;
-    case BillStatusCommand::Void:
-        return u"作废"_s;
-    }
-    return QString();
+    return QString::fromUtf16(factsOf(command).logFunction);
 }
 
 BillStatusDecision DecideBillStatus(BillStatusCommand command, const QString &storedStatus)

@@ -1,5 +1,7 @@
 #include "tfrmaddprintmodule.h"
 
+#include "users/permission.h"
+
 #include "printing/templatejson.h"
 #include "printing/templatestore.h"
 
@@ -87,7 +89,7 @@ bool TfrmAddPrintModule::refuse(const QString &message, QWidget *field)
 bool TfrmAddPrintModule::inputIsValid(const QString &name)
 {
     if (!m_permission || !m_permission(0))
-        return refuse(u"您没有权限进行此操作！请咨询系统管理员。"_s, nullptr);
+        return refuse(kPermissionRefused, nullptr);
     if (name.isEmpty())
         return refuse(u"必须输入【打印模板名称】！"_s, edName);
     if (edGongneng->currentText().trimmed().isEmpty())

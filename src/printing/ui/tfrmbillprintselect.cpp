@@ -1,5 +1,7 @@
 #include "tfrmbillprintselect.h"
 
+#include "users/permission.h"
+
 #include "printing/templatejson.h"
 #include "printing/templatestore.h"
 #include "printing/ui/reportoutput.h"
@@ -28,7 +30,6 @@ namespace {
 
 enum Column { RowNumber, ItemId, FunctionId, Name, Description };
 
-const QString kNoPermission = u"您没有权限进行此操作！请咨询系统管理员。"_s;
 const QString kTemplateFilter = u"打印模板 (*.grf)"_s;
 
 } // namespace
@@ -196,7 +197,7 @@ bool Tfrmbillprintselect::allowed()
 {
     if (m_permission && m_permission(0))
         return true;
-    m_context.dialogs->message(this, kNoPermission, Dialogs::Icon::Information);
+    m_context.dialogs->message(this, kPermissionRefused, Dialogs::Icon::Information);
     return false;
 }
 
