@@ -21,6 +21,7 @@ private Q_SLOTS:
     void saveTakesEffectWithoutRestartAndKeepsAMissingRow();
     void userListHoldsValidUsersInDatabaseOrder();
     void settingFileKeepsOtherKeysAndIgnoresCase();
+    void homeComesFromTheArgumentThenTheEnvironment();
 };
 
 static void setParameter(const QSqlDatabase &db, const QString &name, const QString &value, int hide = 0)
@@ -140,6 +141,18 @@ void TestSysParas::settingFileKeepsOtherKeysAndIgnoresCase()
     QVERIFY(raw.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(raw.readAll());
     QCOMPARE(text, u"[DATA]\nUSERNAME=李四\nOTHER=a=b\n[FORMSHOW]\nSHOWSTATUSBAR=0\n"_s);
+}
+
+void TestSysParas::homeComesFromTheArgumentThenTheEnvironment()
+{
+    QTemporaryDir argument;
+    QTemporaryDir environment;
+    qputenv("MERIDO_HOME", environment.path().toUtf8());
+    QCOMPARE(AppHome::resolve({u"merido"_s, u"--home"_s, argument.path()}).root(), argument.path());
+    const AppHome home = AppHome::resolve({u"merido"_s});
+    qunsetenv("MERIDO_HOME");
+    QCOMPARE(home.root(), environment.path());
+    QCOMPARE(home.databaseFile(), environment.path() + u"/data/merido.db"_s);
 }
 
 QTEST_GUILESS_MAIN(TestSysParas)
