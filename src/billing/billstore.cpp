@@ -330,7 +330,7 @@ QSqlQuery BillSave::prepareInsert(const SaleBill &work)
     const QString sql = u"insert into cqsalebill("_s + names.join(u',') + u") values("_s +
                         QStringList(names.size(), u"?"_s).join(u',') + u')';
     if (!insert.prepare(sql))
-        throw DatabaseError(insert.lastError().text());
+        throw DatabaseError(insert.lastError(), insert.lastQuery());
     return insert;
 }
 
@@ -361,7 +361,7 @@ void BillSave::writeLine(SaleBill &work, QSqlQuery &insert, int row, int entry)
     for (int i = 0; i < values.size(); ++i)
         insert.bindValue(i, values[i]);
     if (!insert.exec())
-        throw DatabaseError(insert.lastError().text());
+        throw DatabaseError(insert.lastError(), insert.lastQuery());
 
     work.setCell(row, u"FINTERID"_s, QString::number(header.interId));
     work.setCell(row, u"FENTRYID"_s, QString::number(entry));

@@ -13,21 +13,76 @@
 
 using namespace Qt::StringLiterals;
 
-DatabaseError::DatabaseError(const QString &message) : std::runtime_error(message.toStdString()) {}
+DatabaseError::DatabaseError(const QString &message, Kind kind)
+    : std::runtime_error(message.toStdString()), m_kind(kind), m_technical(message)
+{
+}
+
+DatabaseError::DatabaseError(const QSqlError &error, const QString &sql)
+    : std::runtime_error(userMessage(classify(error)).toStdString()),
+      m_kind(classify(error)),
+      m_technical(error.text() + u" ["_s + error.nativeErrorCode() + u"]\n"_s + sql)
+{
+    // The driver's words are for support; the user sees the sentence of the kind.
+    qWarning("database error: %s", qPrintable(m_technical));
+}
+
+// SQLite reports its primary result codes (extended codes keep them in the low byte); PostgreSQL
+// reports SQLSTATE codes.
+DatabaseError::Kind DatabaseError::classify(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    bool numeric = false;
+    const int sqliteCode = code.toInt(&numeric) & 0xff;
+    if (numeric) {
+        switch (sqliteCode) {
+        case 5: case 6: return Kind::Busy;          // SQLITE_BUSY, SQLITE_LOCKED
+        case 13: return Kind::DiskFull;             // SQLITE_FULL
+        case 8: return Kind::ReadOnly;              // SQLITE_READONLY
+        case 11: case 26: return Kind::Damaged;     // SQLITE_CORRUPT, SQLITE_NOTADB
+        default: return Kind::Other;
+        }
+    }
+    if (code == u"40P01"_s || code == u"55P03"_s || code == u"40001"_s)
+        return Kind::Busy;
+    if (code == u"53100"_s)
+        return Kind::DiskFull;
+    if (code == u"25006"_s)
+        return Kind::ReadOnly;
+    if (code.startsWith(u"08"_s) || code.startsWith(u"57P"_s)
+        || (code.isEmpty() && error.type() == QSqlError::ConnectionError))
+        return Kind::ConnectionLost;
+    return Kind::Other;
+}
+
+QString DatabaseError::userMessage(Kind kind)
+{
+    switch (kind) {
+    case Kind::Busy: return u"数据库正被其他工作站占用，等待超时。请稍后再试。"_s;
+    case Kind::DiskFull: return u"磁盘空间已满，数据未能写入。请清理磁盘后再试。"_s;
+    case Kind::ReadOnly: return u"数据库文件是只读的，无法写入。请检查文件和文件夹的权限。"_s;
+    case Kind::Damaged: return u"数据库文件已损坏，无法读取。请从备份恢复数据。"_s;
+    case Kind::ConnectionLost: return u"与数据库服务器的连接已断开。请检查网络和服务器后再试。"_s;
+    case Kind::Newer: return u"数据库版本比程序新，请升级程序。"_s;
+    case Kind::Foreign: return u"数据库文件不是本系统的账套。"_s;
+    case Kind::Other: break;
+    }
+    return u"数据库操作失败。请重试；如仍失败，请联系技术支持。"_s;
+}
 
 QSqlQuery ExecSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DatabaseError(query.lastError().text() + u"\n"_s + sql);
+        throw DatabaseError(query.lastError(), sql);
     for (const QVariant &value : values) {
         // A null QString is an empty text, never NULL: only an invalid QVariant stores NULL.
         const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
         query.addBindValue(nullText ? QVariant(u""_s) : value);
     }
     if (!query.exec())
-        throw DatabaseError(query.lastError().text() + u"\n"_s + sql);
+        throw DatabaseError(query.lastError(), sql);
     return query;
 }
 
@@ -176,9 +231,9 @@ void Database::upgrade(const std::vector<Migration> &steps)
     const QSqlDatabase db = connection();
     const int version = schemaVersion();
     if (version == 0 && !db.tables().isEmpty())
-        throw DatabaseError(u"数据库文件不是本系统的账套。"_s);
+        throw DatabaseError(DatabaseError::userMessage(DatabaseError::Kind::Foreign), DatabaseError::Kind::Foreign);
     if (version > steps.back().version)
-        throw DatabaseError(u"数据库版本比程序新，请升级程序。"_s);
+        throw DatabaseError(DatabaseError::userMessage(DatabaseError::Kind::Newer), DatabaseError::Kind::Newer);
     for (const Migration &step : steps) {
         if (step.version <= version)
             continue;
@@ -215,7 +270,7 @@ Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
 {
     m_open = m_db.transaction();
     if (!m_open)
-        throw DatabaseError(m_db.lastError().text());
+        throw DatabaseError(m_db.lastError(), QString());
 }
 
 Transaction::~Transaction()
@@ -227,6 +282,6 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     if (!m_db.commit())
-        throw DatabaseError(m_db.lastError().text());
+        throw DatabaseError(m_db.lastError(), QString());
     m_open = false;
 }

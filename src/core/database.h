@@ -9,12 +9,32 @@
 #include <stdexcept>
 #include <vector>
 
-// A statement that failed. Services throw it; windows catch it and show the text.
+class QSqlError;
+
+// A statement that failed. Services throw it; windows catch it and show text(), a short Chinese
+// sentence that says what happened and what to do. The driver's own words and the SQL stay in
+// technicalText() for the operation log and stderr, never in a message box.
 class DatabaseError : public std::runtime_error
 {
 public:
-    explicit DatabaseError(const QString &message);
+    // What went wrong, as far as the user can do something about it.
+    enum class Kind { Other, Busy, DiskFull, ReadOnly, Damaged, ConnectionLost, Newer, Foreign };
+
+    // A failure the program words itself: the message is shown as it is.
+    explicit DatabaseError(const QString &message, Kind kind = Kind::Other);
+    // A failure reported by the driver, classified by its error code.
+    DatabaseError(const QSqlError &error, const QString &sql);
+
     QString text() const { return QString::fromStdString(what()); }
+    QString technicalText() const { return m_technical; }
+    Kind kind() const { return m_kind; }
+
+    static Kind classify(const QSqlError &error);
+    static QString userMessage(Kind kind);
+
+private:
+    Kind m_kind = Kind::Other;
+    QString m_technical;
 };
 
 // A WHERE (or other trailing) clause written by the code, with its values bound in order. No value

@@ -85,7 +85,9 @@ bool QueryTextReader::nextStatementRow()
         if (result == SQLITE_DONE)
             return false;
         if (result != SQLITE_ROW)
-            throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement))));
+            throw DatabaseError(QSqlError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement))), QString(),
+                                          QSqlError::StatementError, QString::number(result)),
+                                QString::fromUtf8(sqlite3_sql(statement)));
     }
     readStatementRow();
     return true;
@@ -95,7 +97,7 @@ bool QueryTextReader::nextQueryRow()
 {
     if (!m_query.next()) {
         if (m_query.lastError().isValid())
-            throw DatabaseError(m_query.lastError().text());
+            throw DatabaseError(m_query.lastError(), m_query.lastQuery());
         return false;
     }
     readQueryRow();
