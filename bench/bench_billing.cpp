@@ -1,4 +1,5 @@
 #include "benchdata.h"
+#include "schema/schemamigrations.h"
 
 #include "billing/billflow.h"
 #include "billing/billnumber.h"
@@ -73,7 +74,7 @@ struct Workstation
 
     Workstation(const QString &name, const QString &file) : database(name)
     {
-        if (file.isEmpty() || !database.open(file))
+        if (file.isEmpty() || !database.open(file, SchemaMigrations()))
             return;
         ctx.home = AppHome(QDir::tempPath() + u"/merido-bench-home"_s);
         ctx.database = &database;

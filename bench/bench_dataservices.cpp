@@ -1,4 +1,5 @@
 #include "benchdata.h"
+#include "schema/schemamigrations.h"
 
 #include "core/dataservices.h"
 
@@ -11,7 +12,7 @@ using namespace Qt::StringLiterals;
 static void BM_GetNextID_BillRows(benchmark::State &state)
 {
     Database database(u"bench"_s);
-    if (!database.open(BenchDatabaseFile())) {
+    if (!database.open(BenchDatabaseFile(), SchemaMigrations())) {
         state.SkipWithError("bench database could not be opened");
         return;
     }

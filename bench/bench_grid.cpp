@@ -1,4 +1,5 @@
 #include "benchdata.h"
+#include "schema/schemamigrations.h"
 
 #include "widgets/datagrid.h"
 #include "widgets/gridlayout.h"
@@ -47,7 +48,7 @@ void fillSharedRows(DataGrid &grid, const QSqlDatabase &db, int rowCount)
 
 bool openBenchDatabase(Database &database, benchmark::State &state)
 {
-    if (database.open(BenchDatabaseFile()))
+    if (database.open(BenchDatabaseFile(), SchemaMigrations()))
         return true;
     state.SkipWithError("bench database could not be opened");
     return false;

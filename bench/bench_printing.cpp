@@ -1,4 +1,5 @@
 #include "core/appcontext.h"
+#include "schema/schemamigrations.h"
 #include "core/database.h"
 #include "printing/billprintjob.h"
 #include "printing/reportpainter.h"
@@ -23,7 +24,7 @@ struct PrintBench
     {
         context.home = AppHome(dir.path());
         context.home.createWorkingFolders();
-        if (!database.open(context.home.databaseFile()))
+        if (!database.open(context.home.databaseFile(), SchemaMigrations()))
             qFatal("bench database: %s", qPrintable(database.errorText()));
         context.database = &database;
         context.clock = &clock;

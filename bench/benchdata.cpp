@@ -1,4 +1,5 @@
 #include "benchdata.h"
+#include "schema/schemamigrations.h"
 
 #include "core/chinesetext.h"
 #include "core/clock.h"
@@ -173,7 +174,7 @@ void GenerateBenchData(const QSqlDatabase &db, const BenchSize &size, unsigned s
 QString BenchDatabaseFile(const BenchSize &size)
 {
     const QString file = QDir::tempPath()
-                         + u"/merido-bench-v%1-%2-%3-%4.db"_s.arg(Database::currentSchemaVersion())
+                         + u"/merido-bench-v%1-%2-%3-%4.db"_s.arg(CurrentSchemaVersion())
                                .arg(size.customers)
                                .arg(size.products)
                                .arg(size.billRows);
@@ -187,7 +188,7 @@ QString BenchDatabaseFile(const BenchSize &size)
     QFile::remove(building);
     {
         Database database(u"bench-generate"_s);
-        if (!database.open(building))
+        if (!database.open(building, SchemaMigrations()))
             throw DatabaseError(database.errorText());
         GenerateBenchData(database.connection(), size);
         ExecSql(database.connection(), u"PRAGMA wal_checkpoint(TRUNCATE)"_s);

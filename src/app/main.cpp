@@ -1,12 +1,8 @@
+#include "shell/ui/application.h"
 #include "shell/ui/program.h"
-
-#include <QApplication>
-
-using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(u"merido"_s);
+    Application app(argc, argv);
     return RunProgram();
 }

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/dataservices.h"
+#include "core/sqldialect.h"
 #include "core/sysparas.h"
 
 #include <algorithm>
@@ -99,7 +100,7 @@ std::optional<QString> latestBillNo(const QSqlDatabase &db, const BillType &type
         values << beginsWithPattern(period);
     }
     QSqlQuery query = ExecSql(db, sql, values);
-    const QString latestId = query.next() ? query.value(0).toString().trimmed() : QString();
+    const QString latestId = query.next() && !query.isNull(0) ? query.value(0).toString().trimmed() : QString();
     if (latestId.isEmpty())
         return std::nullopt;
     return GetFieldValue(db, type.table, u"FBillNo"_s, {u"where "_s + type.idField + u"=?"_s, {latestId}});
@@ -164,5 +165,5 @@ QString CustomerCodeOf(const QSqlDatabase &db, const QString &customerName)
 
 void LockBillNumbering(const QSqlDatabase &db, int billType)
 {
-    ExecSql(db, u"update cqStockBillType set FTypeID=FTypeID where FTypeID=?"_s, {billType});
+    SqlDialect::of(db).lockRow(db, u"cqStockBillType"_s, u"FTypeID"_s, billType);
 }

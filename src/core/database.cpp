@@ -2,14 +2,20 @@
 
 #include "passwordhash.h"
 #include "printviews.h"
-#include "printing/templatestore.h"
+#include "sqldialect.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -73,7 +79,14 @@ QString DatabaseError::userMessage(Kind kind)
 QSqlQuery ExecSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     QSqlQuery query(db);
-    query.setForwardOnly(true);
+    query.setForwardOnly(SqlDialect::of(db).streamsResults());
+    // PostgreSQL prepares only queries and data changes; a statement without values (the schema's,
+    // the connection's settings) runs as it is.
+    if (values.isEmpty()) {
+        if (!query.exec(sql))
+            throw DatabaseError(query.lastError(), sql);
+        return query;
+    }
     if (!query.prepare(sql))
         throw DatabaseError(query.lastError(), sql);
     for (const QVariant &value : values) {
@@ -122,61 +135,79 @@ bool IsSqlIdentifier(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
-static void initResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
-
 static QString resourceText(const QString &path)
 {
-    initResources();
+    Q_INIT_RESOURCE(resources);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw DatabaseError(u"missing resource "_s + path);
     return QString::fromUtf8(file.readAll());
 }
 
-// A new database: every table, the print views and the rows a new firm starts with. The delivered
-// administrator logs in with the empty password.
-static void createVersion1(const QSqlDatabase &db)
+void ExecSchemaScript(const QSqlDatabase &db, const QString &script)
 {
-    ExecSqlScript(db, resourceText(u":/sql/schema.sql"_s));
+    const SqlDialect &dialect = SqlDialect::of(db);
+    const QStringList statements = splitScript(script);
+    for (const QString &statement : statements)
+        ExecSql(db, dialect.schemaStatement(statement));
+}
+
+// The delivered administrator logs in with the empty password.
+void CreateBaseSchema(const QSqlDatabase &db)
+{
+    ExecSchemaScript(db, resourceText(u":/sql/schema.sql"_s));
     CreatePrintViews(db);
     ExecSqlScript(db, resourceText(u":/sql/seed.sql"_s));
     ExecSql(db, u"update cq_user set FPassword=? where FUserName=?"_s,
             {HashPassword(QString()), u"系统管理员"_s});
 }
 
-// The print templates that come with the program, for new and existing databases alike.
-static void installShippedTemplates(const QSqlDatabase &db)
+const QStringList &RequiredTables()
 {
-    initResources();
-    InstallShippedTemplates(db);
+    static const QStringList tables = {u"cq_user"_s, u"pisysparameter"_s, u"cqstockbilltype"_s, u"cqsalebill"_s,
+                                       u"picxgridsetting"_s};
+    return tables;
 }
 
-// The bill window offers the payment methods, salesmen, drivers and plates of earlier bills; on a
-// million lines each list is a full scan without an index of its own (0.9 s against 0.07 s).
-static void indexBillChoiceColumns(const QSqlDatabase &db)
+// Why a connection could not be made, in words an administrator can act on. libpq reports these
+// failures only as text.
+static QString ConnectionFailureText(const QSqlError &error)
 {
-    for (const char16_t *column : {u"fpaystyle", u"fyewuyuan", u"fsiji", u"fchepai"}) {
-        const QString name = QString::fromUtf16(column);
-        ExecSql(db, u"CREATE INDEX IF NOT EXISTS ix_cqsalebill_%1 ON cqsalebill (%1)"_s.arg(name));
-    }
+    qWarning("database connection: %s", qPrintable(error.text()));
+    const QString text = error.text();
+    if (text.contains(u"password"_s, Qt::CaseInsensitive))
+        return u"数据库服务器拒绝登录：用户名或密码不对。请检查本机的 .pgpass 密码文件，或联系管理员。"_s;
+    if (text.contains(u"does not exist"_s))
+        return u"数据库服务器上没有这个账套数据库。请检查 setting.ini 中的数据库名称。"_s;
+    if (text.contains(u"could not connect"_s, Qt::CaseInsensitive) || text.contains(u"timeout"_s, Qt::CaseInsensitive)
+        || text.contains(u"could not translate host"_s, Qt::CaseInsensitive)
+        || text.contains(u"Connection refused"_s, Qt::CaseInsensitive))
+        return u"无法连接数据库服务器。请检查服务器是否已启动、网络是否连通。"_s;
+    return DatabaseError(error, QString()).text();
 }
 
-const std::vector<Migration> &Database::migrations()
+// SQLite quietly opens a file it may not write read-only; the login says so instead of the first save.
+static bool IsReadOnlyConnection(const QSqlDatabase &db)
 {
-    static const std::vector<Migration> list = {
-        {1, createVersion1},
-        {2, installShippedTemplates},
-        {3, indexBillChoiceColumns},
-    };
-    return list;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    return connection && sqlite3_db_readonly(connection, "main") == 1;
 }
 
-int Database::currentSchemaVersion()
+DatabaseTarget DatabaseTarget::sqliteFile(const QString &filePath)
 {
-    return migrations().back().version;
+    DatabaseTarget target;
+    target.filePath = filePath;
+    return target;
+}
+
+QString DatabaseTarget::displayName() const
+{
+    if (!isServer())
+        return QDir::toNativeSeparators(filePath);
+    return u"%1@%2:%3/%4"_s.arg(user, host.isEmpty() ? u"localhost"_s : host).arg(port).arg(name);
 }
 
 Database::Database(const QString &connectionName) : m_connectionName(connectionName) {}
@@ -186,60 +217,187 @@ Database::~Database()
     close();
 }
 
-bool Database::open(const QString &filePath)
-{
-    return open(filePath, migrations());
-}
-
 bool Database::open(const QString &filePath, const std::vector<Migration> &steps)
 {
+    return open(DatabaseTarget::sqliteFile(filePath), steps, OpenMode::CreateIfMissing);
+}
+
+bool Database::fail(Failure failure, const QString &reason)
+{
+    m_failure = failure;
+    m_error = reason;
     close();
-    m_filePath = filePath;
+    return false;
+}
+
+bool Database::open(const DatabaseTarget &target, const std::vector<Migration> &steps, OpenMode mode)
+{
+    close();
+    m_target = target;
     m_error.clear();
-    QDir().mkpath(QFileInfo(filePath).absolutePath());
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
-        db.setDatabaseName(filePath);
-        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
-        if (!db.open()) {
-            m_error = db.lastError().text();
-            close();
-            return false;
-        }
-    }
+    m_failure = Failure::None;
+    if (!target.isServer() && !checkSqliteFile(mode, steps.back().version))
+        return false;
+    if (!connect())
+        return false;
     try {
-        QSqlDatabase db = connection();
-        ExecSql(db, u"PRAGMA foreign_keys=ON"_s);
-        ExecSql(db, u"PRAGMA journal_mode=WAL"_s);
-        // A million bill lines: a larger page cache and memory-mapped reads keep saves and lists off
-        // the disk; synchronous=NORMAL is safe with WAL (a power cut loses at most the last commit,
-        // never consistency).
-        ExecSql(db, u"PRAGMA cache_size=-65536"_s);
-        ExecSql(db, u"PRAGMA mmap_size=268435456"_s);
-        ExecSql(db, u"PRAGMA synchronous=NORMAL"_s);
+        checkIdentity(steps.back().version);
+        const QSqlDatabase db = connection();
+        SqlDialect::of(db).configureConnection(db);
         upgrade(steps);
     } catch (const DatabaseError &error) {
-        m_error = error.text();
-        close();
-        return false;
+        return fail(Failure::Refused, error.text());
     }
     return true;
+}
+
+namespace {
+
+// The 100-byte header of a SQLite file: magic text, page size and the page count of the file.
+struct SqliteHeader
+{
+    bool valid = false;
+    qint64 pageSize = 0;
+    qint64 pageCount = 0;
+};
+
+SqliteHeader readSqliteHeader(const QString &filePath)
+{
+    SqliteHeader header;
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return header;
+    const QByteArray bytes = file.read(100);
+    if (bytes.size() < 100 || !bytes.startsWith(QByteArrayView("SQLite format 3\0", 16)))
+        return header;
+    const auto byte = [&](int at) { return qint64(quint8(bytes.at(at))); };
+    header.valid = true;
+    header.pageSize = byte(16) << 8 | byte(17);
+    if (header.pageSize == 1)
+        header.pageSize = 65536;
+    header.pageCount = byte(28) << 24 | byte(29) << 16 | byte(30) << 8 | byte(31);
+    return header;
+}
+
+bool hasWriteAheadLog(const QString &filePath)
+{
+    return QFileInfo(filePath + u"-wal"_s).size() > 0;
+}
+
+} // namespace
+
+bool Database::checkSqliteFile(OpenMode mode, int newestVersion)
+{
+    const QFileInfo info(m_target.filePath);
+    if (mode == OpenMode::CreateIfMissing && (!info.exists() || info.size() == 0)) {
+        QDir().mkpath(info.absolutePath());
+        return true;
+    }
+    if (!inspect(m_target.filePath, newestVersion))
+        return false;
+    if (!QFileInfo(info.absolutePath()).isWritable() || !info.isWritable())
+        return fail(Failure::Refused, DatabaseError::userMessage(DatabaseError::Kind::ReadOnly));
+    return true;
+}
+
+// Everything that can be known of the file without opening it for writing. A file whose header
+// counts more pages than it holds was cut short (a copy that stopped half-way). Identity and version
+// are read through a read-only connection: a file of another program, or of a newer program, is
+// refused before a single byte of it changes.
+bool Database::inspect(const QString &filePath, int newestVersion)
+{
+    close();
+    m_error.clear();
+    m_failure = Failure::None;
+    const QFileInfo info(filePath);
+    if (!info.exists())
+        return fail(Failure::Missing, u"找不到账套数据库文件。"_s);
+    if (info.size() == 0)
+        return fail(Failure::Empty, u"账套数据库文件是空的（0 字节）。"_s);
+    const SqliteHeader header = readSqliteHeader(filePath);
+    if (!info.isFile() || !header.valid)
+        return fail(Failure::Refused, DatabaseError::userMessage(DatabaseError::Kind::Foreign));
+    if (header.pageSize > 0 && header.pageCount > 0 && !hasWriteAheadLog(filePath)
+        && info.size() < header.pageSize * header.pageCount)
+        return fail(Failure::Refused, DatabaseError::userMessage(DatabaseError::Kind::Damaged));
+    {
+        // immutable: no lock, no journal or shared-memory file beside it; only the header and the
+        // schema are read.
+        QSqlDatabase probe = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
+        probe.setDatabaseName(QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded) + u"?immutable=1"_s);
+        probe.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"_s);
+        if (!probe.open())
+            return fail(Failure::Refused, DatabaseError(probe.lastError(), QString()).text());
+    }
+    try {
+        checkIdentity(newestVersion);
+    } catch (const DatabaseError &error) {
+        return fail(Failure::Refused, error.text());
+    }
+    close();
+    return true;
+}
+
+bool Database::connectOnly(const DatabaseTarget &target)
+{
+    close();
+    m_target = target;
+    m_error.clear();
+    m_failure = Failure::None;
+    return connect();
+}
+
+bool Database::connect()
+{
+    const SqlDialect &dialect = m_target.isServer() ? SqlDialect::postgres() : SqlDialect::sqlite();
+    QSqlDatabase db = QSqlDatabase::addDatabase(dialect.driverName(), m_connectionName);
+    if (m_target.isServer()) {
+        db.setHostName(m_target.host);
+        db.setPort(m_target.port);
+        db.setDatabaseName(m_target.name);
+        db.setUserName(m_target.user);
+        db.setConnectOptions(u"connect_timeout=10;options='-c lock_timeout=%1'"_s.arg(m_target.busyTimeoutMs));
+    } else {
+        db.setDatabaseName(m_target.filePath);
+        // Another workstation's save holds the file for a moment; a save waits for it rather than failing.
+        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(m_target.busyTimeoutMs));
+    }
+    if (!db.open())
+        return fail(Failure::Refused, ConnectionFailureText(db.lastError()));
+    if (!m_target.isServer() && IsReadOnlyConnection(db))
+        return fail(Failure::Refused, DatabaseError::userMessage(DatabaseError::Kind::ReadOnly));
+    return true;
+}
+
+void Database::checkIdentity(int newestVersion) const
+{
+    const QSqlDatabase db = connection();
+    const SqlDialect &dialect = SqlDialect::of(db);
+    const int version = dialect.schemaVersion(db);
+    const QStringList tables = dialect.tableNames(db);
+    const bool ours = version == 0 ? tables.isEmpty()
+                                   : std::all_of(RequiredTables().begin(), RequiredTables().end(),
+                                                 [&](const QString &table) { return tables.contains(table); });
+    if (!ours)
+        throw DatabaseError(DatabaseError::userMessage(DatabaseError::Kind::Foreign), DatabaseError::Kind::Foreign);
+    if (version > newestVersion)
+        throw DatabaseError(DatabaseError::userMessage(DatabaseError::Kind::Newer), DatabaseError::Kind::Newer);
 }
 
 void Database::upgrade(const std::vector<Migration> &steps)
 {
     const QSqlDatabase db = connection();
-    const int version = schemaVersion();
-    if (version == 0 && !db.tables().isEmpty())
-        throw DatabaseError(DatabaseError::userMessage(DatabaseError::Kind::Foreign), DatabaseError::Kind::Foreign);
-    if (version > steps.back().version)
-        throw DatabaseError(DatabaseError::userMessage(DatabaseError::Kind::Newer), DatabaseError::Kind::Newer);
+    const SqlDialect &dialect = SqlDialect::of(db);
+    const int version = dialect.schemaVersion(db);
+    if (version == 0)
+        dialect.prepareNewDatabase(db);
     for (const Migration &step : steps) {
         if (step.version <= version)
             continue;
         Transaction transaction(db);
         step.apply(db);
-        ExecSql(db, u"PRAGMA user_version=%1"_s.arg(step.version));
+        dialect.afterSchemaStep(db);
+        dialect.setSchemaVersion(db, step.version);
         transaction.commit();
     }
 }
@@ -262,8 +420,8 @@ QSqlDatabase Database::connection() const
 
 int Database::schemaVersion() const
 {
-    QSqlQuery query = ExecSql(connection(), u"PRAGMA user_version"_s);
-    return query.next() ? query.value(0).toInt() : 0;
+    const QSqlDatabase db = connection();
+    return SqlDialect::of(db).schemaVersion(db);
 }
 
 Transaction::Transaction(const QSqlDatabase &db) : m_db(db)

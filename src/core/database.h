@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
@@ -62,36 +63,86 @@ struct Migration
     std::function<void(const QSqlDatabase &)> apply;
 };
 
-// Owns the connection to the program's database file. Opening a file that does not exist creates it
-// with the whole schema and the seed rows; an older file is upgraded step by step, each step in a
-// transaction, so an interrupted upgrade leaves the previous version intact.
+// Where the program's data lives: the SQLite file of the home (the default), or a database on a
+// PostgreSQL server for a firm with several workstations. The server's password is never ours to
+// keep: libpq finds it in ~/.pgpass, a service file, or the server trusts the user (peer, certificate).
+struct DatabaseTarget
+{
+    enum class Kind { SQLite, PostgreSQL };
+    Kind kind = Kind::SQLite;
+    QString filePath;  // SQLite
+    QString host;      // PostgreSQL: empty for the local socket
+    int port = 5432;
+    QString name;
+    QString user;
+    // How long a statement waits for another workstation's write before it gives up. Normal
+    // contention (four workstations saving at once) never comes near it.
+    int busyTimeoutMs = 30000;
+
+    static DatabaseTarget sqliteFile(const QString &filePath);
+    bool isServer() const { return kind == Kind::PostgreSQL; }
+    // The path, or user@host:port/name, for messages and the log.
+    QString displayName() const;
+};
+
+// Owns the connection to the program's database. Opening checks that the database is this system's
+// and of a version the program understands before anything is written to it; an older one is then
+// upgraded step by step, each step in a transaction, so an interrupted upgrade leaves the previous
+// version intact. The steps come from the caller: the subsystems contribute them.
 class Database
 {
 public:
+    // Existing: a missing or empty SQLite file is an error (a used home must not silently become a
+    // new firm). CreateIfMissing: such a file becomes a new database with the whole schema.
+    enum class OpenMode { Existing, CreateIfMissing };
+    // Why opening failed, so that the start can offer the right way out.
+    enum class Failure { None, Missing, Empty, Refused };
+
     explicit Database(const QString &connectionName = QStringLiteral("merido"));
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    bool open(const QString &filePath);
+    bool open(const DatabaseTarget &target, const std::vector<Migration> &migrations,
+              OpenMode mode = OpenMode::Existing);
+    // The SQLite file, created when it does not exist yet.
     bool open(const QString &filePath, const std::vector<Migration> &migrations);
     void close();
+    // Only the connection: no identity check, no schema. For the administrator's own work on an
+    // empty server database.
+    bool connectOnly(const DatabaseTarget &target);
+    // Whether the SQLite file is a readable database of this system, not newer than newestVersion;
+    // reads it without changing it and leaves it closed.
+    bool inspect(const QString &filePath, int newestVersion);
 
     QSqlDatabase connection() const;
-    QString filePath() const { return m_filePath; }
+    const DatabaseTarget &target() const { return m_target; }
+    QString filePath() const { return m_target.filePath; }
+    bool isServer() const { return m_target.isServer(); }
+    // The reason opening failed, as a sentence for the user.
     QString errorText() const { return m_error; }
+    Failure failure() const { return m_failure; }
     int schemaVersion() const;
 
-    static const std::vector<Migration> &migrations();
-    static int currentSchemaVersion();
-
 private:
+    bool fail(Failure failure, const QString &reason);
+    bool checkSqliteFile(OpenMode mode, int newestVersion);
+    bool connect();
+    void checkIdentity(int newestVersion) const;
     void upgrade(const std::vector<Migration> &migrations);
 
     QString m_connectionName;
-    QString m_filePath;
+    DatabaseTarget m_target;
     QString m_error;
+    Failure m_failure = Failure::None;
 };
+
+// The first step of every schema: every table, the print views and the rows a new firm starts with.
+void CreateBaseSchema(const QSqlDatabase &db);
+// Runs a schema script, statement by statement, in the words of the connection's database.
+void ExecSchemaScript(const QSqlDatabase &db, const QString &script);
+// Tables that every database of this system has; a database without them is not ours.
+const QStringList &RequiredTables();
 
 // Rolls back on destruction unless committed, so an early return or exception undoes a half-done change.
 class Transaction

@@ -69,7 +69,7 @@ QString GetNextID(const QSqlDatabase &db, const QString &table, const QString &c
                   const SqlCondition &condition)
 {
     QSqlQuery query = runWithCondition(db, u"select max("_s + checkedName(column) + u")"_s, table, condition);
-    const QString largest = query.next() ? query.value(0).toString().trimmed() : QString();
+    const QString largest = query.next() && !query.isNull(0) ? query.value(0).toString().trimmed() : QString();
     if (largest.isEmpty())
         return u"1"_s;
     bool ok = false;
@@ -83,7 +83,8 @@ QString GetFieldValue(const QSqlDatabase &db, const QString &table, const QStrin
                       const SqlCondition &condition)
 {
     QSqlQuery query = runWithCondition(db, u"select "_s + expression + u" as FFF"_s, table, condition);
-    return query.next() ? query.value(0).toString() : QString();
+    // NULL (the largest of no rows) is no value; the server's driver would make it "0".
+    return query.next() && !query.isNull(0) ? query.value(0).toString() : QString();
 }
 
 int GetCount(const QSqlDatabase &db, const QString &table, const QString &column, const SqlCondition &condition)

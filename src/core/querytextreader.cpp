@@ -144,8 +144,9 @@ void QueryTextReader::readQueryRow()
     m_length = 0;
     for (int j = 0; j < m_fieldCount; ++j) {
         const QVariant value = m_query.value(j);
-        QString text = value.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'g', 15)
-                                                           : value.toString();
+        QString text = value.isNull()                          ? QString()
+                       : value.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'g', 15)
+                                                             : value.toString();
         if (m_realField.at(j) && text.endsWith(u".0"_s))
             text.chop(2); // a driver that gives REAL values as text
         if (m_buffer.size() < m_length + text.size())

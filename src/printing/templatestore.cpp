@@ -152,8 +152,14 @@ QString BillTypeName(const QSqlDatabase &db, int typeId)
     return GetFieldValue(db, u"cqStockBillType"_s, u"FName"_s, {u"where FTypeID=?"_s, {typeId}});
 }
 
+static void initResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
 void InstallShippedTemplates(const QSqlDatabase &db)
 {
+    initResources();
     for (const ShippedTemplate &shipped : kShippedTemplates) {
         const QString name = QString::fromUtf16(shipped.name);
         if (TemplateNameTaken(db, name, 0))

@@ -3,19 +3,41 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
+
+static QMessageBox::Icon boxIcon(Dialogs::Icon icon)
+{
+    switch (icon) {
+    case Dialogs::Icon::None: return QMessageBox::NoIcon;
+    case Dialogs::Icon::Information: return QMessageBox::Information;
+    case Dialogs::Icon::Warning: return QMessageBox::Warning;
+    case Dialogs::Icon::Error: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
 
 void WidgetDialogs::message(QWidget *parent, const QString &text, Icon icon)
 {
     QMessageBox box(parent);
     box.setWindowTitle(kMessageTitle);
     box.setText(text);
-    switch (icon) {
-    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case Icon::Information: box.setIcon(QMessageBox::Information); break;
-    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case Icon::Error: box.setIcon(QMessageBox::Critical); break;
-    }
+    box.setIcon(boxIcon(icon));
     box.exec();
+}
+
+int WidgetDialogs::choose(QWidget *parent, const QString &text, const QStringList &choices, Icon icon)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(kMessageTitle);
+    box.setText(text);
+    box.setIcon(boxIcon(icon));
+    QList<QAbstractButton *> buttons;
+    for (const QString &choice : choices)
+        buttons << box.addButton(choice, QMessageBox::ActionRole);
+    if (!buttons.isEmpty())
+        box.setDefaultButton(static_cast<QPushButton *>(buttons.first()));
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
 }
 
 bool WidgetDialogs::question(QWidget *parent, const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -22,6 +23,9 @@ public:
                              const QString &filter, QString *selectedFilter = nullptr) = 0;
     // False when the user cancels.
     virtual bool inputText(QWidget *parent, const QString &title, const QString &label, QString *text) = 0;
+    // A message with one button per choice (the first is the default); the index of the button
+    // pressed, -1 when the box was closed without one.
+    virtual int choose(QWidget *parent, const QString &text, const QStringList &choices, Icon icon) = 0;
 };
 
 // The real dialogs.
@@ -34,6 +38,7 @@ public:
     QString saveFile(QWidget *parent, const QString &title, const QString &proposedPath, const QString &filter,
                      QString *selectedFilter) override;
     bool inputText(QWidget *parent, const QString &title, const QString &label, QString *text) override;
+    int choose(QWidget *parent, const QString &text, const QStringList &choices, Icon icon) override;
 };
 
 inline const QString kMessageTitle = QStringLiteral("岚拓科技");

@@ -297,7 +297,7 @@ void TestSaleBillWindow::statusCommandsOnASavedBill()
     };
     const auto logged = [&] {
         QSqlQuery query = ExecSql(db, u"select FModule,FFunction,FMemo from piOperation where FFunction in"
-                                      " ('签回','反审','作废') order by rowid"_s);
+                                      " ('签回','反审','作废') order by FID"_s);
         QStringList entries;
         while (query.next())
             entries << query.value(0).toString() + u'|' + query.value(1).toString() + u'|' + query.value(2).toString();

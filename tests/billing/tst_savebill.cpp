@@ -1,4 +1,5 @@
 #include "billfixture.h"
+#include "schema/schemamigrations.h"
 
 #include "billing/billflow.h"
 #include "billing/billnumber.h"
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void failureHalfwayLeavesTheStoredBillAsBefore();
     void gridColumnThatIsNoBillFieldRefusesTheSave();
     void workstationsSavingAtOnceGetDifferentNumbers();
+    void saveWaitsForAnotherWorkstationWithinTheBound_data();
+    void saveWaitsForAnotherWorkstationWithinTheBound();
     void loadShowsTheStoredBill();
 };
 
@@ -48,6 +51,15 @@ static QStringList storedRows(const QSqlDatabase &db)
         rows << values.join(u'|');
     }
     return rows;
+}
+
+// The first column of every row, joined by commas.
+static QString joinedColumn(const QSqlDatabase &db, const QString &sql)
+{
+    QStringList texts;
+    for (QSqlQuery query = ExecSql(db, sql); query.next();)
+        texts << query.value(0).toString();
+    return texts.join(u',');
 }
 
 static QVariant valueOf(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
@@ -198,9 +210,11 @@ void TestSaveBill::newBillIsStoredLineByLine()
     QCOMPARE(bill.cell(1, u"FINTERID"_s), u"42"_s);
     QCOMPARE(bill.cell(1, u"FENTRYID"_s), u"2"_s);
 
+    // Numbers are stored as numbers, never as text (the server's column types hold that by themselves).
+    const QString storedType = f.t.onServer() ? u"'real'"_s : u"typeof(fqty)"_s;
     QSqlQuery row = ExecSql(
         f.db(), u"select FEntryID,ftype,fbillno,fzbbillno,FDate,fcs,FCSPYM,faddress,fzhidan,FBillStatus,"
-                "fzhidantime,FMemo5,typeof(fqty),fqty,fprice,famount,FZhekou,FXINGHAOPYM,fdescription"
+                "fzhidantime,FMemo5,"_s + storedType + u",fqty,fprice,famount,FZhekou,FXINGHAOPYM,fdescription"
                 " from cqsalebill where FInterID=42 order by FEntryID"_s);
     QVERIFY(row.next());
     const QVariantList expected = {1,
@@ -270,7 +284,7 @@ void TestSaveBill::costIsFilledFromPriceAndWrittenBack()
     QVERIFY(SaveBill(f.ctx, f.paras, bill).saved);
     QCOMPARE(bill.cell(0, u"FGRCB"_s), u"12.5"_s);
     QCOMPARE(bill.cell(1, u"FGRCB"_s), u"2"_s);
-    QCOMPARE(valueOf(f.db(), u"select group_concat(FGRCB) from cqsalebill"_s).toString(), u"12.5,2.0"_s);
+    QCOMPARE(joinedColumn(f.db(), u"select FGRCB from cqsalebill order by FEntryID"_s), u"12.5,2"_s);
     QCOMPARE(valueOf(f.db(), u"select FCBPrice from cqproduct where FModelID=7"_s).toString(), u"12.5"_s);
 }
 
@@ -292,11 +306,11 @@ void TestSaveBill::customersAndProductsAreRecorded()
     QCOMPARE(
         valueOf(f.db(),
                 u"select FModelID||FBianma||FName||FXinghao||FXINGHAOPYM||FGuige||FUnit||"
-                "(FClassID=(select min(FClassID) from cqproductclass)) from cqproduct where FModelID=53"_s)
+                "(CASE WHEN FClassID=(select min(FClassID) from cqproductclass) THEN 1 ELSE 0 END) from cqproduct where FModelID=53"_s)
             .toString(),
         u"53N1描述螺丝钉LSDM8个1"_s);
     const QString customer = u"select fbianma||'/'||FCSPYM||'/'||flinker||'/'||flinkerphone||'/'||"
-                             "(FParentID=(select min(FItemID) from picuslink where FParentID=0)) "
+                             "(CASE WHEN FParentID=(select min(FItemID) from picuslink where FParentID=0) THEN 1 ELSE 0 END) "
                              "from picuslink where FName='新客户'"_s;
     QCOMPARE(valueOf(f.db(), customer).toString(), u"XK/XKH/李四/13900000000/1"_s);
 
@@ -362,7 +376,7 @@ void TestSaveBill::copyOfAPrintedBillIsANewBill()
     QVERIFY(SaveBill(f.ctx, f.paras, bill).saved);
     QCOMPARE(bill.header.interId, 2);
     QCOMPARE(bill.cell(0, u"FINTERID"_s), u"2"_s);
-    QCOMPARE(valueOf(f.db(), u"select group_concat(FBillStatus||fdayin) from cqsalebill"_s).toString(),
+    QCOMPARE(joinedColumn(f.db(), u"select FBillStatus||fdayin from cqsalebill order by FInterID"_s),
              u"已打印王五,未打印"_s);
 }
 
@@ -373,14 +387,14 @@ void TestSaveBill::failureHalfwayLeavesTheStoredBillAsBefore()
         savedBill(f, {u"FXINGHAO=螺丝|FQTY=1"_s, u"FXINGHAO=螺母|FQTY=2"_s, u"FXINGHAO=垫片|FQTY=3"_s});
     const QStringList before = storedRows(f.db());
     const int customers = valueOf(f.db(), u"select count(*) from picuslink"_s).toInt();
-    ExecSql(f.db(), u"create trigger fail_third_line before insert on cqsalebill when new.FEntryID=3"
-                    " begin select raise(abort, '磁盘已满'); end"_s);
+    FailInsideTheDatabase(f.db(), u"cqsalebill"_s, u"INSERT"_s, u"new.FEntryID=3"_s);
 
     bill.setCell(0, u"FQTY"_s, u"9"_s);
     SaveOutcome outcome = SaveBill(f.ctx, f.paras, bill);
     QVERIFY(!outcome.saved);
     QCOMPARE(outcome.kind, SaveOutcome::Kind::Error);
-    QVERIFY(outcome.message.contains(u"磁盘已满"_s));
+    // The clerk reads a sentence, never the database's own words.
+    QCOMPARE(outcome.message, DatabaseError::userMessage(DatabaseError::Kind::Other));
     QCOMPARE(storedRows(f.db()), before);
 
     // A new bill that fails keeps being new, and neither its customer nor its products are recorded.
@@ -418,7 +432,7 @@ void TestSaveBill::workstationsSavingAtOnceGetDifferentNumbers()
     QStringList shown(kStations), saved(kStations);
     auto station = [&](int i) {
         Database database(u"station%1"_s.arg(i));
-        if (!database.open(f.t.home().databaseFile()))
+        if (!database.open(f.t.target(), SchemaMigrations()))
             return;
         AppContext ctx = f.ctx;
         ctx.database = &database;
@@ -439,6 +453,56 @@ void TestSaveBill::workstationsSavingAtOnceGetDifferentNumbers()
     saved.sort();
     QCOMPARE(saved, (QStringList{u"0001"_s, u"0002"_s, u"0003"_s}));
     QCOMPARE(valueOf(f.db(), u"select count(distinct FInterID) from cqsalebill"_s).toInt(), kStations);
+}
+
+void TestSaveBill::saveWaitsForAnotherWorkstationWithinTheBound_data()
+{
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<int>("boundMs");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("another save holds the numbering 10 s") << 10'000 << DatabaseTarget().busyTimeoutMs << true;
+    QTest::newRow("held past the bound") << 4'000 << 1'000 << false;
+}
+
+// Another workstation holds the bill numbering in an open transaction; this one presses save.
+void TestSaveBill::saveWaitsForAnotherWorkstationWithinTheBound()
+{
+    QFETCH(int, holdMs);
+    QFETCH(int, boundMs);
+    QFETCH(bool, saved);
+
+    BillFixture f;
+    std::latch holding(2);
+    std::thread other([&] {
+        Database database(u"other"_s);
+        if (!database.open(f.t.target(), SchemaMigrations())) {
+            holding.arrive_and_wait();
+            return;
+        }
+        Transaction transaction(database.connection());
+        LockBillNumbering(database.connection(), kSaleBillType);
+        holding.arrive_and_wait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+        transaction.commit();
+    });
+    holding.arrive_and_wait();
+
+    DatabaseTarget target = f.t.target();
+    target.busyTimeoutMs = boundMs;
+    Database station(u"station"_s);
+    QVERIFY(station.open(target, SchemaMigrations()));
+    AppContext ctx = f.ctx;
+    ctx.database = &station;
+    SaleBill bill = f.bill(u"五金店"_s, {u"FXINGHAO=螺丝|FQTY=1"_s});
+    const SaveOutcome outcome = SaveBill(ctx, f.paras, bill);
+    other.join();
+
+    QCOMPARE(outcome.saved, saved);
+    QCOMPARE(storedRows(f.db()).size(), saved ? 1 : 0);
+    if (!saved) {
+        QCOMPARE(outcome.message, DatabaseError::userMessage(DatabaseError::Kind::Busy));
+        QCOMPARE(bill.header.billNo, u"provisional"_s); // the bill as typed, for the next try
+    }
 }
 
 void TestSaveBill::loadShowsTheStoredBill()

@@ -1,4 +1,5 @@
 #include "testhome.h"
+#include "schema/schemamigrations.h"
 
 #include "core/dataservices.h"
 #include "core/passwordhash.h"
@@ -27,7 +28,7 @@ private Q_SLOTS:
 static QStringList columnsOf(const QSqlDatabase &db, const QString &table)
 {
     QStringList names;
-    const QSqlRecord record = db.record(table);
+    const QSqlRecord record = ExecSql(db, u"select * from "_s + table + u" where 1=0"_s).record();
     for (int i = 0; i < record.count(); ++i)
         names << record.fieldName(i);
     return names;
@@ -36,18 +37,20 @@ static QStringList columnsOf(const QSqlDatabase &db, const QString &table)
 void TestDatabase::newDatabaseHoldsSchemaAndSeed()
 {
     TestHome t;
-    const QStringList tables = t.db().tables(QSql::AllTables);
+    // The server keeps names it was given without quotes in lower case.
+    QStringList tables = t.db().tables(QSql::AllTables);
+    for (QString &table : tables)
+        table = table.toLower();
     for (const char *table :
          {"cq_user", "cq_UserPermission", "cq_Module", "cq_ModulePermission", "pisysparameter", "piOperation",
           "picxGridsetting", "cq_doc_photo", "cqfriendhint", "cqcompanyinfo", "cqStockBillType", "cqsalebill",
           "cqorderbill", "cqsalequote", "picuslink", "piperlink", "cqproduct", "cqproductclass", "cqunit",
           "cqcolor", "cqpack", "cqdepartment", "cqstock", "cqstockplace", "cqprintpara", "cq_doc_template",
           "piNullPntTable"})
-        QVERIFY2(tables.contains(QLatin1String(table)), table);
-    const QStringList views = t.db().tables(QSql::Views);
+        QVERIFY2(tables.contains(QLatin1String(table).toString().toLower()), table);
     for (const char *view : {"pntSaleBill", "pntSaleBillNoPrice", "pntSaleBillNoPriceNoAmount", "pntTemplate"})
-        QVERIFY2(views.contains(QLatin1String(view)), view);
-    QCOMPARE(t.database().schemaVersion(), Database::currentSchemaVersion());
+        QVERIFY2(tables.contains(QLatin1String(view).toString().toLower()), view);
+    QCOMPARE(t.database().schemaVersion(), CurrentSchemaVersion());
 
     // The delivered administrator logs in with the empty password.
     QSqlQuery admin = ExecSql(t.db(), u"select FPassword,FValid,FIfAdmin from cq_user where FUserName=?"_s,
@@ -127,26 +130,29 @@ void TestDatabase::reopeningKeepsDataAndVersion()
     int users = 0;
     {
         Database database(u"first"_s);
-        QVERIFY(database.open(file));
+        QVERIFY(database.open(file, SchemaMigrations()));
         ExecSql(database.connection(), u"insert into cq_user(FUserName) values(?)"_s, {u"李四"_s});
         users = GetCount(database.connection(), u"cq_user"_s, u"FUserID"_s);
     }
     Database database(u"second"_s);
-    QVERIFY(database.open(file));
+    QVERIFY(database.open(file, SchemaMigrations()));
     QCOMPARE(GetCount(database.connection(), u"cq_user"_s, u"FUserID"_s), users);
-    QCOMPARE(database.schemaVersion(), Database::currentSchemaVersion());
+    QCOMPARE(database.schemaVersion(), CurrentSchemaVersion());
 }
 
 void TestDatabase::upgradeRunsEachStepOnceAndStopsAtAFailingStep()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(u"old.db"_s);
-    std::vector<Migration> steps = {{1, [](const QSqlDatabase &db) { ExecSql(db, u"create table a(x)"_s); }}};
+    std::vector<Migration> steps = {SchemaMigrations().front()};
     {
         Database database(u"v1"_s);
         QVERIFY(database.open(file, steps));
     }
-    steps.push_back({2, [](const QSqlDatabase &db) { ExecSql(db, u"insert into a values(2)"_s); }});
+    steps.push_back({2, [](const QSqlDatabase &db) {
+                         ExecSql(db, u"create table a(x)"_s);
+                         ExecSql(db, u"insert into a values(2)"_s);
+                     }});
     steps.push_back({3, [](const QSqlDatabase &db) {
                          ExecSql(db, u"insert into a values(3)"_s);
                          ExecSql(db, u"insert into missing values(3)"_s);
@@ -174,7 +180,7 @@ void TestDatabase::refusesAFileOfAnotherProgram()
         ExecSql(other.connection(), u"PRAGMA user_version=0"_s);
     }
     Database database(u"ours"_s);
-    QVERIFY(!database.open(file));
+    QVERIFY(!database.open(file, SchemaMigrations()));
 }
 
 void TestDatabase::transactionRollsBackUnlessCommitted()

@@ -44,8 +44,7 @@ QVariantList storedRow(const QSqlDatabase &db, int id)
 // Makes every update of the setting fail, to show what a failure half-way leaves behind.
 void failUpdatesOf(const QSqlDatabase &db, int id)
 {
-    ExecSql(db, u"create trigger fail_update before update on picxGridsetting when old.FItemID=%1 "
-                "begin select raise(abort, 'refused'); end"_s.arg(id));
+    FailInsideTheDatabase(db, u"picxGridsetting"_s, u"UPDATE"_s, u"old.FItemID=%1"_s.arg(id));
 }
 
 } // namespace
@@ -88,15 +87,18 @@ void TestGridSettings::gridSettingValuesRefusesNamesThatAreNotPlain()
 void TestGridSettings::queryFieldNames()
 {
     TestHome t;
-    QCOMPARE(QueryFieldNames(ExecSql(t.db(), u"select 1 as FQty, 'x' as fname"_s)), u"FQty,fname"_s);
-    QCOMPARE(QueryFieldNames(ExecSql(t.db(), u"update picxGridsetting set fwidth=fwidth where 0"_s)), QString());
+    // The server gives names written without quotes in lower case; the program compares them so.
+    QCOMPARE(QueryFieldNames(ExecSql(t.db(), u"select 1 as FQty, 'x' as fname"_s)).toLower(), u"fqty,fname"_s);
+    QCOMPARE(QueryFieldNames(ExecSql(t.db(), u"update picxGridsetting set fwidth=fwidth where 1=0"_s)), QString());
 }
 
 void TestGridSettings::listColumnsKeepCommasAndReadAlignment()
 {
     TestHome t;
+    // Files of the old program hold empty text in number columns; the server's columns cannot.
+    const QVariant noAlignment = t.onServer() ? QVariant(2) : QVariant(u""_s);
     addSettings(t.db(), {{900, 1, u"数量,件"_s, u"a"_s, 70, 1}, {901, 2, u"名称"_s, u"b"_s, 120, 2},
-                         {902, 3, u"单位"_s, u"c"_s, 40, u""_s}, {903, 4, u"备注"_s, u"d"_s, 0, 0}});
+                         {902, 3, u"单位"_s, u"c"_s, 40, noAlignment}, {903, 4, u"备注"_s, u"d"_s, 0, 0}});
     const QList<GridListColumn> columns = ReadGridListColumns(t.db(), kKey);
     QCOMPARE(columns.size(), 4);
     QCOMPARE(columns[0].caption, u"数量,件"_s);
@@ -111,6 +113,8 @@ void TestGridSettings::listColumnsKeepCommasAndReadAlignment()
 void TestGridSettings::listColumnsRefuseAnUnreadableWidth()
 {
     TestHome t;
+    if (t.onServer())
+        QSKIP("the server's number columns cannot hold empty text");
     addSettings(t.db(), {{900, 1, u"名称"_s, u"a"_s, u""_s}});
     QVERIFY_THROWS_EXCEPTION(DatabaseError, ReadGridListColumns(t.db(), kKey));
 }
@@ -184,7 +188,7 @@ void TestGridSettings::dialogSaveFailureStoresNothing()
     QCOMPARE(storedRow(t.db(), 900).first(), QVariant(80));
 
     rows[1].width = u"2O"_s; // a letter O typed for a zero
-    ExecSql(t.db(), u"drop trigger fail_update"_s);
+    StopFailing(t.db(), u"picxGridsetting"_s, u"UPDATE"_s);
     QVERIFY_THROWS_EXCEPTION(DatabaseError, SaveGridSettingRows(t.db(), rows));
     QCOMPARE(storedRow(t.db(), 900).first(), QVariant(80));
 }

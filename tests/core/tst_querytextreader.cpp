@@ -43,7 +43,7 @@ private Q_SLOTS:
 void TestQueryTextReader::valuesAsTexts()
 {
     TestHome t;
-    ExecSql(t.db(), u"create table vals(n integer, r real, s text)"_s);
+    ExecSql(t.db(), u"create table vals(k integer, n bigint, r double precision, s text)"_s);
     const QList<QVariantList> records = {
         {0, 0.0, u""_s},
         {1, 100.0, u"螺丝 M6"_s},
@@ -53,8 +53,8 @@ void TestQueryTextReader::valuesAsTexts()
         {7, 1e20, u"x"_s},
         {8, -3.25, u"y"_s},
     };
-    for (const QVariantList &record : records)
-        ExecSql(t.db(), u"insert into vals values(?,?,?)"_s, record);
+    for (int k = 0; k < records.size(); ++k)
+        ExecSql(t.db(), u"insert into vals values(?,?,?,?)"_s, QVariantList{k} + records[k]);
     const QList<QStringList> expected = {
         {u"0"_s, u"0"_s, u""_s},
         {u"1"_s, u"100"_s, u"螺丝 M6"_s},
@@ -65,14 +65,14 @@ void TestQueryTextReader::valuesAsTexts()
         {u"8"_s, u"-3.25"_s, u"y"_s},
     };
 
-    QSqlQuery direct = ExecSql(t.db(), u"select n, r, s from vals order by rowid"_s);
+    QSqlQuery direct = ExecSql(t.db(), u"select n, r, s from vals order by k"_s);
     QueryTextReader directReader(direct);
     QCOMPARE(directReader.fieldCount(), 3);
     QCOMPARE(readAll(directReader), expected);
     QVERIFY(!directReader.next()); // stays at the end instead of running the statement again
     QVERIFY(!direct.isActive());
 
-    QSqlQuery moved = ExecSql(t.db(), u"select n, r, s from vals order by rowid"_s);
+    QSqlQuery moved = ExecSql(t.db(), u"select n, r, s from vals order by k"_s);
     QVERIFY(moved.next());
     QueryTextReader movedReader(moved);
     QCOMPARE(readAll(movedReader), expected.mid(1));
@@ -81,7 +81,7 @@ void TestQueryTextReader::valuesAsTexts()
 void TestQueryTextReader::emptyResult()
 {
     TestHome t;
-    QSqlQuery query = ExecSql(t.db(), u"select FItemID, fshowname from picxGridsetting where 0"_s);
+    QSqlQuery query = ExecSql(t.db(), u"select FItemID, fshowname from picxGridsetting where 1=0"_s);
     QueryTextReader reader(query);
     QCOMPARE(reader.fieldCount(), 2);
     QVERIFY(!reader.next());

@@ -92,7 +92,9 @@ void TestPrintData::billTotalReadsStoredAmounts()
     PrintContext t;
     InsertBill(t.db(), 3, u"甲"_s, 3); // 1.5 + 3 + 4.5
     ExecSql(t.db(), u"update cqsalebill set famount=NULL where FEntryID=2"_s);
-    ExecSql(t.db(), u"update cqsalebill set famount='1,234.50' where FEntryID=3"_s);
+    // The old program's files hold amounts as text with thousands separators; the server's cannot.
+    ExecSql(t.db(), t.home.onServer() ? u"update cqsalebill set famount=1234.5 where FEntryID=3"_s
+                                 : u"update cqsalebill set famount='1,234.50' where FEntryID=3"_s);
     QCOMPARE(BillTotalAmount(t.db(), 3), 1236.0);
     QCOMPARE(BillTotalAmount(t.db(), 99), 0.0);
 }

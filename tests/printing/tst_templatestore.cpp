@@ -1,4 +1,5 @@
 #include "printfixtures.h"
+#include "schema/schemamigrations.h"
 
 #include "printing/templatejson.h"
 #include "printing/templatestore.h"
@@ -74,13 +75,13 @@ void TestTemplateStore::upgradeAddsTemplatesAndKeepsAFirmsOwn()
     const QString file = dir.filePath(u"merido.db"_s);
     {
         Database database(u"v1"_s);
-        QVERIFY(database.open(file, {Database::migrations().front()}));
+        QVERIFY(database.open(file, {SchemaMigrations().front()}));
         QCOMPARE(ListTemplates(database.connection(), 0).size(), 0);
         ExecSql(database.connection(),
                 u"insert into cq_doc_template(FName, FGongneng, FContent) values('送货单-a4', 103, 'own')"_s);
     }
     Database database(u"current"_s);
-    QVERIFY2(database.open(file), qPrintable(database.errorText()));
+    QVERIFY2(database.open(file, SchemaMigrations()), qPrintable(database.errorText()));
     QCOMPARE(ListTemplates(database.connection(), 0).size(), 4);
     QCOMPARE(GetFieldValue(database.connection(), u"cq_doc_template"_s, u"FContent"_s,
                            {u"where FName=?"_s, {u"送货单-A4"_s}}),

@@ -9,6 +9,7 @@
 #include "core/dataservices.h"
 #include "core/passwordhash.h"
 #include "core/settingfile.h"
+#include "widgets/elidedlabel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -174,7 +175,7 @@ void TestMainWindow::cancelledLoginEndsBeforeAnythingElse()
     QVERIFY(!f.child<QTimer>(u"TimerHint"_s)->isActive());
     QVERIFY(!f.window->connectionFailed());
     f.window.reset();
-    QVERIFY(!QFile::exists(f.t.home().settingFile()));
+    QCOMPARE(ReadSetting(f.t.home().settingFile(), u"DATA"_s, u"USERNAME"_s), QString());
 }
 
 void TestMainWindow::firstShowingFillsTheFrame()
@@ -189,7 +190,7 @@ void TestMainWindow::firstShowingFillsTheFrame()
     QVERIFY(f.child<QTimer>(u"TimerHint"_s)->isActive());
 
     QVERIFY(f.window->statusBar()->isVisible());
-    QCOMPARE(f.child<QLabel>(u"panel3"_s)->text(), QDir::toNativeSeparators(f.t.home().databaseFile()));
+    QCOMPARE(f.child<ElidedLabel>(u"panel3"_s)->fullText(), f.t.target().displayName());
     QCOMPARE(f.child<QLabel>(u"panel1"_s)->width(), 0);
 
     QWidget *panel = f.startPanel();
@@ -441,17 +442,17 @@ void TestMainWindow::statusBarChoiceSurvivesARestartAndStopsHints()
     Frame f;
     QVERIFY(f.start());
     QTimer *hints = f.child<QTimer>(u"TimerHint"_s);
-    QLabel *hint = f.child<QLabel>(u"panel2"_s);
-    const QString welcome = hint->text();
+    auto *hint = f.child<ElidedLabel>(u"panel2"_s);
+    const QString welcome = hint->fullText();
     hints->setInterval(5);
-    QTRY_VERIFY(hint->text() != welcome);
+    QTRY_VERIFY(hint->fullText() != welcome);
 
     f.window->runCommand(CommandId::ToggleStatusBar);
     QVERIFY(!f.window->statusBar()->isVisible());
     QCOMPARE(ReadSetting(f.t.home().settingFile(), u"FORMSHOW"_s, u"SHOWSTATUSBAR"_s), u"0"_s);
-    hint->setText(welcome);
+    hint->setFullText(welcome);
     QTest::qWait(50);
-    QCOMPARE(hint->text(), welcome); // no hint fetched while hidden
+    QCOMPARE(hint->fullText(), welcome); // no hint fetched while hidden
 
     f.dialogs.answers << true;
     f.window->close();

@@ -21,6 +21,8 @@ public:
     QStringList fileChoices;   // for openFile()/saveFile(); cancelled when empty
     QStringList selectedFilters; // what saveFile() reports as chosen filter; the first filter when empty
     QStringList inputs;        // for inputText(); cancelled when empty
+    QList<int> choices;        // for choose(); closed without a choice (-1) when empty
+    QStringList chosenAmong;   // the text of every choose() box
 
     struct FileRequest
     {
@@ -56,6 +58,12 @@ public:
             return false;
         *text = inputs.takeFirst();
         return true;
+    }
+
+    int choose(QWidget *, const QString &text, const QStringList &, Icon) override
+    {
+        chosenAmong << text;
+        return choices.isEmpty() ? -1 : choices.takeFirst();
     }
 
     QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last().text; }

@@ -220,7 +220,7 @@ void TestLogin::cancelLeavesTheDialogWithoutALogin()
     QVERIFY(!f.dialog.loginSucceeded());
     QVERIFY(!f.dialog.connectionFailed());
     QVERIFY(f.context.sys.UserID.isEmpty());
-    QVERIFY(!QFile::exists(f.t.home().settingFile()));
+    QCOMPARE(ReadSetting(f.t.home().settingFile(), u"DATA"_s, u"USERNAME"_s), QString());
 }
 
 void TestLogin::databaseThatCannotBeOpenedEndsTheLogin()
@@ -235,7 +235,8 @@ void TestLogin::databaseThatCannotBeOpenedEndsTheLogin()
     dialog.show();
     dialog.findChild<QPushButton *>(u"btnLogin"_s)->click();
 
-    QCOMPARE(dialogs.lastMessage(), u"连接账套失败！ "_s);
+    QVERIFY(dialogs.lastMessage().startsWith(u"连接账套失败！"_s));
+    QVERIFY(dialogs.lastMessage().contains(QDir::toNativeSeparators(context.home.databaseFile())));
     QCOMPARE(dialogs.messages.last().icon, Dialogs::Icon::Warning);
     QVERIFY(dialog.connectionFailed());
     QVERIFY(!dialog.loginSucceeded());

@@ -32,11 +32,11 @@ void addListSettings(const QSqlDatabase &db)
 
 QSqlQuery listQuery(const QSqlDatabase &db, const QString &where)
 {
-    ExecSql(db, u"create temp table if not exists items(fname text, fqty real, funit text)"_s);
+    ExecSql(db, u"create temp table if not exists items(k integer, fname text, fqty double precision, funit text)"_s);
     ExecSql(db, u"delete from items"_s);
-    ExecSql(db, u"insert into items values('螺丝 M6', 100.0, '个'), ('垫片', 12.5, null), ('弹簧', 3, '只')"_s);
+    ExecSql(db, u"insert into items values(1, '螺丝 M6', 100.0, '个'), (2, '垫片', 12.5, null), (3, '弹簧', 3, '只')"_s);
     return ExecSql(db, u"select "_s + GridSettingValues(db, kListKey, u"picxGridsetting"_s, u"ffieldname"_s)
-                           + u" from items "_s + where + u" order by rowid"_s);
+                           + u" from items "_s + where + u" order by k"_s);
 }
 
 Qt::Alignment alignmentAt(const DataGrid &grid, int col, int row)
@@ -140,7 +140,7 @@ void TestDataGrid::fillFromEmptyQueryLeavesOneEmptyRow()
     TestHome t;
     addListSettings(t.db());
     DataGrid grid;
-    QSqlQuery query = listQuery(t.db(), u"where 0"_s);
+    QSqlQuery query = listQuery(t.db(), u"where 1=0"_s);
     FillGridFromQuery(grid, query, t.db(), kListKey);
     QCOMPARE(grid.rowCount(), 2);
     QCOMPARE(grid.cell(2, 0), u"数量"_s);

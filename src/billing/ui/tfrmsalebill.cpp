@@ -5,7 +5,7 @@
 #include "core/appcontext.h"
 #include "core/database.h"
 #include "core/settingfile.h"
-#include "core/ui/tfrmgridsetting.h"
+#include "widgets/tfrmgridsetting.h"
 #include "printing/ui/billprinting.h"
 #include "printing/ui/reportoutput.h"
 #include "users/permission.h"

@@ -22,6 +22,7 @@ enum class CommandId
     Backup,
     Restore,
     ClearData,
+    MoveToServer,
     OnlineUpgrade,
     Exit,
     // 功能菜单 and the large buttons

@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "billing/ui/tfrmsalebill.h"
+#include "server/ui/tfrmmovetoserver.h"
 #include "shell/ui/tfrmabout.h"
 #include "shell/ui/tfrmdingzhi.h"
 #include "users/permission.h"
@@ -61,6 +62,14 @@ CommandTable commandTable()
         {.id = ClearData,
          .name = u"mniClearData"_s,
          .caption = u"清空内置数据(初始化)"_s,
+         .permission = adminOnly,
+         .opening = Modal,
+         .logFunction = kEnterFunction,
+         .logAfterClose = true,
+         .menu = MenuId::System},
+        {.id = MoveToServer,
+         .name = u"mniMoveToServer"_s,
+         .caption = u"迁移到数据库服务器"_s,
          .permission = adminOnly,
          .opening = Modal,
          .logFunction = kEnterFunction,
@@ -259,6 +268,7 @@ void attachWindows(CommandTable &table)
 {
     FindCommand(table, CommandId::NewSaleBill).window = ModalWindow<TfrmSaleBill>();
     FindCommand(table, CommandId::About).window = ModalWindow<TfrmAbout>();
+    FindCommand(table, CommandId::MoveToServer).window = ModalWindow<TfrmMoveToServer>();
     FindCommand(table, CommandId::CustomDevelopment).window = ModalWindow<TfrmDingZhi>();
     FindCommand(table, CommandId::OnlineHelp).action = openPage(kMakerHelpPage);
     FindCommand(table, CommandId::AboutUs).action = openPage(kMakerHomePage);

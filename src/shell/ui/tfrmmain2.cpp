@@ -10,6 +10,7 @@
 #include "core/settingfile.h"
 #include "core/sysparas.h"
 #include "widgets/dialogs.h"
+#include "widgets/elidedlabel.h"
 #include "widgets/pictures.h"
 #include "widgets/windowmarker.h"
 
@@ -117,7 +118,7 @@ bool TfrmMain2::start()
     m_started = true;
 
     const TSysParas &sys = m_context.sys;
-    m_panels[3]->setText(QDir::toNativeSeparators(m_context.home.databaseFile()));
+    m_panels[3]->setFullText(m_context.database->target().displayName());
     loadParameters();
     m_autoShowTimer->start();
     m_hintTimer->start();
@@ -293,14 +294,16 @@ void TfrmMain2::createStatusBar()
     bar->setObjectName(u"SB"_s);
     const int widths[] = {260, 0, 450, 50};
     for (int i = 0; i < 4; ++i) {
-        m_panels[i] = new QLabel(bar);
+        m_panels[i] = new ElidedLabel(bar);
         m_panels[i]->setObjectName(u"panel%1"_s.arg(i));
         m_panels[i]->setAlignment(Qt::AlignCenter);
         m_panels[i]->setMinimumWidth(widths[i]);
     }
     m_panels[0]->setFixedWidth(widths[0]);
     m_panels[2]->setFixedWidth(widths[2]);
-    m_panels[2]->setText(u"欢迎使用岚拓云票通，祝您工作愉快！"_s);
+    // A long hint ends in "…"; centred, it would lose both its ends.
+    m_panels[2]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_panels[2]->setFullText(u"欢迎使用岚拓云票通，祝您工作愉快！"_s);
     m_panels[3]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int i = 0; i < 3; ++i)
         bar->addWidget(m_panels[i]);
@@ -457,7 +460,7 @@ void TfrmMain2::hintTick()
     if (statusBar()->isHidden())
         return;
     try {
-        m_panels[2]->setText(PickFriendHint(m_context.db()));
+        m_panels[2]->setFullText(PickFriendHint(m_context.db()));
     } catch (const DatabaseError &) {
         // A hint is not worth an interruption.
     }

@@ -8,6 +8,7 @@
 #include <map>
 
 class QAction;
+class ElidedLabel;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -80,7 +81,7 @@ private:
     QWidget *m_pmain = nullptr;
     QWidget *m_apm = nullptr;
     QLabel *m_logo = nullptr;
-    std::array<QLabel *, 4> m_panels{};
+    std::array<ElidedLabel *, 4> m_panels{};
     QTimer *m_autoShowTimer;
     QTimer *m_hintTimer;
     // Two logins live for the whole run: the one made with the main window stays hidden, the other is

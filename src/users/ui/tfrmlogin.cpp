@@ -1,6 +1,8 @@
 #include "tfrmlogin.h"
 
 #include "users/login.h"
+#include "core/homedatabase.h"
+#include "schema/schemamigrations.h"
 #include "core/appcontext.h"
 #include "widgets/dialogs.h"
 #include "widgets/pictures.h"
@@ -139,13 +141,52 @@ bool TfrmLogin::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+// A used home whose database file is gone or empty is not a new firm: the clerk chooses between a
+// backup and, on explicit confirmation, a new empty database. Any other failure is only reported.
+bool TfrmLogin::connectDatabase()
+{
+    Database &database = *m_context.database;
+    const AppHome &home = m_context.home;
+    if (OpenHomeDatabase(database, home, SchemaMigrations()))
+        return true;
+    Dialogs &dialogs = *m_context.dialogs;
+    const QString where = HomeDatabaseTarget(home).displayName();
+    qWarning("database %s: %s", qPrintable(where), qPrintable(database.errorText()));
+    const QString text = u"连接账套失败！\n\n%1\n%2"_s.arg(database.errorText(), where);
+    const Database::Failure failure = database.failure();
+    if (failure != Database::Failure::Missing && failure != Database::Failure::Empty) {
+        dialogs.message(this, text, Dialogs::Icon::Warning);
+        return false;
+    }
+    for (;;) {
+        const int choice = dialogs.choose(this, text + u"\n\n可以从备份恢复账套，或新建一个空账套。"_s,
+                                          {u"从备份恢复(&R)…"_s, u"新建空账套(&N)"_s, u"退出(&X)"_s},
+                                          Dialogs::Icon::Warning);
+        if (choice == 0) {
+            const QString backup = dialogs.openFile(this, u"选择备份的账套文件"_s, home.root(),
+                                                    u"账套数据库 (*.db *.bak);;所有文件 (*)"_s);
+            if (backup.isEmpty())
+                continue;
+            if (RestoreHomeDatabaseFrom(database, home, backup, SchemaMigrations()))
+                return true;
+            dialogs.message(this, u"所选文件不能恢复为账套：%1"_s.arg(database.errorText()), Dialogs::Icon::Warning);
+        } else if (choice == 1) {
+            if (!dialogs.question(this, u"新建的空账套不含任何客户、产品和单据。确定要新建吗？"_s))
+                continue;
+            if (CreateNewHomeDatabase(database, home, SchemaMigrations()))
+                return true;
+            dialogs.message(this, u"新建账套失败：%1"_s.arg(database.errorText()), Dialogs::Icon::Warning);
+            return false;
+        } else {
+            return false;
+        }
+    }
+}
+
 void TfrmLogin::login()
 {
     Database &database = *m_context.database;
-    if (!database.open(m_context.home.databaseFile())) {
-        qWarning("database %s: %s", qPrintable(m_context.home.databaseFile()),
-                 qPrintable(database.errorText()));
-        m_context.dialogs->message(this, u"连接账套失败！ "_s, Dialogs::Icon::Warning);
+    if (!connectDatabase()) {
         m_connectionFailed = true;
         reject();
         return;

@@ -30,6 +30,7 @@ protected:
 private:
     void prepare();
     void login();
+    bool connectDatabase();
 
     AppContext &m_context;
     bool m_prepared = false;

@@ -1,7 +1,7 @@
 #include "fakedialogs.h"
 #include "testhome.h"
 
-#include "core/ui/tfrmgridsetting.h"
+#include "widgets/tfrmgridsetting.h"
 #include "widgets/datagrid.h"
 
 #include "core/appcontext.h"
@@ -157,12 +157,11 @@ void TestGridSettingDialog::failedSaveKeepsTheDialogOpen()
     Fixture f;
     f.show(QString());
     f.model->setData(f.model->index(0, Tfrmgridsetting::ColWidth), u"10"_s);
-    ExecSql(f.home.db(), u"create trigger refuse before update on picxGridsetting when old.FItemID=902 "
-                         "begin select raise(abort, 'refused'); end"_s);
+    FailInsideTheDatabase(f.home.db(), u"picxGridsetting"_s, u"UPDATE"_s, u"old.FItemID=902"_s);
     clickSave(f.dialog);
 
     QVERIFY(f.dialog.isVisible());
-    QVERIFY(f.dialogs.lastMessage().contains(u"refused"_s));
+    QCOMPARE(f.dialogs.lastMessage(), DatabaseError::userMessage(DatabaseError::Kind::Other));
     QCOMPARE(f.dialogs.messages.last().icon, Dialogs::Icon::Error);
     QVERIFY(f.dialog.findChild<QPushButton *>(u"btnsave"_s)->isEnabled());
     QCOMPARE(f.stored(900).at(1), QVariant(120));

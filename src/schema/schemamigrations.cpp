@@ -1,0 +1,34 @@
+#include "schemamigrations.h"
+
+#include "printing/templatestore.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The bill window offers the payment methods, salesmen, drivers and plates of earlier bills; on a
+// million lines each list is a full scan without an index of its own (0.9 s against 0.07 s).
+void indexBillChoiceColumns(const QSqlDatabase &db)
+{
+    for (const char16_t *column : {u"fpaystyle", u"fyewuyuan", u"fsiji", u"fchepai"}) {
+        const QString name = QString::fromUtf16(column);
+        ExecSql(db, u"CREATE INDEX IF NOT EXISTS ix_cqsalebill_%1 ON cqsalebill (%1)"_s.arg(name));
+    }
+}
+
+} // namespace
+
+const std::vector<Migration> &SchemaMigrations()
+{
+    static const std::vector<Migration> list = {
+        {1, CreateBaseSchema},
+        {2, InstallShippedTemplates},
+        {3, indexBillChoiceColumns},
+    };
+    return list;
+}
+
+int CurrentSchemaVersion()
+{
+    return SchemaMigrations().back().version;
+}

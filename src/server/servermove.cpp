@@ -1,0 +1,184 @@
+#include "servermove.h"
+
+#include "core/sqldialect.h"
+
+#include <QSqlField>
+#include <QSqlRecord>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString quoted(const QString &name)
+{
+    return u'"' + QString(name).replace(u'"', u"\"\""_s) + u'"';
+}
+
+qint64 rowCount(const QSqlDatabase &db, const QString &table)
+{
+    QSqlQuery query = ExecSql(db, u"SELECT count(*) FROM "_s + quoted(table));
+    return query.next() ? query.value(0).toLongLong() : 0;
+}
+
+// SQLite keeps whatever was written; the server's columns have types. Empty text in a number column
+// is a number not given (NULL); text in a picture column is its bytes.
+QVariant serverValue(const QVariant &value, QMetaType::Type type)
+{
+    if (value.isNull())
+        return QVariant();
+    switch (type) {
+    case QMetaType::Double:
+    case QMetaType::LongLong:
+    case QMetaType::Int: {
+        if (value.typeId() == QMetaType::QString) {
+            const QString text = value.toString().trimmed();
+            if (text.isEmpty())
+                return QVariant();
+            return type == QMetaType::Double ? QVariant(text.toDouble()) : QVariant(text.toLongLong());
+        }
+        return value;
+    }
+    case QMetaType::QByteArray:
+        return value.typeId() == QMetaType::QString ? QVariant(value.toString().toUtf8()) : value;
+    default:
+        return value.typeId() == QMetaType::QByteArray ? value : QVariant(value.toString());
+    }
+}
+
+struct ColumnPair
+{
+    QString source;
+    QString target;
+    QMetaType::Type type;
+};
+
+QList<ColumnPair> matchColumns(const QSqlRecord &source, const QSqlRecord &target)
+{
+    QList<ColumnPair> pairs;
+    for (int i = 0; i < source.count(); ++i) {
+        const QString name = source.fieldName(i);
+        for (int j = 0; j < target.count(); ++j) {
+            if (target.fieldName(j).compare(name, Qt::CaseInsensitive) == 0) {
+                pairs << ColumnPair{name, target.fieldName(j), QMetaType::Type(target.field(j).metaType().id())};
+                break;
+            }
+        }
+    }
+    return pairs;
+}
+
+} // namespace
+
+ServerMove::ServerMove(Database &source, const DatabaseTarget &server, const std::vector<Migration> &migrations)
+    : m_source(source), m_server(server), m_migrations(migrations)
+{
+}
+
+QStringList ServerMove::sourceTables() const
+{
+    QStringList tables;
+    const QStringList all = m_source.connection().tables(QSql::Tables);
+    for (const QString &table : all)
+        if (!table.startsWith(u"sqlite_"_s))
+            tables << table;
+    return tables;
+}
+
+bool ServerMove::run(const Progress &progress)
+{
+    m_error.clear();
+    m_counts.clear();
+    Database server(u"server-move"_s);
+    if (!server.connectOnly(m_server)) {
+        m_error = server.errorText();
+        return false;
+    }
+    if (!server.connection().tables(QSql::AllTables).isEmpty()) {
+        m_error = u"服务器上的数据库不是空的。请让管理员新建一个空数据库再迁移。"_s;
+        return false;
+    }
+    server.close();
+    if (!server.open(m_server, m_migrations, Database::OpenMode::CreateIfMissing)) {
+        m_error = server.errorText();
+        return false;
+    }
+    const QSqlDatabase to = server.connection();
+    try {
+        const QStringList tables = sourceTables();
+        qint64 total = 0;
+        for (const QString &table : tables) {
+            m_counts << TableCount{table, rowCount(m_source.connection(), table), 0};
+            total += m_counts.last().source;
+        }
+        Transaction transaction(to);
+        for (const QString &table : tables)
+            ExecSql(to, u"DELETE FROM "_s + table);
+        qint64 done = 0;
+        for (const QString &table : tables)
+            done = copyTable(to, table, done, total, progress);
+        SqlDialect::of(to).afterSchemaStep(to);
+        for (TableCount &count : m_counts) {
+            count.target = rowCount(to, count.table.toLower());
+            if (count.target != count.source)
+                throw DatabaseError(u"表 %1 的行数不一致：本机 %2 行，服务器 %3 行。"_s.arg(count.table)
+                                        .arg(count.source)
+                                        .arg(count.target));
+        }
+        transaction.commit();
+    } catch (const DatabaseError &error) {
+        m_error = error.text();
+        emptyServer(to);
+        return false;
+    }
+    return true;
+}
+
+qint64 ServerMove::copyTable(const QSqlDatabase &to, const QString &table, qint64 done, qint64 total,
+                             const Progress &progress)
+{
+    const QList<ColumnPair> columns = matchColumns(m_source.connection().record(table), to.record(table.toLower()));
+    if (columns.isEmpty())
+        return done;
+    QStringList sourceNames, targetNames;
+    for (const ColumnPair &column : columns) {
+        sourceNames << quoted(column.source);
+        targetNames << quoted(column.target);
+    }
+    // Many rows per statement: one round trip to the server carries up to about 2,000 values.
+    const int rowsPerStatement = std::max<int>(1, 2000 / int(columns.size()));
+    const QString oneRow = u"("_s + QStringList(columns.size(), u"?"_s).join(u',') + u")"_s;
+    const QString insertHead = u"INSERT INTO %1 (%2) VALUES "_s.arg(quoted(table.toLower()), targetNames.join(u','));
+
+    QSqlQuery rows = ExecSql(m_source.connection(), u"SELECT %1 FROM %2"_s.arg(sourceNames.join(u','), quoted(table)));
+    QVariantList values;
+    int pending = 0;
+    const auto flush = [&] {
+        if (pending == 0)
+            return;
+        ExecSql(to, insertHead + QStringList(pending, oneRow).join(u','), values);
+        done += pending;
+        values.clear();
+        pending = 0;
+        if (progress && !progress(done, total))
+            throw DatabaseError(u"迁移已取消，服务器上的数据库已清空。"_s);
+    };
+    while (rows.next()) {
+        for (int i = 0; i < columns.size(); ++i)
+            values << serverValue(rows.value(i), columns[i].type);
+        if (++pending == rowsPerStatement)
+            flush();
+    }
+    flush();
+    return done;
+}
+
+// A move that did not finish leaves nothing behind: the next try starts from an empty database again.
+void ServerMove::emptyServer(const QSqlDatabase &to)
+{
+    try {
+        ExecSql(to, u"DROP SCHEMA public CASCADE"_s);
+        ExecSql(to, u"CREATE SCHEMA public"_s);
+    } catch (const DatabaseError &) {
+        qWarning("the server database could not be emptied after a failed move");
+    }
+}
