@@ -1,5 +1,6 @@
 // Pinyin initials and full pinyin over 100,000 customer and product names, as the bulk "rebuild
-// pinyin codes" commands compute them.
+// pinyin codes" commands compute them; and one keystroke of a pinyin search over 50,000 customers.
+#include "billing/billlists.h"
 #include "core/chinesetext.h"
 
 #include <benchmark/benchmark.h>
@@ -118,8 +119,47 @@ void BM_FullPinyin(benchmark::State &state)
     RunOverNames<&FullPinyinDefault>(state);
 }
 
+constexpr int kCustomerCount = 50000;
+
+// What a clerk types: initials that many names match, a whole name's pinyin, and letters no name
+// spells (the whole list is walked).
+const QStringList kTyped = {u"GZ"_s, u"CHONGQINGHUAXING"_s, u"QXZV"_s};
+
+// One keystroke: the matcher asked about every name.
+void BM_PinyinMatcher(benchmark::State &state)
+{
+    const QStringList names = Names().mid(0, kCustomerCount);
+    const QString &typed = kTyped.at(state.range(0));
+    PinyinMatches(names.first(), typed); // builds the lookup tables outside the timed loop
+    for (auto _ : state) {
+        const PinyinMatcher matcher(typed);
+        int found = 0;
+        for (const QString &name : names)
+            found += matcher.matches(name) ? 1 : 0;
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetLabel(typed.toStdString());
+    state.SetItemsProcessed(state.iterations() * names.size());
+}
+
+// One keystroke in the sale bill's customer field: the columns first, then the pinyin of the names.
+void BM_SearchCustomerList(benchmark::State &state)
+{
+    QList<CustomerListRow> rows;
+    for (int i = 0; i < kCustomerCount; ++i) {
+        const QString &name = Names().at(i);
+        rows.append({QString::number(i), u"C%1"_s.arg(i), name, u"1380000%1"_s.arg(i),
+                     u"广州天河路%1号"_s.arg(i), FullPinyin(name)});
+    }
+    const QString &typed = kTyped.at(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SearchCustomerList(rows, typed));
+    state.SetLabel(typed.toStdString());
+}
+
 } // namespace
 
 BENCHMARK(BM_PinyinInitials)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPinyin)->Unit(benchmark::kMillisecond);
-
+BENCHMARK(BM_PinyinMatcher)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchCustomerList)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

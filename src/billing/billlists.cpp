@@ -1,6 +1,7 @@
 #include "billing/billlists.h"
 
 #include "billing/salebill.h"
+#include "core/chinesetext.h"
 #include "core/database.h"
 #include "core/sysparas.h"
 
@@ -31,6 +32,10 @@ int SearchCustomerList(const QList<CustomerListRow> &rows, const QString &text)
         for (int row = 0; row < rows.size(); ++row)
             if ((rows[row].*field).trimmed().toUpper().contains(wanted))
                 return row;
+    const PinyinMatcher pinyin(wanted);
+    for (int row = 0; row < rows.size(); ++row)
+        if (pinyin.matches(rows[row].name))
+            return row;
     return -1;
 }
 

@@ -26,14 +26,16 @@ QList<CustomerListRow> LoadCustomerList(const QSqlDatabase &db);
 
 // The row the typed text selects: the trimmed text, ignoring letter case, is looked for as part of the
 // code of every row, then of every name, phone, address and full pinyin, in that order of columns and
-// top to bottom within a column; the first hit wins. -1 when nothing contains it. An empty text
+// top to bottom within a column; the first hit wins. Failing that, the first name the text spells in
+// pinyin (PinyinMatcher: any reading of a polyphonic character, whole syllables or initials, so
+// customers without a stored full pinyin are found too). -1 when nothing matches. An empty text
 // selects the first row.
 int SearchCustomerList(const QList<CustomerListRow> &rows, const QString &text);
 
 // The header labels of the bill window as "单据标题文字设置" left them.
 struct BillHeaderLabel
 {
-    int colId = 0;     // which label: 1 to 25 as the window numbers them
+    int colId = 0; // which label: 1 to 25 as the window numbers them
     QString text;
     QString fontName;  // "TAHOMA" when none is stored
     QString colorName; // a Delphi colour name: "cl" + the stored colour, "clBLACK" when none

@@ -6,7 +6,9 @@
 #include <QStringView>
 #include <QtDebug>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <iconv.h>
@@ -150,6 +152,10 @@ struct TextTables
     std::vector<std::uint16_t> gbk;      // code page 936 form of every BMP code point
     std::vector<char> initial;           // pinyin initial of every BMP code point, or 0
     std::vector<QString> upperSyllables; // kSyllables in capitals
+    // Every reading a search accepts for each BMP code point c: the syllable indices
+    // searchReadings[searchBegin[c]] up to searchReadings[searchBegin[c + 1]], stored one first.
+    std::vector<std::uint32_t> searchBegin;
+    std::vector<std::uint16_t> searchReadings;
 };
 
 std::vector<std::uint16_t> BuildGbkTable()
@@ -185,6 +191,29 @@ std::vector<char> BuildInitialTable(const std::vector<std::uint16_t> &gbk)
     return initial;
 }
 
+void BuildSearchReadings(TextTables &t)
+{
+    const PinyinTables::OtherReading *othersBegin = PinyinTables::kOtherReadings;
+    const PinyinTables::OtherReading *othersEnd = othersBegin + PinyinTables::kOtherReadingCount;
+    const auto byCode = [](const PinyinTables::OtherReading &reading, std::uint16_t code) {
+        return reading.gbk < code;
+    };
+    t.searchBegin.resize(kCodePointCount + 1);
+    for (int c = 0; c < kCodePointCount; ++c) {
+        t.searchBegin[c] = static_cast<std::uint32_t>(t.searchReadings.size());
+        const std::uint16_t code = t.gbk[c];
+        if (code < 0x100)
+            continue;
+        if (const std::uint16_t stored =
+                PinyinTables::kGbkSyllable[PinyinTables::GbkIndex(code >> 8, code & 0xFF)])
+            t.searchReadings.push_back(stored);
+        for (auto other = std::lower_bound(othersBegin, othersEnd, code, byCode);
+             other != othersEnd && other->gbk == code; ++other)
+            t.searchReadings.push_back(other->syllable);
+    }
+    t.searchBegin[kCodePointCount] = static_cast<std::uint32_t>(t.searchReadings.size());
+}
+
 const TextTables &Tables()
 {
     static const TextTables tables = [] {
@@ -194,6 +223,7 @@ const TextTables &Tables()
         t.upperSyllables.reserve(PinyinTables::kSyllableCount);
         for (int i = 0; i < PinyinTables::kSyllableCount; ++i)
             t.upperSyllables.push_back(QString::fromLatin1(PinyinTables::kSyllables[i]).toUpper());
+        BuildSearchReadings(t);
         return t;
     }();
     return tables;
@@ -257,6 +287,30 @@ void AppendPinyinOfDoubleByte(const TextTables &tables, int lead, int trail, QSt
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Matching typed pinyin
+
+char AsciiUpper(char16_t c)
+{
+    return static_cast<char>(c >= u'a' && c <= u'z' ? c - (u'a' - u'A') : c);
+}
+
+// Bits first to first + count - 1.
+std::uint64_t BitRun(int first, int count)
+{
+    return ((std::uint64_t{1} << count) - 1) << first;
+}
+
+// How many typed letters from position `from` on agree with the start of the syllable.
+int CommonPrefix(const QString &syllable, const QByteArray &typed, int from)
+{
+    const int limit = std::min(int(syllable.size()), int(typed.size()) - from);
+    int length = 0;
+    while (length < limit && syllable.at(length).unicode() == char16_t(typed.at(from + length)))
+        ++length;
+    return length;
+}
+
 } // namespace
 
 QString AmountToCapitals(double amount)
@@ -304,6 +358,61 @@ QString FullPinyin(const QString &text, int maxLength)
     }
     result.truncate(limit);
     return result;
+}
+
+PinyinMatcher::PinyinMatcher(const QString &typed)
+{
+    for (const QChar c : typed) {
+        if (c.isSpace())
+            continue;
+        if (c.unicode() >= 0x80 || !IsAsciiLetterOrDigit(c.unicode()) || m_typed.size() == kMaxTypedLetters) {
+            m_usable = false;
+            return;
+        }
+        m_typed += AsciiUpper(c.unicode());
+    }
+}
+
+// A bit set of the typed positions reached, walking the name: bit p means the typed letters before
+// p are spelled by a run of characters ending at the last one read. Every character may also start
+// a run (position 0), and each reading of it extends a run by any of the letters it agrees with.
+bool PinyinMatcher::matches(QStringView name) const
+{
+    const int typedLength = int(m_typed.size());
+    if (!m_usable || typedLength == 0)
+        return m_usable;
+    const TextTables &tables = Tables();
+    const std::uint64_t complete = std::uint64_t{1} << typedLength;
+    std::uint64_t reached = 0;
+    for (const QChar c : name) {
+        const char16_t code = c.unicode();
+        const std::uint32_t readingsBegin = tables.searchBegin[code];
+        const std::uint32_t readingsEnd = tables.searchBegin[code + 1];
+        const bool latin = code < 0x80 && IsAsciiLetterOrDigit(code);
+        if (!latin && readingsBegin == readingsEnd)
+            continue; // blanks, punctuation and characters without a reading
+        std::uint64_t next = 0;
+        for (std::uint64_t starts = reached | 1; starts != 0; starts &= starts - 1) {
+            const int from = std::countr_zero(starts);
+            if (latin) {
+                if (m_typed.at(from) == AsciiUpper(code))
+                    next |= BitRun(from + 1, 1);
+                continue;
+            }
+            for (std::uint32_t r = readingsBegin; r < readingsEnd; ++r)
+                next |= BitRun(from + 1,
+                               CommonPrefix(tables.upperSyllables[tables.searchReadings[r]], m_typed, from));
+        }
+        if (next & complete)
+            return true;
+        reached = next;
+    }
+    return false;
+}
+
+bool PinyinMatches(const QString &name, const QString &typed)
+{
+    return PinyinMatcher(typed).matches(name);
 }
 
 QByteArray ToCodePage936(const QString &text)

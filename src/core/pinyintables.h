@@ -23,8 +23,19 @@ constexpr int GbkIndex(int lead, int trail)
 extern const int kSyllableCount;
 extern const char *const kSyllables[];
 
-// Syllable index (into kSyllables) of the character of each GBK double-byte code, at GbkIndex().
+// Syllable index (into kSyllables) of the character of each GBK double-byte code, at GbkIndex(): the
+// reading full pinyin writes.
 extern const std::uint16_t kGbkSyllable[kGbkCodeCount];
+
+// The further standard readings of the polyphonic characters, sorted by GBK code; a code appears
+// once per further reading.
+struct OtherReading
+{
+    std::uint16_t gbk;      // lead << 8 | trail
+    std::uint16_t syllable; // index into kSyllables
+};
+extern const int kOtherReadingCount;
+extern const OtherReading kOtherReadings[];
 
 // The GB2312 second-level characters and a few more, sorted by code point, and the letter of each
 // (same position): lower case, or upper case for the characters written with a capital.

@@ -55,6 +55,7 @@ void TestBillLists::searchCustomers_data()
     QTest::newRow("part of a name") << u"三"_s << 1;
     QTest::newRow("phone") << u"5566"_s << 0;
     QTest::newRow("address") << u"上海"_s << 2;
+    QTest::newRow("initials through the name") << u"zs"_s << 1;
     QTest::newRow("nothing matches") << u"XYZ"_s << -1;
     QTest::newRow("wildcards are plain characters") << u"%"_s << -1;
     QTest::newRow("empty text selects the first row") << u""_s << 0;

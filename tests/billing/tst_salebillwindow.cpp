@@ -81,6 +81,7 @@ private Q_SLOTS:
     void unsavedBillIsNotPrinted();
     void incompleteColumnFocusesItsCell();
     void customerListFollowsTheText();
+    void customerFoundByAnyPinyinReading();
     void headerHeightsAreKept();
     void statusCommandsOnASavedBill();
 };
@@ -254,6 +255,27 @@ void TestSaleBillWindow::customerListFollowsTheText()
     // The list hides once neither the field nor the list has the focus.
     window.findChild<QLineEdit *>(u"edzbbillno"_s)->setFocus();
     QTRY_VERIFY(!window.customerList()->isVisible());
+}
+
+// 成都五金 was recorded by a bill and has no full pinyin; 重庆机电 has ZHONGQING stored, while people
+// say CHONGQING. Both are found by what the clerk types.
+void TestSaleBillWindow::customerFoundByAnyPinyinReading()
+{
+    WindowFixture w;
+    const QString customer = u"insert into picuslink(FItemID,FParentID,FName,FQUANPIN) values(?,1,?,?)"_s;
+    ExecSql(w.f.db(), customer, {5, u"成都五金"_s, u""_s});
+    ExecSql(w.f.db(), customer, {6, u"重庆机电"_s, u"ZHONGQINGJIDIAN"_s});
+    TfrmSaleBill &window = w.open();
+    const QList<std::pair<QString, QString>> cases = {
+        {u"CHENGDU"_s, u"成都五金"_s}, {u"chongqing"_s, u"重庆机电"_s}, {u"CQ"_s, u"重庆机电"_s}};
+    for (const auto &[typed, name] : cases) {
+        window.customerEdit()->setFocus();
+        window.customerEdit()->selectAll();
+        WindowFixture::type(typed);
+        QVERIFY2(window.customerList()->isVisible(), qPrintable(typed));
+        WindowFixture::key(Qt::Key_Return);
+        QCOMPARE(window.customerEdit()->text(), name);
+    }
 }
 
 void TestSaleBillWindow::headerHeightsAreKept()

@@ -23,6 +23,8 @@ private slots:
     void fullPinyin();
     void fullPinyinMaxLength_data();
     void fullPinyinMaxLength();
+    void pinyinMatcher_data();
+    void pinyinMatcher();
 };
 
 void TestChineseText::amountToCapitals_data()
@@ -110,7 +112,8 @@ void TestChineseText::pinyinInitialsUpperCaseList()
 }
 
 // Every GB2312 hanzi (rows B0-F7), decoded from its code independently of the library: its initial
-// is a letter, upper case in the first level, and the letter its full pinyin starts with.
+// is a letter, upper case in the first level, where it is also the letter its full pinyin starts
+// with. (Some second-level initials keep an older reading than full pinyin: 豉 S, DOUCHI.)
 void TestChineseText::gb2312InitialsAgreeWithFullPinyin()
 {
     iconv_t cd = iconv_open("UTF-16LE", "GBK");
@@ -131,8 +134,10 @@ void TestChineseText::gb2312InitialsAgreeWithFullPinyin()
             const QString context =
                 c + u' ' + QString::number(lead * 256 + trail, 16) + u' ' + initial + u' ' + full;
             QVERIFY2(!full.isEmpty() && initial.size() == 1, qPrintable(context));
-            QVERIFY2(lead < 0xD8 ? initial.at(0).isUpper() : true, qPrintable(context));
-            QVERIFY2(initial.at(0).toUpper() == full.at(0), qPrintable(context));
+            if (lead < 0xD8) {
+                QVERIFY2(initial.at(0).isUpper(), qPrintable(context));
+                QVERIFY2(initial.at(0) == full.at(0), qPrintable(context));
+            }
             ++checked;
         }
     }
@@ -157,6 +162,17 @@ void TestChineseText::fullPinyin_data()
     QTest::newRow("reading of a first-level polyphone") << u"长城曾"_s << u"CHANGCHENGZENG"_s;
     QTest::newRow("second level") << u"婧鑫"_s << u"JINGXIN"_s;
     QTest::newRow("GBK extension") << u"張"_s << u"ZHANG"_s;
+    // Polyphones and characters whose first listed reading is a particle, literary or outdated one
+    // take the reading of nouns and names.
+    QTest::newRow("佛山") << u"佛山"_s << u"FOSHAN"_s;
+    QTest::newRow("房地产") << u"房地产"_s << u"FANGDICHAN"_s;
+    QTest::newRow("岚拓") << u"岚拓"_s << u"LANTUO"_s;
+    QTest::newRow("地板砖") << u"地板砖"_s << u"DIBANZHUAN"_s;
+    QTest::newRow("帧") << u"帧"_s << u"ZHEN"_s;
+    QTest::newRow("豆豉") << u"豆豉"_s << u"DOUCHI"_s;
+    QTest::newRow("类似") << u"类似"_s << u"LEISI"_s;
+    QTest::newRow("嗲") << u"嗲"_s << u"DIA"_s;
+    QTest::newRow("目的 着装 桔子 缪") << u"目的着装桔子缪"_s << u"MUDIZHUOZHUANGJUZIMIAO"_s;
     QTest::newRow("symbols and unrepresentable dropped") << u"※€、😀한¥"_s << QString();
 }
 
@@ -187,6 +203,50 @@ void TestChineseText::fullPinyinMaxLength()
     QCOMPARE(FullPinyin(text, maxLength), expected);
     if (maxLength == 255)
         QCOMPARE(FullPinyin(text), expected);
+}
+
+void TestChineseText::pinyinMatcher_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("found");
+
+    // Any standard reading of a polyphone, whichever one full pinyin stores.
+    QTest::newRow("成都 full") << u"成都五金"_s << u"CHENGDU"_s << true;
+    QTest::newRow("重庆 chong") << u"重庆机电"_s << u"CHONGQING"_s << true;
+    QTest::newRow("重庆 zhong") << u"重庆机电"_s << u"ZHONGQING"_s << true;
+    QTest::newRow("重庆 initials") << u"重庆机电"_s << u"CQ"_s << true;
+    QTest::newRow("长沙 chang") << u"长沙"_s << u"CHANGSHA"_s << true;
+    QTest::newRow("长沙 zhang") << u"长沙"_s << u"ZHANGSHA"_s << true;
+    QTest::newRow("银行 hang") << u"工商银行"_s << u"YINHANG"_s << true;
+    QTest::newRow("银行 initials") << u"工商银行"_s << u"YH"_s << true;
+    QTest::newRow("佛山 old reading") << u"佛山"_s << u"FUSHAN"_s << true;
+    QTest::newRow("u-umlaut as v") << u"吕布"_s << u"LVB"_s << true;
+    // Whole syllables, initials and beginnings mixed, anywhere in the name, in any case.
+    QTest::newRow("mixed") << u"重庆机电"_s << u"cqjidian"_s << true;
+    QTest::newRow("while typing") << u"成都五金"_s << u"CHENGD"_s << true;
+    QTest::newRow("zh as initial") << u"张三"_s << u"ZHS"_s << true;
+    QTest::newRow("inside the name") << u"广州成都五金"_s << u"CDWJ"_s << true;
+    QTest::newRow("blanks typed") << u"重庆机电"_s << u" chong qing "_s << true;
+    QTest::newRow("latin and digits, punctuation skipped") << u"A-1 五金(店)"_s << u"A1WJD"_s << true;
+    QTest::newRow("empty typed text") << u"重庆"_s << u""_s << true;
+    // What must not match.
+    QTest::newRow("characters not adjacent") << u"成都五金"_s << u"CW"_s << false;
+    QTest::newRow("middle of a syllable") << u"重庆"_s << u"HONGQING"_s << false;
+    QTest::newRow("letters left over") << u"重庆"_s << u"CHONGQINGX"_s << false;
+    QTest::newRow("no such reading") << u"成都"_s << u"SHENGDU"_s << false;
+    QTest::newRow("chinese typed") << u"重庆"_s << u"重庆"_s << false;
+    QTest::newRow("empty name") << u""_s << u"C"_s << false;
+    QTest::newRow("longer than the limit") << u"张"_s.repeated(20) << u"ZHANG"_s.repeated(13) << false;
+    QTest::newRow("at the limit") << u"张"_s.repeated(70) << u"Z"_s.repeated(63) << true;
+}
+
+void TestChineseText::pinyinMatcher()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(bool, found);
+    QCOMPARE(PinyinMatches(name, typed), found);
 }
 
 QTEST_APPLESS_MAIN(TestChineseText)
