@@ -3,6 +3,9 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
 
 void WidgetDialogs::message(QWidget *parent, const QString &text, Icon icon)
 {
@@ -10,10 +13,18 @@ void WidgetDialogs::message(QWidget *parent, const QString &text, Icon icon)
     box.setWindowTitle(kMessageTitle);
     box.setText(text);
     switch (icon) {
-    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case Icon::Information: box.setIcon(QMessageBox::Information); break;
-    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case Icon::Error: box.setIcon(QMessageBox::Critical); break;
+    case Icon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
     }
     box.exec();
 }
@@ -25,7 +36,22 @@ bool WidgetDialogs::question(QWidget *parent, const QString &text)
     return box.exec() == QMessageBox::Yes;
 }
 
-QString WidgetDialogs::openFile(QWidget *parent, const QString &title, const QString &folder, const QString &filter)
+Dialogs::SaveChoice WidgetDialogs::askSave(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, kMessageTitle, text, QMessageBox::NoButton, parent);
+    QPushButton *save = box.addButton(u"保存"_s, QMessageBox::AcceptRole);
+    QPushButton *discard = box.addButton(u"不保存"_s, QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(u"取消"_s, QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return SaveChoice::Save;
+    return box.clickedButton() == discard ? SaveChoice::Discard : SaveChoice::Cancel;
+}
+
+QString WidgetDialogs::openFile(QWidget *parent, const QString &title, const QString &folder,
+                                const QString &filter)
 {
     return QFileDialog::getOpenFileName(parent, title, folder, filter);
 }
