@@ -114,6 +114,8 @@ void TestSaleBillDay::clerksDay()
     w.type(u"69001234"_s);
     QTRY_COMPARE(w.cell(3, u"FXINGHAO"_s), u"扳手"_s);
     QCOMPARE(w.edit(u"edtiaoma"_s)->text(), QString());
+    window.activateWindow(); // offscreen, as above
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(QApplication::focusWidget(), w.edit(u"edtiaoma"_s));
     QCOMPARE(w.cell(3, u"FPRICE"_s), u"35.8"_s);
     QCOMPARE(w.cell(3, u"FQTY"_s), u"2.00"_s);
