@@ -6,6 +6,9 @@
 #include "billing/billparas.h"
 #include "billing/billstore.h"
 #include "billing/linearithmetic.h"
+#include "billing/pickers.h"
+#include "billing/pricefill.h"
+#include "billing/productfill.h"
 #include "core/appcontext.h"
 #include "core/dataservices.h"
 #include "core/sysparas.h"
@@ -191,9 +194,9 @@ void BM_CellEdit200Lines(benchmark::State &state)
 }
 BENCHMARK(BM_CellEdit200Lines)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Numbering on the million-row table in style state.range(0), on a day inside the generated bills:
-// style 5 looks through the month's generated rows (about 43,000); styles 6 and 9 find no series, as the
-// generated numbers carry no day and no customer code; style 1 reads the latest bill.
+// Numbering on the million-row table in style state.range(0), on a day inside the generated bills: the
+// styles with a period read the period's greatest number from the bill-number index (the month of
+// style 5 holds about 43,000 generated rows); styles 1 and 4 read the latest bill; 7 and 8 read nothing.
 void BM_MakeBillNo(benchmark::State &state)
 {
     Workstation station(u"bench-number"_s, BenchDatabaseFile());
@@ -211,7 +214,7 @@ void BM_MakeBillNo(benchmark::State &state)
         }
     }
 }
-BENCHMARK(BM_MakeBillNo)->Arg(1)->Arg(5)->Arg(6)->Arg(9)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MakeBillNo)->DenseRange(1, 10)->Unit(benchmark::kMicrosecond);
 
 // The items of one header combo box (distinct payment styles) when the window opens.
 void BM_DistinctBillValues(benchmark::State &state)
@@ -223,5 +226,85 @@ void BM_DistinctBillValues(benchmark::State &state)
         benchmark::DoNotOptimize(DistinctBillValues(station.db(), u"fpaystyle"_s));
 }
 BENCHMARK(BM_DistinctBillValues)->Unit(benchmark::kMillisecond);
+
+// The latest bill line of the generated data: a product and a customer who bought it.
+struct SoldProduct
+{
+    QString customer, name, specification, code;
+};
+SoldProduct LatestSoldProduct(const Workstation &station)
+{
+    QSqlQuery query =
+        ExecSql(station.db(), u"select s.fcs,s.fxinghao,s.fguige,p.FBianma from cqsalebill s join cqproduct p"
+                              " on p.FXinghao=s.fxinghao and p.FGuige=s.fguige"
+                              " order by s.FInterID desc limit 1"_s);
+    query.next();
+    return {query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+            query.value(3).toString()};
+}
+
+// One price lookup on the million-row table, per price source: 0 出厂价, 1 销售价1, 2 最近该产品售价,
+// 3 最近该客户售价, 4 客户关联产品价格, 5 最近该客户售价 for a customer who never bought the product (all
+// the product's lines are looked at), 6 the second-unit price.
+void BM_GetPrice(benchmark::State &state)
+{
+    Workstation station(u"bench-price"_s, BenchDatabaseFile());
+    if (!station.ready())
+        return state.SkipWithError("bench database could not be opened");
+    const SoldProduct sold = LatestSoldProduct(station);
+    const QStringList sources{u"出厂价"_s,         u"销售价1"_s,          u"最近该产品售价"_s,
+                              u"最近该客户售价"_s, u"客户关联产品价格"_s, u"最近该客户售价"_s};
+    const int which = static_cast<int>(state.range(0));
+    const QString customer = which == 5 ? u"从未买过的客户"_s : sold.customer;
+    for (auto _ : state) {
+        if (which == 6)
+            benchmark::DoNotOptimize(GetLastPrice2(station.db(), sold.name, sold.specification));
+        else
+            benchmark::DoNotOptimize(
+                GetPrice(station.db(), sources[which], sold.name, sold.specification, customer));
+    }
+}
+BENCHMARK(BM_GetPrice)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+
+// A code typed into a line: the product, its price from the customer's last price, the amounts and
+// the totals of a 20-line bill.
+void BM_ProductFillLine(benchmark::State &state)
+{
+    Workstation station(u"bench-fill"_s, BenchDatabaseFile());
+    if (!station.ready())
+        return state.SkipWithError("bench database could not be opened");
+    const SoldProduct sold = LatestSoldProduct(station);
+    station.ctx.sys.AutoFillPrice = u"1"_s;
+    station.ctx.sys.PriceSource = u"最近该客户售价"_s;
+    station.ctx.sys.PRICEZHEKOU = u"0"_s;
+    const LineRules rules = LineRules::fromSysParas(station.ctx.sys);
+    SaleBill bill = ProductBill(station, 20);
+    bill.header.customer = sold.customer;
+    for (auto _ : state) {
+        bill.setCell(10, u"FBIANMA"_s, sold.code);
+        if (!ProductCodeEntered(station.db(), station.ctx.sys, rules, bill, 10).toQuantity)
+            return state.SkipWithError("product not found by its code");
+    }
+}
+BENCHMARK(BM_ProductFillLine)->Unit(benchmark::kMicrosecond);
+
+// The product picker's search with two words over 50,000 products.
+void BM_PickerSearch(benchmark::State &state)
+{
+    Workstation station(u"bench-picker"_s, BenchDatabaseFile({200, 50'000, 1'000}));
+    if (!station.ready())
+        return state.SkipWithError("bench database could not be opened");
+    const SoldProduct sold = LatestSoldProduct(station);
+    const QString words = sold.name.left(1) + u' ' + sold.specification.left(2);
+    const QStringList fields = PickerFields(station.db(), u"cqproduct"_s);
+    int found = 0;
+    for (auto _ : state) {
+        QSqlQuery rows = ProductPickerRows(station.db(), fields, 0, words);
+        for (found = 0; rows.next(); ++found) {
+        }
+    }
+    state.counters["found"] = found;
+}
+BENCHMARK(BM_PickerSearch)->Unit(benchmark::kMillisecond);
 
 } // namespace

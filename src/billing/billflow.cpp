@@ -10,12 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int defaultRowCount(const TSysParas &sys)
-{
-    const int rows = sys.DefRowCount.trimmed().toInt();
-    return rows > 0 ? rows : 2;
-}
-
 QString newNumber(const AppContext &ctx, const QString &customerCode)
 {
     return MakeBillNo(ctx.db(), ctx.sys, *ctx.clock, kSaleBillType, customerCode);
@@ -92,7 +86,7 @@ void StartNewBill(const AppContext &ctx, SaleBill &bill, NewBillOccasion occasio
 {
     const bool command = occasion == NewBillOccasion::NewCommand;
     const QString number = newNumber(ctx, command ? CustomerCodeOf(ctx.db(), ctx.sys.DefaultCS) : QString());
-    SaleBill fresh(bill.columns(), defaultRowCount(ctx.sys));
+    SaleBill fresh(bill.columns(), DefaultLineCount(ctx.sys));
     fresh.header.billNo = number;
     fresh.header.date = ctx.clock->today();
     fresh.header.maker = ctx.sys.UserName;
@@ -129,6 +123,12 @@ bool ApplyCustomerEntered(const AppContext &ctx, SaleBill &bill, bool editing)
     else if (ctx.sys.CSINFOSOURCE == u"最近单据")
         fillFromLatestBill(db, bill.header, customer);
     return true;
+}
+
+int DefaultLineCount(const TSysParas &sys)
+{
+    // The row count counts the grid's caption row too.
+    return std::max(1, sys.DefRowCount.trimmed().toInt() - 1);
 }
 
 QString StoredBillStatus(const QSqlDatabase &db, qint64 interId)

@@ -9,6 +9,7 @@
 #include <optional>
 
 struct AppContext;
+struct TSysParas;
 
 // The moments a new bill starts.
 enum class NewBillOccasion
@@ -31,6 +32,9 @@ void CopyBill(const AppContext &ctx, SaleBill &bill);
 // filled from the source "自动填充的客户资料来源" names. Returns whether the bill changed.
 // Throws as StartNewBill.
 bool ApplyCustomerEntered(const AppContext &ctx, SaleBill &bill, bool editing);
+
+// The lines of a new bill: "默认单据行数" counts the grid's caption row, and a bill has one line at least.
+int DefaultLineCount(const TSysParas &sys);
 
 // The status stored for the bill, trimmed; empty for an unknown id.
 QString StoredBillStatus(const QSqlDatabase &db, qint64 interId);

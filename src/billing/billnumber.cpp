@@ -80,30 +80,40 @@ bool serialPerPeriod(int style)
     return style == 2 || style == 3 || style == 5 || style == 6 || style == 9 || style == 10;
 }
 
-// A LIKE pattern for "begins with text": the text's own %, _ and \ match literally.
-QString beginsWithPattern(QString text)
+// The number of the latest bill of the whole type; nothing when it has no bill yet.
+std::optional<QString> latestBillNoOfType(const QSqlDatabase &db, const BillType &type)
 {
-    text.replace(u'\\', u"\\\\"_s);
-    text.replace(u'%', u"\\%"_s);
-    text.replace(u'_', u"\\_"_s);
-    return text + u'%';
-}
-
-// The number of the latest bill of the series; nothing when the series has no bill yet.
-std::optional<QString> latestBillNo(const QSqlDatabase &db, const BillType &type, const QString &period,
-                                    bool perPeriod)
-{
-    QString sql = type.latestBillSql;
-    QVariantList values;
-    if (perPeriod) {
-        sql += u" and FBillNo like ? escape '\\'"_s;
-        values << beginsWithPattern(period);
-    }
-    QSqlQuery query = ExecSql(db, sql, values);
+    QSqlQuery query = ExecSql(db, type.latestBillSql);
     const QString latestId = query.next() && !query.isNull(0) ? query.value(0).toString().trimmed() : QString();
     if (latestId.isEmpty())
         return std::nullopt;
     return GetFieldValue(db, type.table, u"FBillNo"_s, {u"where "_s + type.idField + u"=?"_s, {latestId}});
+}
+
+// The latest number of a period's series: its greatest number whose serial starts with a digit, read
+// from the bill-number index instead of looking through every bill of the period. Serials are padded
+// to one width, so the greatest text is the greatest serial, until a serial outgrows the padding
+// ("…9999" is followed by "…10000", which sorts below it): then the period's bills are looked through
+// for the latest one. Nothing when the period has no bill yet.
+std::optional<QString> latestBillNoOfPeriod(const QSqlDatabase &db, const BillType &type,
+                                            const QString &period)
+{
+    QSqlQuery greatest = ExecSql(db,
+                                 u"select FBillNo from "_s + type.table +
+                                     u" where FBillNo>=? and FBillNo<? order by FBillNo desc limit 1"_s,
+                                 {period + u'0', period + u':'});
+    if (!greatest.next())
+        return std::nullopt;
+    const QString number = greatest.value(0).toString();
+    const QString serial = number.mid(period.size());
+    if (!std::all_of(serial.begin(), serial.end(), [](QChar c) { return c == u'9'; }))
+        return number;
+    QSqlQuery latest =
+        ExecSql(db,
+                u"select FBillNo from "_s + type.table + u" where FBillNo>=? and FBillNo<? order by "_s +
+                    type.idField + u" desc limit 1"_s,
+                {period + u'0', period + u':'});
+    return latest.next() ? latest.value(0).toString() : number;
 }
 
 qlonglong wholeNumber(const QString &text, bool *ok)
@@ -148,7 +158,8 @@ QString MakeBillNo(const QSqlDatabase &db, const TSysParas &sys, const Clock &cl
     const QString period = periodPart(style, now, type.prefix, customer);
     if (!hasSerial(style))
         return period;
-    const std::optional<QString> latestNo = latestBillNo(db, type, period, serialPerPeriod(style));
+    const std::optional<QString> latestNo =
+        serialPerPeriod(style) ? latestBillNoOfPeriod(db, type, period) : latestBillNoOfType(db, type);
     const QString serial = latestNo ? nextSerial(*latestNo, period) : firstSerial(sys);
     return period + serial.rightJustified(sys.BILLNODECIMAL.trimmed().toInt(), u'0');
 }

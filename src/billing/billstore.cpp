@@ -483,7 +483,7 @@ bool LoadBill(const QSqlDatabase &db, const BillPatterns &patterns, qint64 inter
     for (; query.next(); ++row) {
         if (row == 0)
             readHeader(query, record, loaded.header);
-        loaded.setRowCount(std::max(2, row + 1));
+        loaded.setRowCount(row + 1);
         for (const LoadedCell &cell : plan)
             loaded.setCell(row, cell.column, shownText(query.value(cell.resultColumn), cell.shown, patterns));
     }

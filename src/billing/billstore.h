@@ -46,7 +46,7 @@ struct SaveOutcome
 // was stored (ids and line numbers in its cells); on a failure while writing it is left as it was.
 SaveOutcome SaveBill(const AppContext &ctx, const TBillParas &paras, SaleBill &bill);
 
-// Replaces the bill's header and lines with the stored bill of that id: one line per stored row and
-// at least two rows, numbers in the patterns and 0 shown as blank. False, with the bill unchanged,
+// Replaces the bill's header and lines with the stored bill of that id: one line per stored row,
+// numbers in the patterns and 0 shown as blank. False, with the bill unchanged,
 // when there is no such bill.
 bool LoadBill(const QSqlDatabase &db, const BillPatterns &patterns, qint64 interId, SaleBill &bill);

@@ -2,6 +2,8 @@
 
 #include "core/gridsettings.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 QList<BillColumn> ReadBillColumns(const QSqlDatabase &db)
@@ -42,10 +44,32 @@ void SaleBill::clearRows(int count)
 
 void SaleBill::deleteRow(int row)
 {
-    if (rowCount() > 2)
+    if (rowCount() > 1)
         m_rows.removeAt(row);
     else
         m_rows[row] = QStringList(m_columns.size());
+}
+
+namespace {
+
+// The rows without the empty ones at the end.
+QList<QStringList> filledRows(QList<QStringList> rows)
+{
+    const auto empty = [](const QStringList &row) {
+        return std::all_of(row.begin(), row.end(),
+                           [](const QString &cell) { return cell.trimmed().isEmpty(); });
+    };
+    while (!rows.isEmpty() && empty(rows.last()))
+        rows.removeLast();
+    return rows;
+}
+
+} // namespace
+
+bool SaleBill::sameContent(const SaleBill &other) const
+{
+    return header == other.header && m_columns.size() == other.m_columns.size() &&
+           filledRows(m_rows) == filledRows(other.m_rows);
 }
 
 void SaleBill::setCell(int row, int column, const QString &text)

@@ -56,6 +56,8 @@ struct SaleBillHeader
     QString printer;                    // fdayin
     QString printTime;                  // fdayintime
     QString status;                     // FBillStatus
+
+    bool operator==(const SaleBillHeader &) const = default;
 };
 
 // A sale bill as the window holds it: the header and a grid of text cells, one row per line and one
@@ -78,13 +80,16 @@ public:
     void setRowCount(int count);
     // Empties every cell and sets the row count.
     void clearRows(int count);
-    // Empties the row and removes it while the bill has more than two rows.
+    // Empties the row and removes it while the bill has more than one row.
     void deleteRow(int row);
 
     QString cell(int row, int column) const { return column < 0 ? QString() : m_rows[row][column]; }
     QString cell(int row, const QString &field) const { return cell(row, columnOf(field)); }
     void setCell(int row, int column, const QString &text);
     void setCell(int row, const QString &field, const QString &text) { setCell(row, columnOf(field), text); }
+
+    // The same header and the same lines; empty rows at the end do not count.
+    bool sameContent(const SaleBill &other) const;
 
 private:
     QList<BillColumn> m_columns;

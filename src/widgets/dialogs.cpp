@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 static QMessageBox::Icon boxIcon(Dialogs::Icon icon)
 {
     switch (icon) {
@@ -47,7 +49,22 @@ bool WidgetDialogs::question(QWidget *parent, const QString &text)
     return box.exec() == QMessageBox::Yes;
 }
 
-QString WidgetDialogs::openFile(QWidget *parent, const QString &title, const QString &folder, const QString &filter)
+Dialogs::SaveChoice WidgetDialogs::askSave(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, kMessageTitle, text, QMessageBox::NoButton, parent);
+    QPushButton *save = box.addButton(u"保存"_s, QMessageBox::AcceptRole);
+    QPushButton *discard = box.addButton(u"不保存"_s, QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(u"取消"_s, QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return SaveChoice::Save;
+    return box.clickedButton() == discard ? SaveChoice::Discard : SaveChoice::Cancel;
+}
+
+QString WidgetDialogs::openFile(QWidget *parent, const QString &title, const QString &folder,
+                                const QString &filter)
 {
     return QFileDialog::getOpenFileName(parent, title, folder, filter);
 }

@@ -10,12 +10,27 @@ class QWidget;
 class Dialogs
 {
 public:
-    enum class Icon { None, Information, Warning, Error };
+    enum class Icon
+    {
+        None,
+        Information,
+        Warning,
+        Error
+    };
+    // The answers to "keep what was typed?" before it would be thrown away.
+    enum class SaveChoice
+    {
+        Save,
+        Discard,
+        Cancel
+    };
 
     virtual ~Dialogs() = default;
     virtual void message(QWidget *parent, const QString &text, Icon icon = Icon::Information) = 0;
     // A yes/no question without icon; true for yes.
     virtual bool question(QWidget *parent, const QString &text) = 0;
+    // A question with the buttons 保存, 不保存 and 取消; Esc or closing the box cancels.
+    virtual SaveChoice askSave(QWidget *parent, const QString &text) = 0;
     // Empty when the user cancels. filter uses Qt's form: "Excel文件（*.XLS） (*.XLS)".
     virtual QString openFile(QWidget *parent, const QString &title, const QString &folder,
                              const QString &filter) = 0;
@@ -34,9 +49,11 @@ class WidgetDialogs : public Dialogs
 public:
     void message(QWidget *parent, const QString &text, Icon icon) override;
     bool question(QWidget *parent, const QString &text) override;
-    QString openFile(QWidget *parent, const QString &title, const QString &folder, const QString &filter) override;
-    QString saveFile(QWidget *parent, const QString &title, const QString &proposedPath, const QString &filter,
-                     QString *selectedFilter) override;
+    SaveChoice askSave(QWidget *parent, const QString &text) override;
+    QString openFile(QWidget *parent, const QString &title, const QString &folder,
+                     const QString &filter) override;
+    QString saveFile(QWidget *parent, const QString &title, const QString &proposedPath,
+                     const QString &filter, QString *selectedFilter) override;
     bool inputText(QWidget *parent, const QString &title, const QString &label, QString *text) override;
     int choose(QWidget *parent, const QString &text, const QStringList &choices, Icon icon) override;
 };

@@ -53,7 +53,7 @@ void TestBillFlow::newBillIsNumberedForItsOccasion()
     QCOMPARE(bill.header.status, QString());
     QCOMPARE(bill.header.maker, u"张三"_s);
     QCOMPARE(bill.header.date, QDate(2026, 12, 12));
-    QCOMPARE(bill.rowCount(), 11);
+    QCOMPARE(bill.rowCount(), 10); // "默认单据行数" 11 counts the grid's caption row
 
     QVERIFY(ApplyCustomerEntered(f.ctx, bill, true));
     QCOMPARE(bill.header.billNo, u"WJ-20260001"_s);

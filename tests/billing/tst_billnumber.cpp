@@ -71,6 +71,12 @@ void TestBillNumber::makeBillNo_data()
         << u"2"_s << u"1"_s << u"XS-"_s << u""_s << QStringList() << u"2010050001"_s;
     QTest::newRow("2: unreadable starting number is as none")
         << u"2"_s << u"x"_s << u"XS-"_s << u""_s << QStringList() << u"2010050001"_s;
+    QTest::newRow("2: the greatest serial of the month, whatever its id")
+        << u"2"_s << u"0"_s << u"XS-"_s << u""_s << QStringList{u"2010050041"_s, u"2010050007"_s}
+        << u"2010050042"_s;
+    QTest::newRow("2: letters after the month are another series")
+        << u"2"_s << u"0"_s << u"XS-"_s << u""_s << QStringList{u"2010050003"_s, u"201005A1"_s}
+        << u"2010050004"_s;
     QTest::newRow("3: per day") << u"3"_s << u"0"_s << u"XS-"_s << u""_s << QStringList{u"201005150003"_s}
                                 << u"201005160001"_s;
     QTest::newRow("4: prefix over all bills")
@@ -79,6 +85,14 @@ void TestBillNumber::makeBillNo_data()
         << u"4"_s << u"0"_s << u"XSD"_s << u""_s << QStringList{u"XS-0009"_s} << u"XSD0010"_s;
     QTest::newRow("5: month without bills")
         << u"5"_s << u"0"_s << u"XS-"_s << u""_s << QStringList() << u"XS-2010050001"_s;
+    QTest::newRow("5: continues the month")
+        << u"5"_s << u"0"_s << u"XS-"_s << u""_s << QStringList{u"XS-2010050012"_s, u"XS-2010040099"_s}
+        << u"XS-2010050013"_s;
+    QTest::newRow("5: 9999 grows to five digits in the month")
+        << u"5"_s << u"0"_s << u"XS-"_s << u""_s << QStringList{u"XS-2010059999"_s} << u"XS-20100510000"_s;
+    QTest::newRow("5: after five digits the latest bill counts")
+        << u"5"_s << u"0"_s << u"XS-"_s << u""_s
+        << QStringList{u"XS-2010059999"_s, u"XS-20100510000"_s, u"XS-20100510001"_s} << u"XS-20100510002"_s;
     QTest::newRow("6: prefix and day")
         << u"6"_s << u"0"_s << u"XS-"_s << u""_s << QStringList{u"XS-201005160007"_s} << u"XS-201005160008"_s;
     QTest::newRow("7: date and time")
@@ -128,7 +142,6 @@ void TestBillNumber::serialThatIsNotAWholeNumberMakesNoNumber_data()
     QTest::addColumn<QString>("latest");
     QTest::newRow("1 after prefixed numbers") << u"1"_s << u"XS-"_s << u"XS-0001"_s;
     QTest::newRow("4 after a shorter prefix") << u"4"_s << u"XS"_s << u"XS-0009"_s;
-    QTest::newRow("2 with letters after the month") << u"2"_s << u"XS-"_s << u"201005A1"_s;
 }
 
 void TestBillNumber::serialThatIsNotAWholeNumberMakesNoNumber()

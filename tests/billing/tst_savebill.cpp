@@ -265,9 +265,9 @@ void TestSaveBill::incompleteLinesAreRemovedBeforeSaving()
     SaleBill bill = f.bill(u"五金店"_s, {u"FXINGHAO=只有名称|FQTY=1"_s, u"FXINGHAO=螺母|FGUIGE=M8|FQTY=2"_s,
                                          u"FGUIGE=只有规格|FQTY=3"_s});
     QVERIFY(SaveBill(f.ctx, f.paras, bill).saved);
-    QCOMPARE(bill.rowCount(), 2); // the grid keeps two rows: the first one emptied
-    QCOMPARE(bill.cell(0, u"FXINGHAO"_s), QString());
-    QCOMPARE(bill.cell(1, u"FENTRYID"_s), u"1"_s);
+    QCOMPARE(bill.rowCount(), 1); // the incomplete lines are gone
+    QCOMPARE(bill.cell(0, u"FXINGHAO"_s), u"螺母"_s);
+    QCOMPARE(bill.cell(0, u"FENTRYID"_s), u"1"_s);
     QCOMPARE(storedRows(f.db()).size(), 1);
     QCOMPARE(valueOf(f.db(), u"select fxinghao||'/'||FEntryID from cqsalebill"_s).toString(), u"螺母/1"_s);
 }
@@ -542,7 +542,7 @@ void TestSaveBill::loadShowsTheStoredBill()
     SaleBill oneLine(f.columns);
     savedBill(f, {u"FXINGHAO=垫片|FQTY=1"_s});
     QVERIFY(LoadBill(f.db(), patterns, 2, oneLine));
-    QCOMPARE(oneLine.rowCount(), 2);
+    QCOMPARE(oneLine.rowCount(), 1);
     QVERIFY(!LoadBill(f.db(), patterns, 99, oneLine));
     QCOMPARE(oneLine.header.interId, 2);
 }

@@ -17,17 +17,18 @@ public:
 
     QList<Said> messages;
     QStringList questions;
-    QList<bool> answers;       // for question(); "yes" when empty
-    QStringList fileChoices;   // for openFile()/saveFile(); cancelled when empty
-    QStringList selectedFilters; // what saveFile() reports as chosen filter; the first filter when empty
-    QStringList inputs;        // for inputText(); cancelled when empty
-    QList<int> choices;        // for choose(); closed without a choice (-1) when empty
-    QStringList chosenAmong;   // the text of every choose() box
+    QList<bool> answers;           // for question(); "yes" when empty
+    QList<SaveChoice> saveChoices; // for askSave(); "取消" when empty, so nothing typed is lost
+    QStringList fileChoices;       // for openFile()/saveFile(); cancelled when empty
+    QStringList selectedFilters;   // what saveFile() reports as chosen filter; the first filter when empty
+    QStringList inputs;            // for inputText(); cancelled when empty
+    QList<int> choices;            // for choose(); closed without a choice (-1) when empty
+    QStringList chosenAmong;       // the text of every choose() box
 
     struct FileRequest
     {
         QString title;
-        QString path;   // the folder or proposed file
+        QString path; // the folder or proposed file
         QString filter;
     };
     QList<FileRequest> fileRequests; // every openFile()/saveFile(), in order
@@ -37,6 +38,11 @@ public:
     {
         questions << text;
         return answers.isEmpty() ? true : answers.takeFirst();
+    }
+    SaveChoice askSave(QWidget *, const QString &text) override
+    {
+        questions << text;
+        return saveChoices.isEmpty() ? SaveChoice::Cancel : saveChoices.takeFirst();
     }
     QString openFile(QWidget *, const QString &title, const QString &folder, const QString &filter) override
     {

@@ -5,12 +5,15 @@
 #include "billing/billparas.h"
 #include "billing/billstatus.h"
 #include "billing/linearithmetic.h"
+#include "billing/productfill.h"
 #include "billing/salebill.h"
+#include "widgets/dialogs.h"
 
 #include <QDialog>
 #include <QHash>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class DataGrid;
@@ -35,7 +38,16 @@ public:
     ~TfrmSaleBill() override;
 
     QString l_InterID = QStringLiteral("0"); // the bill shown; "0" while it has never been saved
-    bool b_IfEdit = true;                     // editing, or only viewing
+    bool b_IfEdit = true;                    // editing, or only viewing
+
+    // The product dialog for a new product in a class, offered by the product picker's "新增"; true
+    // when a product was added. The picker's "新增" is disabled while this is unset.
+    std::function<bool(qint64 classId, QWidget *parent)> productDialog;
+
+    // The pickers: the customer picker by double-click in the customer field, the product picker by
+    // the ellipsis of the code cell.
+    void openCustomerPicker();
+    void openProductPicker();
 
     // Where previews and prints go; the printer unless a test puts its double here.
     void setReportOutput(ReportOutput *output) { m_output = output; }
@@ -43,7 +55,7 @@ public:
     // The commands of the window, as its buttons, menus and keys run them.
     void newBill();
     void modifyBill();
-    void saveBill();
+    bool saveBill(); // true when the bill was stored
     void printBill(bool preview);
     void changeBillStatus(BillStatusCommand command); // "签回", "反审本单(标记为未打印)", "作废本单"
     void copyBill();
@@ -69,6 +81,11 @@ public:
     QString statusText() const;
     const SaleBill &bill() const { return m_bill; }
 
+    // Whether the bill on screen differs from what was loaded, started or saved last.
+    bool hasUnsavedChanges();
+
+    void reject() override; // Esc, "关闭" and the window's close button
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -84,6 +101,9 @@ private:
     void GetBillStatus();
     void SetBillState(bool editing);
     void setCaption();
+    void markClean();
+    bool confirmLeave();
+    void applyReadOnlyLook(bool editing);
     void applyHeaderHeight();
     void loadCombos();
     void loadTitlePicture();
@@ -100,7 +120,14 @@ private:
 
     // The line grid.
     void setUpGridColumns();
+    void clearSelectedCells();
+    void openDropDownOnClick(const QModelIndex &index);
     void afterCellEdit(int col, int row);
+    void addProductLine(qint64 modelId);
+    void loadProductList();
+    void productChosen(int row, const DropDownProduct &product);
+    void applyPendingMove();
+    void showLastSale(int row);
     void gridEnter();
     int nextEnterColumn(int col) const;
     int startColumn() const;
@@ -108,6 +135,11 @@ private:
     bool rowCommandAllowed();
     void finishGridEdit();
     std::optional<QStringList> comboItems(int col, int row) const;
+
+    // The barcode field.
+    void barcodeTyped();
+    void barcodeLeft();
+    bool postBarcodeProduct(bool onlyWhenUnique);
 
     // The customer field and its drop-down list.
     void LoadCustomerList();
@@ -125,11 +157,15 @@ private:
     TBillParas m_paras;
     LineRules m_rules;
     SaleBill m_bill;
+    SaleBill m_clean; // the bill as last loaded, started or saved
+    std::optional<std::pair<int, int>>
+        m_pendingMove; // the cell (col, row) a product fill sends the cursor to
     ReportOutput *m_output = nullptr;
     std::unique_ptr<ReportOutput> m_printer;
     bool m_shown = false;
     bool m_filling = false; // controls are being filled by the program, not typed into
     QList<CustomerListRow> m_customers;
+    QList<DropDownProduct> m_productList; // the product drop-down of the pinyin-code cell
     QTimer m_hideTimer;
 
     // Title bar.
@@ -149,10 +185,11 @@ private:
     QToolButton *m_btnMoreRows = nullptr, *m_btnMoreMemo = nullptr;
     QHash<int, QLabel *> m_labels; // by FCOLID
     QLineEdit *m_edBillNo = nullptr, *m_edcs = nullptr, *m_edcsbianma = nullptr, *m_edcsaddress = nullptr,
-              *m_edcsphone = nullptr, *m_edcslinker = nullptr, *m_edcsfax = nullptr, *m_edcslinkerphone = nullptr,
-              *m_edzbbillno = nullptr, *m_edorderno = nullptr, *m_edcontractno = nullptr, *m_edinvoiceno = nullptr,
-              *m_edmemo = nullptr, *m_eddayin = nullptr, *m_edtiaoma = nullptr, *m_edzhidan = nullptr,
-              *m_edmemo2 = nullptr, *m_edmemo3 = nullptr, *m_edmemo4 = nullptr, *m_edmemo5 = nullptr;
+              *m_edcsphone = nullptr, *m_edcslinker = nullptr, *m_edcsfax = nullptr,
+              *m_edcslinkerphone = nullptr, *m_edzbbillno = nullptr, *m_edorderno = nullptr,
+              *m_edcontractno = nullptr, *m_edinvoiceno = nullptr, *m_edmemo = nullptr, *m_eddayin = nullptr,
+              *m_edtiaoma = nullptr, *m_edzhidan = nullptr, *m_edmemo2 = nullptr, *m_edmemo3 = nullptr,
+              *m_edmemo4 = nullptr, *m_edmemo5 = nullptr;
     QLabel *m_tiaomaLabel = nullptr;
     QComboBox *m_edpaystyle = nullptr, *m_edyewuyuan = nullptr, *m_edsiji = nullptr, *m_edchepai = nullptr,
               *m_edaddress = nullptr;
@@ -163,5 +200,6 @@ private:
     DataGrid *m_advgrid = nullptr;
     DataGrid *m_advcsgrid = nullptr;
     QLabel *m_pqty = nullptr, *m_pamount = nullptr, *m_pweight = nullptr, *m_pdaxie = nullptr;
+    QLabel *m_lastSale = nullptr; // the customer's last price of the current line's product
     QWidget *m_weightPair = nullptr, *m_daxiePair = nullptr;
 };

@@ -1,0 +1,71 @@
+#include "tfrmsalebill.h"
+
+#include "salebillconstants.h"
+#include "billing/productfill.h"
+#include "core/appcontext.h"
+#include "users/ui/permissionguard.h"
+
+#include <QLineEdit>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using namespace salebill;
+
+// ---- The barcode field ----
+
+namespace {
+
+int minimumBarcodeLength(const TSysParas &sys)
+{
+    bool ok = false;
+    const int length = sys.tiaomaweishu.trimmed().toInt(&ok);
+    return ok ? length : 5;
+}
+
+} // namespace
+
+// A scanner types the code character by character: the first text of the minimum length or longer
+// that is a stored barcode adds its product.
+void TfrmSaleBill::barcodeTyped()
+{
+    if (m_filling || m_ctx.sys.tiaomastart.trimmed() != u"1" || !b_IfEdit)
+        return;
+    if (!RequirePermission(m_ctx, this, kEditPermission))
+        return;
+    const QString text = m_edtiaoma->text().trimmed();
+    if (!text.isEmpty() && text.size() >= minimumBarcodeLength(m_ctx.sys))
+        postBarcodeProduct(false);
+}
+
+// A code shorter than the minimum is looked up when the field is left, and only a unique one counts.
+void TfrmSaleBill::barcodeLeft()
+{
+    if (m_ctx.sys.tiaomastart.trimmed() != u"1" || !b_IfEdit)
+        return;
+    const QString text = m_edtiaoma->text().trimmed();
+    if (text.isEmpty() || text.size() > minimumBarcodeLength(m_ctx.sys))
+        return;
+    if (RequirePermission(m_ctx, this, kEditPermission) && postBarcodeProduct(true))
+        m_edtiaoma->setFocus();
+}
+
+// The product of the barcode goes to the bill after the field was emptied, as a posted message does.
+bool TfrmSaleBill::postBarcodeProduct(bool onlyWhenUnique)
+{
+    QList<qint64> products;
+    try {
+        products = ProductsByBarcode(m_ctx.db(), m_edtiaoma->text().trimmed());
+    } catch (const std::exception &error) {
+        showError(QString::fromUtf8(error.what()));
+        return false;
+    }
+    if (products.isEmpty() || (onlyWhenUnique && products.size() > 1))
+        return false;
+    {
+        const QScopedValueRollback filling(m_filling, true);
+        m_edtiaoma->clear();
+    }
+    QTimer::singleShot(0, this, [this, id = products.first()] { addProductLine(id); });
+    return true;
+}
