@@ -5,7 +5,7 @@
 #include "billing/productfill.h"
 #include "tfrmproductselect.h"
 #include "core/appcontext.h"
-#include "core/ui/tfrmgridsetting.h"
+#include "widgets/tfrmgridsetting.h"
 #include "users/permission.h"
 #include "users/ui/permissionguard.h"
 #include "widgets/datagrid.h"
