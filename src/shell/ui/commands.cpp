@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "billing/ui/tfrmsalebill.h"
+#include "reports/ui/tfrmsalessummary.h"
 #include "shell/ui/tfrmabout.h"
 #include "shell/ui/tfrmdingzhi.h"
 #include "users/permission.h"
@@ -133,6 +134,8 @@ CommandTable commandTable()
          .permission = 115110,
          .opening = MdiChild,
          .logFunction = kEnterReport,
+         .menu = MenuId::Functions,
+         .separatorBefore = true,
          .panel = PanelPlace::CaptionButton},
         {.id = CustomerSalesReport,
          .name = u"btnR01"_s,
@@ -140,6 +143,7 @@ CommandTable commandTable()
          .permission = 115010,
          .opening = MdiChild,
          .logFunction = kEnterReport,
+         .menu = MenuId::Functions,
          .panel = PanelPlace::CaptionButton},
         {.id = SalesmanReport,
          .name = u"btnR03"_s,
@@ -147,6 +151,7 @@ CommandTable commandTable()
          .permission = 116110,
          .opening = MdiChild,
          .logFunction = kEnterReport,
+         .menu = MenuId::Functions,
          .panel = PanelPlace::CaptionButton},
         {.id = DriverReport,
          .name = u"btnR04"_s,
@@ -154,6 +159,7 @@ CommandTable commandTable()
          .permission = 116210,
          .opening = MdiChild,
          .logFunction = kEnterReport,
+         .menu = MenuId::Functions,
          .panel = PanelPlace::CaptionButton},
         {.id = VehicleReport,
          .name = u"btnR09"_s,
@@ -161,6 +167,7 @@ CommandTable commandTable()
          .permission = 116310,
          .opening = MdiChild,
          .logFunction = kEnterReport,
+         .menu = MenuId::Functions,
          .panel = PanelPlace::CaptionButton},
         {.id = ProfitReport,
          .name = u"btnR10"_s,
@@ -168,6 +175,7 @@ CommandTable commandTable()
          .permission = 116410,
          .opening = MdiChild,
          .logFunction = kEnterReport,
+         .menu = MenuId::Functions,
          .panel = PanelPlace::CaptionButton},
 
         {.id = Products,
@@ -258,6 +266,12 @@ CommandAction openPage(const QString &address)
 void attachWindows(CommandTable &table)
 {
     FindCommand(table, CommandId::NewSaleBill).window = ModalWindow<TfrmSaleBill>();
+    FindCommand(table, CommandId::CustomerSalesReport).window = MdiWindow<TfrmRptSale01>();
+    FindCommand(table, CommandId::ProductSalesReport).window = MdiWindow<TfrmRptSale02>();
+    FindCommand(table, CommandId::SalesmanReport).window = MdiWindow<TfrmRptSale20>();
+    FindCommand(table, CommandId::DriverReport).window = MdiWindow<TfrmRptSale21>();
+    FindCommand(table, CommandId::VehicleReport).window = MdiWindow<TfrmRptSale22>();
+    FindCommand(table, CommandId::ProfitReport).window = MdiWindow<TfrmRptSale10>();
     FindCommand(table, CommandId::About).window = ModalWindow<TfrmAbout>();
     FindCommand(table, CommandId::CustomDevelopment).window = ModalWindow<TfrmDingZhi>();
     FindCommand(table, CommandId::OnlineHelp).action = openPage(kMakerHelpPage);
