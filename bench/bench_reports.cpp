@@ -17,9 +17,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const DateRange kDefaultRange = DefaultReportRange(QDate(2026, 11, 30), u"7"_s);
-const DateRange kTwoYears{QDate(2024, 12, 1), QDate(2026, 11, 30)};
-const DateRange kOneYear{QDate(2025, 12, 1), QDate(2026, 11, 30)};
+// The generated bills end on 2026-10-27; the reports are looked at that day.
+const DateRange kDefaultRange = DefaultReportRange(QDate(2026, 10, 27), u"7"_s);
+const DateRange kTwoYears{QDate(2024, 11, 1), QDate(2026, 10, 31)};
+const DateRange kOneYear{QDate(2025, 11, 1), QDate(2026, 10, 31)};
 
 struct ReportBench
 {

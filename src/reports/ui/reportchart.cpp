@@ -75,6 +75,7 @@ QChart *lineChart(const QList<MonthAmount> &months)
     auto *series = new QLineSeries;
     series->setColor(kLineColor);
     series->setPointsVisible(true);
+    series->setMarkerSize(9);
     QStringList labels;
     double largest = 0;
     for (int i = 0; i < months.size(); ++i) {
