@@ -2,6 +2,7 @@
 
 #include "billing/ui/tfrmsalebill.h"
 #include "server/ui/tfrmmovetoserver.h"
+#include "reports/ui/tfrmsalessummary.h"
 #include "shell/ui/tfrmabout.h"
 #include "shell/ui/tfrmdingzhi.h"
 #include "users/permission.h"
@@ -142,6 +143,8 @@ CommandTable commandTable()
          .permission = 115110,
          .opening = MdiChild,
          .logFunction = kEnterReport,
+         .menu = MenuId::Functions,
+         .separatorBefore = true,
          .panel = PanelPlace::CaptionButton},
         {.id = CustomerSalesReport,
          .name = u"btnR01"_s,
@@ -149,6 +152,7 @@ CommandTable commandTable()
          .permission = 115010,
          .opening = MdiChild,
          .logFunction = kEnterReport,
+         .menu = MenuId::Functions,
          .panel = PanelPlace::CaptionButton},
         {.id = SalesmanReport,
          .name = u"btnR03"_s,
@@ -156,6 +160,7 @@ CommandTable commandTable()
          .permission = 116110,
          .opening = MdiChild,
          .logFunction = kEnterReport,
+         .menu = MenuId::Functions,
          .panel = PanelPlace::CaptionButton},
         {.id = DriverReport,
          .name = u"btnR04"_s,
@@ -163,6 +168,7 @@ CommandTable commandTable()
          .permission = 116210,
          .opening = MdiChild,
          .logFunction = kEnterReport,
+         .menu = MenuId::Functions,
          .panel = PanelPlace::CaptionButton},
         {.id = VehicleReport,
          .name = u"btnR09"_s,
@@ -170,6 +176,7 @@ CommandTable commandTable()
          .permission = 116310,
          .opening = MdiChild,
          .logFunction = kEnterReport,
+         .menu = MenuId::Functions,
          .panel = PanelPlace::CaptionButton},
         {.id = ProfitReport,
          .name = u"btnR10"_s,
@@ -177,6 +184,7 @@ CommandTable commandTable()
          .permission = 116410,
          .opening = MdiChild,
          .logFunction = kEnterReport,
+         .menu = MenuId::Functions,
          .panel = PanelPlace::CaptionButton},
 
         {.id = Products,
@@ -267,6 +275,12 @@ CommandAction openPage(const QString &address)
 void attachWindows(CommandTable &table)
 {
     FindCommand(table, CommandId::NewSaleBill).window = ModalWindow<TfrmSaleBill>();
+    FindCommand(table, CommandId::CustomerSalesReport).window = MdiWindow<TfrmRptSale01>();
+    FindCommand(table, CommandId::ProductSalesReport).window = MdiWindow<TfrmRptSale02>();
+    FindCommand(table, CommandId::SalesmanReport).window = MdiWindow<TfrmRptSale20>();
+    FindCommand(table, CommandId::DriverReport).window = MdiWindow<TfrmRptSale21>();
+    FindCommand(table, CommandId::VehicleReport).window = MdiWindow<TfrmRptSale22>();
+    FindCommand(table, CommandId::ProfitReport).window = MdiWindow<TfrmRptSale10>();
     FindCommand(table, CommandId::About).window = ModalWindow<TfrmAbout>();
     FindCommand(table, CommandId::MoveToServer).window = ModalWindow<TfrmMoveToServer>();
     FindCommand(table, CommandId::CustomDevelopment).window = ModalWindow<TfrmDingZhi>();
