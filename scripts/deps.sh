@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   libsodium-dev libsqlite3-dev libxlsxwriter-dev libzip-dev
   libbenchmark-dev unicode-data
-  fonts-noto-cjk xvfb xauth poppler-utils
+  fonts-noto-cjk xvfb xauth poppler-utils sqlite3
 )
 
 missing=()

@@ -1,6 +1,9 @@
 #include "commands.h"
 
 #include "billing/ui/tfrmsalebill.h"
+#include "management/ui/tfrmrptsale11.h"
+#include "management/ui/tfrmsalebatch.h"
+#include "management/ui/tfrmsalebillmanagement.h"
 #include "shell/ui/tfrmabout.h"
 #include "shell/ui/tfrmdingzhi.h"
 #include "users/permission.h"
@@ -258,6 +261,10 @@ CommandAction openPage(const QString &address)
 void attachWindows(CommandTable &table)
 {
     FindCommand(table, CommandId::NewSaleBill).window = ModalWindow<TfrmSaleBill>();
+    FindCommand(table, CommandId::BillList).window = MdiWindow<Tfrmsalebillmanagement>();
+    FindCommand(table, CommandId::Statement).window = MdiWindow<TfrmRptSale11>();
+    FindCommand(table, CommandId::BatchPrint).window = ModalWindow<TfrmSaleBatch>();
+    FindCommand(table, CommandId::BatchStatus).window = ModalWindow<TfrmSaleBatchUpdateStatus>();
     FindCommand(table, CommandId::About).window = ModalWindow<TfrmAbout>();
     FindCommand(table, CommandId::CustomDevelopment).window = ModalWindow<TfrmDingZhi>();
     FindCommand(table, CommandId::OnlineHelp).action = openPage(kMakerHelpPage);
