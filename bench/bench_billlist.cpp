@@ -20,8 +20,6 @@ using namespace Qt::StringLiterals;
 // the sqlite3 shell on the same file (output thrown away), so the figures can be compared.
 namespace {
 
-const QDate kListTo(2026, 11, 30);
-const QDate kListFrom = kListTo.addDays(-29);
 constexpr int kScreenRows = 40; // rows a 1366x768 list shows
 
 struct BenchList
@@ -31,6 +29,8 @@ struct BenchList
     DataGrid grid;
     QString words;    // a customer and one of its products in the range
     QString customer; // the customer of the statement
+    QDate to;         // the last 30 days of the generated bills
+    QDate from;
 
     bool open(benchmark::State &state)
     {
@@ -64,12 +64,11 @@ struct BenchList
     }
     BoundSql listQuery(const QString &searchWords) const
     {
-        return BillListQuery({BillListStyle::Lines, kListFrom, kListTo, searchWords, {}, true},
-                             options().gridFields);
+        return BillListQuery({BillListStyle::Lines, from, to, searchWords, {}, true}, options().gridFields);
     }
     BoundSql statementQuery() const
     {
-        return StatementQuery(db(), {QDate(2025, 12, 1), kListTo, customer, u"张三"_s});
+        return StatementQuery(db(), {to.addYears(-1).addDays(1), to, customer, u"张三"_s});
     }
 
     // Fills the grid as the list window does and returns when the first screen is there.

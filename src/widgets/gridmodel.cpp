@@ -298,13 +298,14 @@ void GridModel::schedulePortion()
 
 void GridModel::finishLoading()
 {
-    while (m_source)
+    while (m_source && !m_appending)
         appendFromSource(std::numeric_limits<int>::max());
 }
 
 bool GridModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_source;
+    // Views ask while rows are being inserted; a portion never starts inside another.
+    return !parent.isValid() && m_source && !m_appending;
 }
 
 void GridModel::fetchMore(const QModelIndex &parent)
@@ -330,6 +331,7 @@ void GridModel::appendFromSource(int maxRows)
     if (!more)
         m_source.reset();
     if (!rows.empty()) {
+        m_appending = true;
         beginInsertRows({}, rowCount(), rowCount() + int(rows.size()) - 1);
         m_rows.reserve(m_rows.size() + rows.size());
         for (GridRow &row : rows) {
@@ -337,6 +339,7 @@ void GridModel::appendFromSource(int maxRows)
             m_rows.push_back(std::move(row));
         }
         endInsertRows();
+        m_appending = false;
     }
     if (!more) {
         updateFooterSums();

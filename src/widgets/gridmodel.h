@@ -171,4 +171,5 @@ private:
     bool m_editable = false;
     std::unique_ptr<GridRowSource> m_source;
     bool m_portionQueued = false;
+    bool m_appending = false;
 };

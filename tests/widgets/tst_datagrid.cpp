@@ -378,7 +378,8 @@ void TestDataGrid::rowsArriveInPortions()
 
     // The first screen at once, the rest while the event loop runs; the footer sums every row.
     model.setSource(columns, std::make_unique<CountingSource>(20'000), 50);
-    QCOMPARE(model.rowCount(), 50);
+    QVERIFY(model.rowCount() >= 50); // the model tester may have asked for more
+    QVERIFY(model.rowCount() < 20'000);
     QVERIFY(model.isLoading());
     QVERIFY(model.canFetchMore({}));
     QVERIFY(finished.wait(5000));

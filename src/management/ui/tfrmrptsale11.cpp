@@ -229,3 +229,8 @@ void TfrmRptSale11::openBill(int row)
               m_grid->cell(m_grid->columnByField(u"FBillNo"_s), row));
     window.exec();
 }
+
+void TfrmRptSale11::showError(const QString &text)
+{
+    m_ctx.dialogs->message(this, text, Dialogs::Icon::Error);
+}

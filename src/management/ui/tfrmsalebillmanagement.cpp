@@ -145,6 +145,7 @@ void Tfrmsalebillmanagement::buildUi()
     connect(exportButton, &QPushButton::clicked, this, &Tfrmsalebillmanagement::exportGrid);
     connect(m_grid, &DataGrid::cellDoubleClicked, this, [this](int, int row) { openBill(row); });
     connect(m_cbshowxiaoji, &QCheckBox::toggled, this, &Tfrmsalebillmanagement::search);
+    m_edsearchcontent->installEventFilter(this);
     m_edsearchcontent->lineEdit()->installEventFilter(this);
     m_dtpto->installEventFilter(this);
     m_grid->installEventFilter(this);
@@ -214,7 +215,8 @@ bool Tfrmsalebillmanagement::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (enter && (watched == m_edsearchcontent->lineEdit() || watched == m_dtpto)) {
+    if (enter &&
+        (watched == m_edsearchcontent || watched == m_edsearchcontent->lineEdit() || watched == m_dtpto)) {
         search();
         return true;
     }
