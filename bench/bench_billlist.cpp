@@ -43,9 +43,12 @@ struct BenchList
         sys.jineround = u"#,##0.00"_s;
         sys.weighrround = u"#0.000"_s;
         LoadGridLayout(grid, db(), BillListGridKey(BillListStyle::Lines), 1);
-        QSqlQuery pick =
-            ExecSql(db(), u"select fcs, fxinghao from cqsalebill where FDate >= ? and FDate < ? limit 1"_s,
-                    {kListFrom.toString(u"yyyy-MM-dd"_s), kListTo.toString(u"yyyy-MM-dd"_s)});
+        QSqlQuery last = ExecSql(db(), u"select max(FDate) from cqsalebill"_s);
+        last.next();
+        to = QDate::fromString(last.value(0).toString().left(10), u"yyyy-MM-dd"_s);
+        from = to.addDays(-29);
+        QSqlQuery pick = ExecSql(db(), u"select fcs, fxinghao from cqsalebill where FDate >= ? limit 1"_s,
+                                 {from.toString(u"yyyy-MM-dd"_s)});
         pick.next();
         customer = pick.value(0).toString();
         words = customer + u' ' + pick.value(1).toString();
