@@ -1,9 +1,10 @@
 #include "billing/billstatus.h"
 
-#include "billing/billflow.h"
 #include "billing/salebill.h"
 #include "core/database.h"
 #include "core/dataservices.h"
+
+#include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +23,7 @@ const CommandFacts &factsOf(BillStatusCommand command)
     static const CommandFacts signBack{u"本单还未有保存，不能签回！", 110216, u"签回"};
     static const CommandFacts reverse{u"单据还未有保存，不能反审！", 110214, u"反审"};
     static const CommandFacts voidBill{u"单据还未有保存，不能作废！", 110215, u"作废"};
+    static const CommandFacts deleteBill{u"单据还未有保存，不能删除！", 110212, u""};
     switch (command) {
     case BillStatusCommand::SignBack:
         return signBack;
@@ -29,6 +31,8 @@ const CommandFacts &factsOf(BillStatusCommand command)
         return reverse;
     case BillStatusCommand::Void:
         break;
+    case BillStatusCommand::Delete:
+        return deleteBill;
     }
     return voidBill;
 }
@@ -46,6 +50,16 @@ bool billExists(const QSqlDatabase &db, qint64 interId)
 
 } // namespace
 
+QStringList BatchStatuses()
+{
+    return {kStatusNotPrinted, kStatusPrinted, kStatusSignedBack, kStatusVoid};
+}
+
+QStringList StatusesMarkedByPrint()
+{
+    return {kStatusNotPrinted, kStatusPrinted};
+}
+
 int BillStatusPermission(BillStatusCommand command)
 {
     return factsOf(command).permission;
@@ -56,7 +70,8 @@ QString BillStatusLogFunction(BillStatusCommand command)
     return QString::fromUtf16(factsOf(command).logFunction);
 }
 
-BillStatusDecision DecideBillStatus(BillStatusCommand command, const QString &storedStatus)
+BillStatusDecision DecideBillStatus(BillStatusCommand command, const QString &storedStatus,
+                                    const QString &billNo, const QString &customer)
 {
     // A status outside the four known values counts as "未打印", except for reverse, where it counts
     // as "已打印" so that such a bill can be brought back to a known status.
@@ -82,6 +97,12 @@ BillStatusDecision DecideBillStatus(BillStatusCommand command, const QString &st
         if (status == kStatusVoid)
             return {u"本单已经作废，不能再次作废！"_s, {}, {}};
         return {{}, u"确实要要将本单设置为【已作废】状态吗？"_s, kStatusVoid};
+    case BillStatusCommand::Delete:
+        if (status == kStatusPrinted)
+            return {u"本单已在【已打印】状态，不能删除！请先执行反审操作！"_s, {}, {}};
+        if (status == kStatusSignedBack)
+            return {u"本单已在【已签回】状态，不能删除！请先执行反审操作！"_s, {}, {}};
+        return {{}, u"确实要删除销售(送货)单【"_s + billNo + u'-' + customer + u"】吗？"_s, {}};
     }
     return {};
 }
@@ -90,7 +111,11 @@ BillStatusDecision DecideBillStatusChange(const QSqlDatabase &db, qint64 interId
 {
     if (!billExists(db, interId))
         return {notSavedText(command), {}, {}};
-    return DecideBillStatus(command, StoredBillStatus(db, interId));
+    QSqlQuery bill = ExecSql(
+        db, u"select FBillStatus, fbillno, fcs from cqsalebill where FInterID=? limit 1"_s, {interId});
+    bill.next();
+    return DecideBillStatus(command, bill.value(0).toString(), bill.value(1).toString().trimmed(),
+                            bill.value(2).toString().trimmed());
 }
 
 BillStatusOutcome ChangeBillStatus(const QSqlDatabase &db, qint64 interId, BillStatusCommand command)
@@ -99,7 +124,10 @@ BillStatusOutcome ChangeBillStatus(const QSqlDatabase &db, qint64 interId, BillS
     const BillStatusDecision decision = DecideBillStatusChange(db, interId, command);
     if (decision.refused())
         return {false, decision.refusal, {}};
-    ExecSql(db, u"update cqsalebill set FBillStatus=? where FInterID=?"_s, {decision.newStatus, interId});
+    if (command == BillStatusCommand::Delete)
+        ExecSql(db, u"delete from cqsalebill where FInterID=?"_s, {interId});
+    else
+        ExecSql(db, u"update cqsalebill set FBillStatus=? where FInterID=?"_s, {decision.newStatus, interId});
     transaction.commit();
     return {true, {}, decision.newStatus};
 }

@@ -2,18 +2,28 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
-// The single-bill status commands. Printing sets its status by itself; deleting is a command of the
-// bill list.
+// The one place that says which status a bill may leave for which: the single-bill commands below,
+// the end of a print (StatusesMarkedByPrint) and the batch status change (BatchStatuses).
 enum class BillStatusCommand
 {
     SignBack, // "签回": the customer returned the signed delivery note
     Reverse,  // "反审": back to "未打印"
     Void,     // "作废"
+    Delete,   // "删除": every row of the bill goes; a bill that went out must be reversed first
 };
+
+// The four statuses in the order the batch status window offers them.
+QStringList BatchStatuses();
+
+// The stored statuses that the end of a real print turns into "已打印": "未打印" and "已打印";
+// "已签回" and "已作废" keep their status.
+QStringList StatusesMarkedByPrint();
 
 // The permission code a status command needs, and the function name of its operation-log entry.
 int BillStatusPermission(BillStatusCommand command);
+// Empty for delete, which writes no log entry.
 QString BillStatusLogFunction(BillStatusCommand command);
 
 // What a command does to a bill in the given (trimmed) stored status: a refusal to show, or the new
@@ -26,7 +36,9 @@ struct BillStatusDecision
 
     bool refused() const { return !refusal.isEmpty(); }
 };
-BillStatusDecision DecideBillStatus(BillStatusCommand command, const QString &storedStatus);
+// The delete question names the bill by its number and customer.
+BillStatusDecision DecideBillStatus(BillStatusCommand command, const QString &storedStatus,
+                                    const QString &billNo = {}, const QString &customer = {});
 
 // The decision for a bill of the database, on its status read now. A bill without rows (never saved,
 // or deleted meanwhile; id 0 is the unsaved bill) is refused with the command's "not saved" text.
@@ -39,6 +51,6 @@ struct BillStatusOutcome
 {
     bool changed = false;
     QString refusal;
-    QString status; // the new status when changed
+    QString status; // the new status when changed; empty after a delete
 };
 BillStatusOutcome ChangeBillStatus(const QSqlDatabase &db, qint64 interId, BillStatusCommand command);

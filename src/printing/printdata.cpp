@@ -1,5 +1,7 @@
 #include "printdata.h"
 
+#include "billing/billstatus.h"
+#include "billing/salebill.h"
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/numberpattern.h"
@@ -92,10 +94,11 @@ double PreviousBillTotalAmount(const QSqlDatabase &db, qint64 interId)
 bool UpdatePrintedStatus(const QSqlDatabase &db, qint64 interId, const QString &userName,
                          const QDateTime &moment)
 {
+    const QStringList marked = StatusesMarkedByPrint();
     QSqlQuery query = ExecSql(db,
                               u"update cqsalebill set fdayin=?, fdayintime=?, FBillStatus=? "
                               "where FInterID=? and trim(FBillStatus) in (?, ?)"_s,
-                              {userName, DateTimeText(moment), u"已打印"_s, interId, u"未打印"_s, u"已打印"_s});
+                              {userName, DateTimeText(moment), kStatusPrinted, interId, marked[0], marked[1]});
     return query.numRowsAffected() > 0;
 }
 

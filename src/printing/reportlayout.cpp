@@ -40,6 +40,10 @@ QFont reportFont(const ReportTemplate &report)
 // Which rows a page shows and which bands it carries.
 struct PagePlan
 {
+    int groupFirst = 0; // the rows of the page's report (its group)
+    int groupEnd = 0;
+    int pageNo = 1; // within the group
+    int pageCount = 1;
     int firstRow = 0;
     int endRow = 0;
     int gridRows = 0;          // rows the grid draws, blank ones included
@@ -72,9 +76,20 @@ public:
 
     PreparedReport run()
     {
-        const std::vector<PagePlan> plans = m_report.detail ? planGridPages(*m_report.detail) : planBandPages();
+        std::vector<PagePlan> plans;
+        if (!m_report.detail) {
+            plans = planBandPages();
+        } else {
+            for (const auto &[first, end] : groups()) {
+                std::vector<PagePlan> group = planGridPages(*m_report.detail, first, end);
+                for (PagePlan &plan : group) {
+                    plan.pageNo = int(&plan - group.data()) + 1;
+                    plan.pageCount = int(group.size());
+                }
+                plans.insert(plans.end(), group.begin(), group.end());
+            }
+        }
         PreparedReport prepared{m_report.title, m_report.page, {}};
-        m_pageCount = int(plans.size());
         for (const PagePlan &plan : plans)
             prepared.pages.push_back(makePage(plan));
         return prepared;
@@ -94,14 +109,15 @@ public:
         const int column = columnIndex(field);
         if (pageOnly)
             return sumRows(column, m_page.firstRow, m_page.endRow);
-        auto cached = m_reportSums.constFind(column);
+        const std::pair<int, int> key{m_page.groupFirst, column};
+        auto cached = m_reportSums.constFind(key);
         if (cached == m_reportSums.constEnd())
-            cached = m_reportSums.insert(column, sumRows(column, 0, int(m_data.rows.size())));
+            cached = m_reportSums.insert(key, sumRows(column, m_page.groupFirst, m_page.groupEnd));
         return *cached;
     }
 
-    int pageNo() const override { return m_pageNo; }
-    int pageCount() const override { return m_pageCount; }
+    int pageNo() const override { return m_page.pageNo; }
+    int pageCount() const override { return m_page.pageCount; }
     QDate today() const override { return m_data.today; }
     QString pattern(const QString &nameOrPattern) const override
     {
@@ -132,6 +148,7 @@ private:
     std::vector<PagePlan> planBandPages() const
     {
         PagePlan first;
+        first.groupEnd = int(m_data.rows.size());
         first.reportHeader = true;
         const double below = m_bodyTop + m_report.reportHeader.height;
         if (below + m_report.reportFooter.height <= m_bodyBottom + kTolerance
@@ -139,19 +156,42 @@ private:
             first.reportFooterTop = below;
             return {first};
         }
-        PagePlan second;
+        first.pageCount = 2;
+        PagePlan second = first;
+        second.reportHeader = false;
+        second.pageNo = 2;
         second.reportFooterTop = m_bodyTop;
         return {first, second};
     }
 
-    std::vector<PagePlan> planGridPages(const DetailGrid &grid) const
+    // The runs of rows with one value of the group field; all rows as one run without it.
+    std::vector<std::pair<int, int>> groups() const
     {
         const int rows = int(m_data.rows.size());
+        const int column = m_report.groupBy.isEmpty() ? -1 : columnIndex(m_report.groupBy);
+        if (column < 0 || rows == 0)
+            return {{0, rows}};
+        std::vector<std::pair<int, int>> runs;
+        int first = 0;
+        for (int row = 1; row <= rows; ++row) {
+            if (row == rows || cell(row, column) != cell(first, column)) {
+                runs.emplace_back(first, row);
+                first = row;
+            }
+        }
+        return runs;
+    }
+
+    std::vector<PagePlan> planGridPages(const DetailGrid &grid, int groupFirst, int groupEnd) const
+    {
+        const int rows = groupEnd;
         const int sumRows = (grid.pageSum ? 1 : 0) + (grid.reportSum ? 1 : 0);
         std::vector<PagePlan> plans;
-        int row = 0;
+        int row = groupFirst;
         do {
             PagePlan plan;
+            plan.groupFirst = groupFirst;
+            plan.groupEnd = groupEnd;
             plan.grid = true;
             plan.reportHeader = plans.empty();
             plan.gridTop = m_bodyTop + (plan.reportHeader ? m_report.reportHeader.height : 0);
@@ -176,6 +216,8 @@ private:
             last.reportFooterTop = gridBottom;
         } else {
             PagePlan footer;
+            footer.groupFirst = groupFirst;
+            footer.groupEnd = groupEnd;
             footer.firstRow = footer.endRow = rows;
             footer.reportFooterTop = m_bodyTop;
             plans.push_back(footer);
@@ -186,10 +228,9 @@ private:
     PreparedPage makePage(const PagePlan &plan)
     {
         m_page = plan;
-        ++m_pageNo;
-        const int rows = int(m_data.rows.size());
-        // Bands outside the grid read the page's first row, or the last row on a page without rows.
-        m_row = plan.firstRow < plan.endRow ? plan.firstRow : rows - 1;
+        const int lastRow = m_report.detail ? plan.groupEnd - 1 : int(m_data.rows.size()) - 1;
+        // Bands outside the grid read the page's first row, or the report's last row on a page without rows.
+        m_row = plan.firstRow < plan.endRow ? plan.firstRow : lastRow;
         PreparedPage page;
         const PageSetup &setup = m_report.page;
         addBand(page, m_report.pageHeader, setup.marginTop);
@@ -198,7 +239,7 @@ private:
         if (plan.grid)
             addGrid(page, *m_report.detail, plan);
         if (plan.reportFooterTop >= 0) {
-            m_row = rows - 1;
+            m_row = lastRow;
             addBand(page, m_report.reportFooter, plan.reportFooterTop);
         }
         addBand(page, m_report.pageFooter, setup.pageHeight() - setup.marginBottom - m_report.pageFooter.height);
@@ -355,14 +396,12 @@ private:
     QHash<QString, int> m_columnIndex;
     std::vector<ColumnBinding> m_bindings;
     std::map<QString, std::optional<TextTemplate>> m_texts;
-    mutable QHash<int, double> m_reportSums;
+    mutable QHash<std::pair<int, int>, double> m_reportSums; // by group and column
     double m_left = 0;
     double m_bodyTop = 0;
     double m_bodyBottom = 0;
     PagePlan m_page;
     int m_row = -1;
-    int m_pageNo = 0;
-    int m_pageCount = 0;
 };
 
 } // namespace

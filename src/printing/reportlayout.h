@@ -64,5 +64,6 @@ struct PreparedReport
 // Lays the template out: page header on every page, report header on the first, the detail rows with
 // their header row repeated and page sums on every page, report sums and report footer after the last
 // row, page footer at the foot of every page. The page count is known before any text is made, so
-// "第{PageNo()}页 共{PageCount()}页" needs no second pass.
+// "第{PageNo()}页 共{PageCount()}页" needs no second pass. A template with a group field lays out each
+// group as such a report of its own, from a new page (see ReportTemplate::groupBy).
 PreparedReport PrepareReport(const ReportTemplate &report, const ReportData &data);

@@ -117,6 +117,10 @@ struct ReportTemplate
     static constexpr int kFormatVersion = 1;
 
     QString title;
+    // A field of the print data: each run of rows with one value of it (a customer's rows on a
+    // statement) is printed as a report of its own, from a new page, with its own report header, sums,
+    // report footer and page numbers. Empty: the rows make one report.
+    QString groupBy;
     ReportFont font; // the report's font; items without their own family or size use it
     PageSetup page;
     ReportBand pageHeader;

@@ -462,6 +462,7 @@ ReportTemplate readTemplate(const QJsonObject &root)
         throw FormatError{u"模板格式版本 %1 比本程序新，请升级程序"_s.arg(version)};
     ReportTemplate report;
     report.title = in.text(u"title"_s);
+    report.groupBy = in.text(u"groupBy"_s);
     report.font = readFont(in, u"font"_s);
     report.page = readPage(in);
     report.parameters = readParameters(in);
@@ -499,6 +500,7 @@ QByteArray WriteTemplate(const ReportTemplate &report)
     ObjectWriter out(report.extra);
     out.set(u"formatVersion"_s, ReportTemplate::kFormatVersion);
     out.set(u"title"_s, report.title, QString());
+    out.set(u"groupBy"_s, report.groupBy, QString());
     out.setObject(u"font"_s, writeFont(report.font));
     out.setObject(u"page"_s, writePage(report.page));
     out.setArray(u"parameters"_s, writeParameters(report.parameters));

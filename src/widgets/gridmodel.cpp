@@ -3,7 +3,9 @@
 #include "core/numberpattern.h"
 
 #include <QCollator>
+#include <QElapsedTimer>
 #include <QLocale>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -14,6 +16,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr Qt::Alignment kDefaultAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+// Rows read from a source in one go between two events: short enough to keep scrolling smooth.
+constexpr int kPortionRows = 500;
+constexpr int kPortionMilliseconds = 30;
 
 GridColumn rowNumberColumn()
 {
@@ -179,6 +184,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
 
 void GridModel::sort(int column, Qt::SortOrder order)
 {
+    finishLoading();
     if (column <= 0 || column >= colCount() || m_rows.size() < 2)
         return;
     std::vector<int> positions;
@@ -219,6 +225,7 @@ void GridModel::sort(int column, Qt::SortOrder order)
 
 void GridModel::setColCount(int count)
 {
+    finishLoading();
     count = std::max(count, 1);
     if (count > colCount()) {
         beginInsertColumns({}, colCount(), count - 1);
@@ -239,6 +246,7 @@ void GridModel::setColCount(int count)
 
 void GridModel::setGridRowCount(int count)
 {
+    finishLoading();
     const int rows = std::max(count, 1) - 1;
     if (rows > rowCount()) {
         beginInsertRows({}, rowCount(), rows - 1);
@@ -262,6 +270,7 @@ void GridModel::setContent(QList<GridColumn> columns, std::vector<GridRow> rows)
 {
     if (columns.isEmpty())
         columns << rowNumberColumn();
+    m_source.reset();
     beginResetModel();
     m_columns = std::move(columns);
     m_rows = std::move(rows);
@@ -269,6 +278,73 @@ void GridModel::setContent(QList<GridColumn> columns, std::vector<GridRow> rows)
         row.cells.resize(colCount());
     endResetModel();
     Q_EMIT footerChanged();
+}
+
+void GridModel::setSource(QList<GridColumn> columns, std::unique_ptr<GridRowSource> source, int firstRows)
+{
+    setContent(std::move(columns), {});
+    m_source = std::move(source);
+    appendFromSource(firstRows);
+    schedulePortion();
+}
+
+void GridModel::schedulePortion()
+{
+    if (!m_source || m_portionQueued)
+        return;
+    m_portionQueued = true;
+    QTimer::singleShot(0, this, &GridModel::loadPortion);
+}
+
+void GridModel::finishLoading()
+{
+    while (m_source && !m_appending)
+        appendFromSource(std::numeric_limits<int>::max());
+}
+
+bool GridModel::canFetchMore(const QModelIndex &parent) const
+{
+    // Views ask while rows are being inserted; a portion never starts inside another.
+    return !parent.isValid() && m_source && !m_appending;
+}
+
+void GridModel::fetchMore(const QModelIndex &parent)
+{
+    if (canFetchMore(parent))
+        appendFromSource(kPortionRows);
+}
+
+void GridModel::loadPortion()
+{
+    m_portionQueued = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (m_source && clock.elapsed() < kPortionMilliseconds)
+        appendFromSource(kPortionRows);
+    schedulePortion();
+}
+
+void GridModel::appendFromSource(int maxRows)
+{
+    std::vector<GridRow> rows;
+    const bool more = m_source->fetch(maxRows, rows);
+    if (!more)
+        m_source.reset();
+    if (!rows.empty()) {
+        m_appending = true;
+        beginInsertRows({}, rowCount(), rowCount() + int(rows.size()) - 1);
+        m_rows.reserve(m_rows.size() + rows.size());
+        for (GridRow &row : rows) {
+            row.cells.resize(colCount());
+            m_rows.push_back(std::move(row));
+        }
+        endInsertRows();
+        m_appending = false;
+    }
+    if (!more) {
+        updateFooterSums();
+        Q_EMIT loadingFinished();
+    }
 }
 
 QString GridModel::cell(int col, int row) const

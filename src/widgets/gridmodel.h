@@ -8,6 +8,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -70,6 +71,15 @@ struct GridRow
     QHash<int, GridCellStyle> styles; // the few cells with their own look, by column
 };
 
+// Rows that arrive in portions: a long list shows its first screen at once and the rest follows.
+class GridRowSource
+{
+public:
+    virtual ~GridRowSource() = default;
+    // Appends up to maxRows rows; false once the last row has been handed out.
+    virtual bool fetch(int maxRows, std::vector<GridRow> &rows) = 0;
+};
+
 // The cells of a grid. Qt's model side uses model rows (0 = first data row) and columns as they are;
 // the grid side below uses the grid's coordinates: column 0 is the row-number column (its cell shows
 // the row number unless a text was put there), configured columns start at 1, and row 0 is the
@@ -99,6 +109,15 @@ public:
     void clear();                     // only the row-number column and the caption row remain
     // Replaces everything at once; each row gets as many cells as there are columns.
     void setContent(QList<GridColumn> columns, std::vector<GridRow> rows);
+    // Replaces everything with the columns and the source's first rows; the other rows follow in
+    // portions while the event loop runs, sooner where the view scrolls to them. Sorting, the footer
+    // sums and changes of the row or column count read the whole source first, so they stay exact.
+    void setSource(QList<GridColumn> columns, std::unique_ptr<GridRowSource> source, int firstRows = 100);
+    bool isLoading() const { return m_source != nullptr; }
+    // Reads the rest of the source now.
+    void finishLoading();
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
     // The stored text ("1"/"0" for a check box); the caption for row 0, the row number in column 0.
     QString cell(int col, int row) const;
@@ -133,6 +152,8 @@ Q_SIGNALS:
     // A cell was changed through the model's editing side (by the user), not by setCell.
     void cellEdited(int col, int row);
     void footerChanged();
+    // The last row of the source has arrived.
+    void loadingFinished();
 
 private:
     bool holds(const QModelIndex &index) const;
@@ -141,8 +162,14 @@ private:
     bool columnIsNumeric(int col) const;
     void emitCellChanged(int col, int row);
     void emitRowChanged(int row);
+    void appendFromSource(int maxRows);
+    void loadPortion();
+    void schedulePortion();
 
     QList<GridColumn> m_columns;
     std::vector<GridRow> m_rows;
     bool m_editable = false;
+    std::unique_ptr<GridRowSource> m_source;
+    bool m_portionQueued = false;
+    bool m_appending = false;
 };

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void footerSums();
     void editingFollowsColumnsAndKinds();
     void cellLooks();
+    void rowsArriveInPortions();
 };
 
 void TestDataGrid::rowCellsKeepTheirBoundaries()
@@ -344,6 +345,60 @@ void TestDataGrid::cellLooks()
     grid.setCell(0, 2, u"*"_s);
     QCOMPARE(grid.cell(0, 2), u"*"_s);
     QCOMPARE(grid.cell(0, 1), u"1"_s);
+}
+
+namespace {
+
+// Rows "n" with the numbers 1 … count in column 1, handed out in the portions asked for.
+class CountingSource : public GridRowSource
+{
+public:
+    explicit CountingSource(int count) : m_count(count) {}
+    bool fetch(int maxRows, std::vector<GridRow> &rows) override
+    {
+        for (int i = 0; i < maxRows && m_next <= m_count; ++i, ++m_next)
+            rows.push_back({GridRowCells(QStringList{QString(), QString::number(m_next)}), {}, {}, {}});
+        return m_next <= m_count;
+    }
+
+private:
+    int m_count;
+    int m_next = 1;
+};
+
+} // namespace
+
+void TestDataGrid::rowsArriveInPortions()
+{
+    GridModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QList<GridColumn> columns(2);
+    columns[1].sumPattern = u"#0"_s;
+    QSignalSpy finished(&model, &GridModel::loadingFinished);
+
+    // The first screen at once, the rest while the event loop runs; the footer sums every row.
+    model.setSource(columns, std::make_unique<CountingSource>(20'000), 50);
+    QVERIFY(model.rowCount() >= 50); // the model tester may have asked for more
+    QVERIFY(model.rowCount() < 20'000);
+    QVERIFY(model.isLoading());
+    QVERIFY(model.canFetchMore({}));
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(model.rowCount(), 20'000);
+    QCOMPARE(model.footerText(1), u"200010000"_s);
+
+    // Sorting reads the whole source first, so the largest number comes first.
+    model.setSource(columns, std::make_unique<CountingSource>(3000), 10);
+    model.sort(1, Qt::DescendingOrder);
+    QVERIFY(!model.isLoading());
+    QCOMPARE(model.rowCount(), 3000);
+    QCOMPARE(model.cell(1, 1), u"3000"_s);
+    QCOMPARE(model.footerText(1), u"4501500"_s);
+
+    // New content drops a source that is still being read.
+    model.setSource(columns, std::make_unique<CountingSource>(3000), 10);
+    model.setContent(columns, {});
+    QVERIFY(!model.isLoading());
+    QCOMPARE(model.rowCount(), 0);
 }
 
 QTEST_MAIN(TestDataGrid)

@@ -3,6 +3,9 @@
 #include "billing/ui/tfrmsalebill.h"
 #include "server/ui/tfrmmovetoserver.h"
 #include "reports/ui/tfrmsalessummary.h"
+#include "management/ui/tfrmrptsale11.h"
+#include "management/ui/tfrmsalebatch.h"
+#include "management/ui/tfrmsalebillmanagement.h"
 #include "shell/ui/tfrmabout.h"
 #include "shell/ui/tfrmdingzhi.h"
 #include "users/permission.h"
@@ -281,6 +284,10 @@ void attachWindows(CommandTable &table)
     FindCommand(table, CommandId::DriverReport).window = MdiWindow<TfrmRptSale21>();
     FindCommand(table, CommandId::VehicleReport).window = MdiWindow<TfrmRptSale22>();
     FindCommand(table, CommandId::ProfitReport).window = MdiWindow<TfrmRptSale10>();
+    FindCommand(table, CommandId::BillList).window = MdiWindow<Tfrmsalebillmanagement>();
+    FindCommand(table, CommandId::Statement).window = MdiWindow<TfrmRptSale11>();
+    FindCommand(table, CommandId::BatchPrint).window = ModalWindow<TfrmSaleBatch>();
+    FindCommand(table, CommandId::BatchStatus).window = ModalWindow<TfrmSaleBatchUpdateStatus>();
     FindCommand(table, CommandId::About).window = ModalWindow<TfrmAbout>();
     FindCommand(table, CommandId::MoveToServer).window = ModalWindow<TfrmMoveToServer>();
     FindCommand(table, CommandId::CustomDevelopment).window = ModalWindow<TfrmDingZhi>();

@@ -1,0 +1,73 @@
+#include "management/batchbills.h"
+
+#include "core/database.h"
+#include "core/numberpattern.h"
+#include "core/sysparas.h"
+
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+BoundSql batchQuery(const QDate &from, const QDate &to, const BoundSql &filter, const QString &order)
+{
+    const BoundSql dates = DateRangeCondition(from, to);
+    return {
+        u"select FInterID, FDate, FBillNo, FBillStatus, FCS, sum(FQty), sum(FAmount), FMemo from cqsalebill"
+        " where FType=1 and COALESCE(FBillStatus,'')<>?"_s +
+            dates.sql + filter.sql +
+            u" group by FInterID, FDate, FBillNo, FBillStatus, FCS, FMemo order by FInterID "_s + order,
+        QVariantList{u"已作废"_s} + dates.values + filter.values};
+}
+
+QString footerPattern(const TSysParas &sys)
+{
+    return u"#0."_s + QString(FooterDecimals(sys), u'0');
+}
+
+} // namespace
+
+BoundSql BatchPrintQuery(const QDate &from, const QDate &to, const QString &customer)
+{
+    const BoundSql filter = customer.trimmed().isEmpty() ? BoundSql{} : BoundSql{u" and FCS=?"_s, {customer}};
+    return batchQuery(from, to, filter, u"asc"_s);
+}
+
+BoundSql BatchStatusQuery(const QDate &from, const QDate &to, const QString &words)
+{
+    return batchQuery(from, to, SearchWordsCondition(words, BillSearchColumns(false)), u"desc"_s);
+}
+
+std::vector<BatchBill> ReadBatchBills(const QSqlDatabase &db, const BoundSql &query, const TSysParas &sys)
+{
+    QSqlQuery rows = ExecSql(db, query.sql, query.values);
+    std::vector<BatchBill> bills;
+    while (rows.next()) {
+        bills.push_back({rows.value(0).toLongLong(), rows.value(1).toString(), rows.value(2).toString(),
+                         rows.value(3).toString().trimmed(), rows.value(4).toString(),
+                         FormatNumber(rows.value(5).toDouble(), sys.qtyround),
+                         FormatNumber(rows.value(6).toDouble(), sys.jineround), rows.value(7).toString()});
+    }
+    return bills;
+}
+
+std::pair<QString, QString> BatchTotals(const std::vector<BatchBill> &bills, const TSysParas &sys)
+{
+    double qty = 0;
+    double amount = 0;
+    for (const BatchBill &bill : bills) {
+        qty += ParseCellNumber(bill.qty).value_or(CellNumber{}).value;
+        amount += ParseCellNumber(bill.amount).value_or(CellNumber{}).value;
+    }
+    const QString pattern = footerPattern(sys);
+    return {FormatNumber(qty, pattern), FormatNumber(amount, pattern)};
+}
+
+void SetBatchStatus(const QSqlDatabase &db, const QList<qint64> &interIds, const QString &status)
+{
+    Transaction transaction(db);
+    for (const qint64 id : interIds)
+        ExecSql(db, u"update cqsalebill set FBillStatus=? where FInterID=?"_s, {status, id});
+    transaction.commit();
+}

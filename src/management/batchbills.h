@@ -1,0 +1,40 @@
+#pragma once
+
+#include "management/billquery.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <vector>
+
+struct TSysParas;
+
+// The bills the batch windows list: sale bills in the date range that are not void, one row per bill
+// with its lines' quantities and amounts summed.
+struct BatchBill
+{
+    qint64 interId = 0;
+    QString date;
+    QString billNo;
+    QString status;
+    QString customer;
+    QString qty;    // in "数量精度"
+    QString amount; // in "金额精度"
+    QString memo;
+};
+
+// The batch print window: the customer's bills (every customer's when the name is blank), oldest first.
+BoundSql BatchPrintQuery(const QDate &from, const QDate &to, const QString &customer);
+// The batch status window: the bills with every search word in one of their lines, newest first.
+BoundSql BatchStatusQuery(const QDate &from, const QDate &to, const QString &words);
+
+// Runs one of the two queries. Throws DatabaseError.
+std::vector<BatchBill> ReadBatchBills(const QSqlDatabase &db, const BoundSql &query, const TSysParas &sys);
+
+// The footer sums of the quantity and amount columns, in the footer's float format.
+std::pair<QString, QString> BatchTotals(const std::vector<BatchBill> &bills, const TSysParas &sys);
+
+// "批量更改状态": every listed bill gets the status, without the checks of the single-bill commands,
+// in one transaction. Throws DatabaseError with no bill changed.
+void SetBatchStatus(const QSqlDatabase &db, const QList<qint64> &interIds, const QString &status);

@@ -1,0 +1,289 @@
+#include "management/billquery.h"
+
+#include "core/database.h"
+#include "core/dataservices.h"
+#include "core/sysparas.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList numbered(const QString &stem, int first, int last)
+{
+    QStringList names;
+    for (int i = first; i <= last; ++i)
+        names << stem + QString::number(i);
+    return names;
+}
+
+const QStringList &lineFields()
+{
+    static const QStringList fields =
+        QStringList{u"FInterID"_s, u"fbillno"_s,  u"FBillStatus"_s, u"FDate"_s, u"fcs"_s,
+                    u"fname"_s,    u"fxinghao"_s, u"fguige"_s,      u"fqty"_s,  u"fprice"_s,
+                    u"funit"_s,    u"famount"_s,  u"fweight"_s,     u"flirun"_s} +
+        numbered(u"FTDQty"_s, 1, 4) +
+        QStringList{u"FZhekouAmount"_s, u"FAmountBefore"_s, u"FZhekou"_s, u"fdescription"_s} +
+        numbered(u"fdescription"_s, 2, 9) +
+        QStringList{u"faddress"_s,   u"fsiji"_s,     u"fchepai"_s, u"forderno"_s,  u"fcontractno"_s,
+                    u"finvoiceno"_s, u"fzbbillno"_s, u"fzhidan"_s, u"fyewuyuan"_s, u"fmemo"_s} +
+        numbered(u"fmemo"_s, 2, 9) + numbered(u"FLinkProperty"_s, 1, 5) +
+        QStringList{u"fcsbianma"_s, u"fcsaddress"_s,  u"fcsphone"_s, u"fcsfax"_s, u"fcslinker"_s,
+                    u"FJIANQTY"_s,  u"fzhidantime"_s, u"FBIANMA"_s,  u"fdayin"_s, u"fdayintime"_s} +
+        numbered(u"fguige"_s, 1, 5) +
+        QStringList{u"fstyle"_s, u"fpaystyle"_s, u"fshuilv"_s, u"fcolor"_s, u"fpack"_s};
+    return fields;
+}
+
+// The header columns a bill row of the bill style groups by.
+const QStringList &billGroupFields()
+{
+    static const QStringList fields =
+        QStringList{u"FInterID"_s,    u"FBillStatus"_s, u"fbillno"_s,   u"fzbbillno"_s,  u"finvoiceno"_s,
+                    u"FDate"_s,       u"fcontractno"_s, u"fcs"_s,       u"fzhidan"_s,    u"fjingshou"_s,
+                    u"fyewuyuan"_s,   u"faddress"_s,    u"fcsbianma"_s, u"fcsaddress"_s, u"fcsphone"_s,
+                    u"fcsfax"_s,      u"fcslinker"_s,   u"fsiji"_s,     u"fchepai"_s,    u"forderno"_s,
+                    u"fzhidantime"_s, u"fmemo"_s} +
+        numbered(u"fmemo"_s, 2, 9);
+    return fields;
+}
+
+const QStringList &billSumFields()
+{
+    static const QStringList fields =
+        QStringList{u"fqty"_s, u"fweight"_s, u"FGRCB"_s, u"famount"_s, u"FOrderQty"_s, u"FOrderOutQty"_s} +
+        numbered(u"FTDQty"_s, 1, 4) + QStringList{u"FJIANQTY"_s};
+    return fields;
+}
+
+bool containsField(const QStringList &fields, const QString &field)
+{
+    return fields.contains(field, Qt::CaseInsensitive);
+}
+
+QString escapedLike(const QString &word)
+{
+    QString escaped;
+    escaped.reserve(word.size() + 2);
+    for (const QChar c : word) {
+        if (c == u'%' || c == u'_' || c == u'\\')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return u'%' + escaped + u'%';
+}
+
+QString dayText(const QDate &date)
+{
+    return date.toString(u"yyyy-MM-dd"_s);
+}
+
+} // namespace
+
+std::optional<BillListStyle> BillListStyleOf(const QString &parameter)
+{
+    const QString value = parameter.trimmed();
+    if (value == u"0")
+        return BillListStyle::Lines;
+    if (value == u"1")
+        return BillListStyle::Bills;
+    return std::nullopt;
+}
+
+QString BillListGridKey(BillListStyle style)
+{
+    return style == BillListStyle::Lines ? u"销售查单-送货单"_s : u"销售查单-送货单2"_s;
+}
+
+QString BillListGridTitle(BillListStyle style)
+{
+    return style == BillListStyle::Lines ? u"表格设置 - 查询送货单"_s : u"表格设置 - 查询送货单2"_s;
+}
+
+QStringList BillSearchColumns(bool withPrintAndPayment)
+{
+    QStringList columns = QStringList{u"FCS"_s,    u"fcsbianma"_s, u"fcsaddress"_s, u"fcsphone"_s,
+                                      u"fcsfax"_s, u"fcslinker"_s, u"fmemo"_s} +
+                          numbered(u"fmemo"_s, 2, 9) + QStringList{u"fdescription"_s} +
+                          numbered(u"fdescription"_s, 2, 9) + numbered(u"FLinkProperty"_s, 1, 5) +
+                          QStringList{u"faddress"_s, u"fchepai"_s, u"fsiji"_s};
+    if (withPrintAndPayment)
+        columns << u"fdayin"_s << u"fstyle"_s << u"fpaystyle"_s;
+    columns << u"forderno"_s << u"fcontractno"_s << u"finvoiceno"_s << u"fzbbillno"_s << u"fyewuyuan"_s
+            << u"fzhidan"_s << u"FBillNo"_s << u"FName"_s << u"FBianma"_s << u"FXinghao"_s << u"FBillStatus"_s
+            << u"FGuige"_s;
+    return columns;
+}
+
+BoundSql SearchWordsCondition(const QString &text, const QStringList &columns)
+{
+    BoundSql condition;
+    const QStringList words = text.trimmed().split(u' ', Qt::SkipEmptyParts);
+    for (const QString &word : words) {
+        const QString pattern = escapedLike(word);
+        QStringList tests;
+        for (const QString &column : columns) {
+            tests << column + u" like ? escape '\\'"_s;
+            condition.values << pattern;
+        }
+        condition.sql += u" and ("_s + tests.join(u" or "_s) + u')';
+    }
+    return condition;
+}
+
+BoundSql DateRangeCondition(const QDate &from, const QDate &to)
+{
+    return {u" and FDate >= ? and FDate < ?"_s, {dayText(from), dayText(to.addDays(1))}};
+}
+
+QStringList BillListFields(BillListStyle style)
+{
+    if (style == BillListStyle::Lines)
+        return lineFields();
+    static const QStringList billFields = [] {
+        QStringList fields{u"FInterID"_s, u"fbillno"_s, u"FBillStatus"_s, u"FDate"_s,
+                           u"fcs"_s,      u"fqty"_s,    u"famount"_s,     u"fweight"_s};
+        fields += numbered(u"FTDQty"_s, 1, 4);
+        fields += QStringList{u"FJIANQTY"_s, u"faddress"_s,    u"fsiji"_s,      u"fchepai"_s,
+                              u"forderno"_s, u"fcontractno"_s, u"finvoiceno"_s, u"fzbbillno"_s,
+                              u"fzhidan"_s,  u"fyewuyuan"_s,   u"fmemo"_s};
+        fields += numbered(u"fmemo"_s, 2, 9);
+        fields += QStringList{u"fcsbianma"_s, u"fcsaddress"_s, u"fcsphone"_s,
+                              u"fcsfax"_s,    u"fcslinker"_s,  u"fzhidantime"_s};
+        return fields;
+    }();
+    return billFields;
+}
+
+BoundSql BillListQuery(const BillListRequest &request, const QStringList &fields)
+{
+    const bool lines = request.style == BillListStyle::Lines;
+    QStringList select;
+    const auto add = [&select](const QString &expression) {
+        if (!select.contains(expression, Qt::CaseInsensitive))
+            select << expression;
+    };
+    add(u"FInterID"_s);
+    add(u"FBillStatus"_s);
+    if (lines)
+        add(u"FEntryID"_s);
+    for (const QString &field : BillListFields(request.style)) {
+        if (!containsField(fields, field))
+            continue;
+        if (field == u"flirun")
+            add(u"(COALESCE(fprice,0)-COALESCE(FGRCB,0))*COALESCE(fqty,0) as flirun"_s);
+        else if (!lines && containsField(billSumFields(), field))
+            add(u"sum("_s + field + u") as "_s + field);
+        else
+            add(field);
+    }
+
+    BoundSql query;
+    query.sql = u"select "_s + select.join(u',') + u" from cqsalebill where ftype=1"_s;
+    const BoundSql dates = DateRangeCondition(request.from, request.to);
+    const BoundSql words = SearchWordsCondition(request.words, BillSearchColumns(lines));
+    query.sql += dates.sql + words.sql;
+    query.values = dates.values + words.values;
+    if (!request.allMakers) {
+        query.sql += u" and fzhidan=?"_s;
+        query.values << request.maker;
+    }
+    if (lines)
+        query.sql += u" order by FInterID DESC, FEntryID asc"_s;
+    else
+        query.sql += u" group by "_s + billGroupFields().join(u',') + u" order by FInterID DESC"_s;
+    return query;
+}
+
+QStringList QuickDateItems()
+{
+    return {u"今日"_s, u"昨天"_s, u"近两日"_s, u"近三日"_s, u"今周"_s,
+            u"今月"_s, u"上月"_s, u"今年"_s,   u"去年"_s};
+}
+
+std::pair<QDate, QDate> QuickDateRange(int item, const QDate &today)
+{
+    const QDate monthStart(today.year(), today.month(), 1);
+    switch (item) {
+    case 0:
+        return {today, today};
+    case 1:
+        return {today.addDays(-1), today.addDays(-1)};
+    case 2:
+        return {today.addDays(-1), today};
+    case 3:
+        return {today.addDays(-2), today};
+    case 4: {
+        const QDate monday = today.addDays(1 - today.dayOfWeek());
+        return {monday, monday.addDays(6)};
+    }
+    case 5:
+        return {monthStart, monthStart.addMonths(1).addDays(-1)};
+    case 6:
+        return {monthStart.addMonths(-1), monthStart.addDays(-1)};
+    case 7:
+        return {QDate(today.year(), 1, 1), QDate(today.year(), 12, 31)};
+    default: {
+        const QDate start = monthStart.addMonths(-12);
+        return {start, start.addMonths(1).addDays(-1)};
+    }
+    }
+}
+
+int FooterDecimals(const TSysParas &sys)
+{
+    const int decimals = int(std::max(sys.qtyround.size(), sys.priceround.size())) - 2;
+    return decimals < 3 ? 2 : decimals;
+}
+
+QColor ColorFromText(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    const qlonglong value =
+        trimmed.startsWith(u'$') ? trimmed.mid(1).toLongLong(&ok, 16) : trimmed.toLongLong(&ok);
+    if (!ok || value < 0 || value > 0xFFFFFF)
+        return {};
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+QColor StatusColor(const TSysParas &sys, const QString &status)
+{
+    const QString trimmed = status.trimmed();
+    if (trimmed == u"未打印")
+        return ColorFromText(sys.COLOR_WDY);
+    if (trimmed == u"已打印")
+        return ColorFromText(sys.COLOR_YDY);
+    if (trimmed == u"已签回")
+        return ColorFromText(sys.COLOR_YQH);
+    if (trimmed == u"已作废")
+        return ColorFromText(sys.COLOR_YZF);
+    return {};
+}
+
+namespace {
+
+QStringList firstColumn(QSqlQuery query)
+{
+    QStringList values;
+    while (query.next())
+        values << query.value(0).toString();
+    return values;
+}
+
+} // namespace
+
+QStringList VisibleCustomerNames(const QSqlDatabase &db)
+{
+    return firstColumn(
+        ExecSql(db, u"select distinct fname from picuslink where FParentID<>0 and FHide=0 order by fname"_s));
+}
+
+QStringList BillCustomerNames(const QSqlDatabase &db)
+{
+    return firstColumn(ExecSql(db, u"select distinct fcs from cqsalebill where fcs<>'' order by fcs"_s));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "management/billquery.h"
+#include "management/billrows.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+
+// What the statement of account asks for.
+struct StatementRequest
+{
+    QDate from;
+    QDate to;
+    QString words;
+    QString userName; // printed as FUserName
+};
+
+inline const QString kStatementGridKey = QStringLiteral("销售对账单");
+inline const QString kStatementTitle = QStringLiteral("  销售对账单");
+
+// From today minus "自动查单天数" days to the last day of the current month.
+std::pair<QDate, QDate> DefaultStatementRange(const QDate &today, const QString &autoSearchDays);
+
+// Every delivery and return line of the bills that are not void, dated in the range and matching the
+// words, ordered by customer, type, date, bill number and line. The same statement fills the grid and
+// the printed statement: it carries the print texts, FBegDate, FEndDate and FUserName as constant
+// columns. Throws DatabaseError (reading the print texts).
+BoundSql StatementQuery(const QSqlDatabase &db, const StatementRequest &request);
+
+// How the statement's rows are written for a grid whose column fields are given.
+BillRowsOptions StatementRowsOptions(const QStringList &gridFields);

@@ -1,0 +1,438 @@
+#include "management/ui/tfrmsalebillmanagement.h"
+
+#include "billing/billflow.h"
+#include "billing/ui/tfrmsalebill.h"
+#include "core/appcontext.h"
+#include "core/database.h"
+#include "core/ui/tfrmgridsetting.h"
+#include "management/billrows.h"
+#include "management/ui/billrowsource.h"
+#include "management/ui/tfrmsalebatch.h"
+#include "printing/ui/billprinting.h"
+#include "printing/ui/reportoutput.h"
+#include "users/permission.h"
+#include "users/ui/permissionguard.h"
+#include "widgets/datagrid.h"
+#include "widgets/dialogs.h"
+#include "widgets/gridexport.h"
+#include "widgets/gridlayout.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kMinimumWidth = 794;
+constexpr int kQueryPermission = 110210;
+constexpr int kNewPermission = 110211;
+constexpr int kPrintPermission = 110213;
+constexpr int kAllMakersPermission = 110218;
+constexpr int kBatchStatusPermission = 110219;
+const QColor kSubtotalColour(255, 128, 255);
+const QColor kFooterColour(244, 198, 216);
+
+QStringList footerFields(BillListStyle style)
+{
+    QStringList fields{u"fqty"_s, u"famount"_s, u"fweight"_s};
+    if (style == BillListStyle::Lines)
+        fields << u"flirun"_s;
+    fields << u"FTDQty1"_s << u"FTDQty2"_s << u"FTDQty3"_s << u"FTDQty4"_s << u"FJIANQTY"_s;
+    if (style == BillListStyle::Lines)
+        fields << u"FZhekouAmount"_s << u"FAmountBefore"_s;
+    return fields;
+}
+
+} // namespace
+
+Tfrmsalebillmanagement::Tfrmsalebillmanagement(AppContext &ctx, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_printer(std::make_unique<PrinterOutput>(*ctx.dialogs))
+{
+    m_output = m_printer.get();
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(u"单据列表"_s);
+    setMinimumWidth(kMinimumWidth);
+    m_paras = LoadBillParas(ctx.db());
+    m_style = BillListStyleOf(ctx.sys.BILLSHOWSTYLE);
+    buildUi();
+    buildMenus();
+}
+
+Tfrmsalebillmanagement::~Tfrmsalebillmanagement() = default;
+
+void Tfrmsalebillmanagement::buildUi()
+{
+    m_title = new QLabel(u"  单据列表"_s, this);
+    m_title->setObjectName(u"ptitle"_s);
+    QFont big = m_title->font();
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    big.setBold(true);
+    m_title->setFont(big);
+    m_title->setMinimumHeight(36);
+
+    m_edsearchcontent = new QComboBox(this);
+    m_edsearchcontent->setObjectName(u"edsearchcontent"_s);
+    m_edsearchcontent->setEditable(true);
+    m_edsearchcontent->setInsertPolicy(QComboBox::NoInsert);
+    m_edsearchcontent->setMinimumWidth(260);
+    m_edsearchcontent->lineEdit()->setPlaceholderText(u"客户、单号、产品……多个词用空格分开"_s);
+    m_dtpfrom = new QDateEdit(this);
+    m_dtpto = new QDateEdit(this);
+    m_dtpfrom->setObjectName(u"dtpfrom"_s);
+    m_dtpto->setObjectName(u"dtpto"_s);
+    for (QDateEdit *date : {m_dtpfrom, m_dtpto}) {
+        date->setCalendarPopup(true);
+        date->setDisplayFormat(u"yyyy-MM-dd"_s);
+    }
+    m_quickDates = new QPushButton(u"快捷日期"_s, this);
+    m_sbsearch = new QPushButton(u"查找(刷新)"_s, this);
+    m_sbsearch->setObjectName(u"sbsearch"_s);
+    m_cbshowxiaoji = new QCheckBox(u"显示小计"_s, this);
+    m_cbshowxiaoji->setObjectName(u"cbshowxiaoji"_s);
+    auto *add = new QPushButton(u"新增"_s, this);
+    auto *remove = new QPushButton(u"删除"_s, this);
+    auto *exportButton = new QPushButton(u"导出"_s, this);
+    auto *more = new QPushButton(u"更多"_s, this);
+    m_moreMenu = new QMenu(more);
+    more->setMenu(m_moreMenu);
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(u"检索内容:"_s, this));
+    bar->addWidget(m_edsearchcontent, 1);
+    bar->addWidget(new QLabel(u"从"_s, this));
+    bar->addWidget(m_dtpfrom);
+    bar->addWidget(new QLabel(u"到"_s, this));
+    bar->addWidget(m_dtpto);
+    bar->addWidget(m_quickDates);
+    bar->addWidget(m_sbsearch);
+    bar->addWidget(m_cbshowxiaoji);
+    bar->addSpacing(12);
+    for (QPushButton *button : {add, remove, exportButton, more})
+        bar->addWidget(button);
+
+    m_grid = new DataGrid(this);
+    m_grid->setRowSelect(true);
+    m_grid->setFooterVisible(true);
+    QPalette palette = m_grid->palette();
+    palette.setColor(QPalette::Button, kFooterColour);
+    m_grid->setPalette(palette);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_title);
+    layout->addLayout(bar);
+    layout->addWidget(m_grid, 1);
+
+    auto *find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        m_edsearchcontent->setFocus();
+        m_edsearchcontent->lineEdit()->selectAll();
+    });
+    connect(m_sbsearch, &QPushButton::clicked, this, &Tfrmsalebillmanagement::search);
+    connect(add, &QPushButton::clicked, this, &Tfrmsalebillmanagement::newBill);
+    connect(remove, &QPushButton::clicked, this, &Tfrmsalebillmanagement::deleteBill);
+    connect(exportButton, &QPushButton::clicked, this, &Tfrmsalebillmanagement::exportGrid);
+    connect(m_grid, &DataGrid::cellDoubleClicked, this, [this](int, int row) { openBill(row); });
+    connect(m_cbshowxiaoji, &QCheckBox::toggled, this, &Tfrmsalebillmanagement::search);
+    m_edsearchcontent->installEventFilter(this);
+    m_edsearchcontent->lineEdit()->installEventFilter(this);
+    m_dtpto->installEventFilter(this);
+    m_grid->installEventFilter(this);
+}
+
+void Tfrmsalebillmanagement::buildMenus()
+{
+    auto *quick = new QMenu(m_quickDates);
+    const QStringList items = QuickDateItems();
+    for (int item = 0; item < items.size(); ++item)
+        quick->addAction(items[item], this, [this, item] { applyQuickDate(item); });
+    m_quickDates->setMenu(quick);
+
+    m_moreMenu->addAction(u"打印 - 送货单"_s, this, &Tfrmsalebillmanagement::printBill);
+    m_moreMenu->addAction(u"签回 - 送货单"_s, this, [this] { changeStatus(BillStatusCommand::SignBack); });
+    m_moreMenu->addSeparator();
+    m_moreMenu->addAction(u"批量打印 - 送货单"_s, this, &Tfrmsalebillmanagement::batchPrint);
+    m_moreMenu->addAction(u"批量更改单据状态 - 送货单"_s, this, &Tfrmsalebillmanagement::batchStatus);
+    m_moreMenu->addSeparator();
+    m_moreMenu->addAction(u"表格属性设置"_s, this, &Tfrmsalebillmanagement::gridSettings);
+    m_moreMenu->addAction(CreateSaveGridLayoutAction(m_ctx, m_grid, u"销售查单"_s, this));
+    m_moreMenu->addSeparator();
+    m_moreMenu->addAction(u"反审(标记为未打印)"_s, this,
+                          [this] { changeStatus(BillStatusCommand::Reverse); });
+    m_moreMenu->addAction(u"作废"_s, this, [this] { changeStatus(BillStatusCommand::Void); });
+}
+
+void Tfrmsalebillmanagement::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    try {
+        m_edsearchcontent->addItems(VisibleCustomerNames(m_ctx.db()));
+        m_edsearchcontent->setCurrentIndex(-1);
+    } catch (const DatabaseError &error) {
+        showError(error.text());
+    }
+    loadTitlePicture();
+    const QDate today = m_ctx.clock->today();
+    m_dtpfrom->setDate(today.addDays(-m_ctx.sys.AutoSearchDay.trimmed().toInt()));
+    m_dtpto->setDate(today);
+    search();
+    m_edsearchcontent->setFocus();
+}
+
+void Tfrmsalebillmanagement::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    loadTitlePicture();
+}
+
+void Tfrmsalebillmanagement::loadTitlePicture()
+{
+    const QString file = m_ctx.home.resourceDir() + u"/querytop.jpg"_s;
+    if (!QFile::exists(file))
+        return;
+    const QPixmap picture(file);
+    if (!picture.isNull())
+        m_title->setPixmap(picture.scaled(m_title->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+bool Tfrmsalebillmanagement::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter &&
+        (watched == m_edsearchcontent || watched == m_edsearchcontent->lineEdit() || watched == m_dtpto)) {
+        search();
+        return true;
+    }
+    if (watched == m_grid && enter) {
+        openBill(m_grid->currentRow());
+        return true;
+    }
+    if (watched == m_grid && key->key() == Qt::Key_Delete) {
+        deleteBill();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Tfrmsalebillmanagement::search()
+{
+    if (!m_style || !RequirePermission(m_ctx, this, kQueryPermission))
+        return;
+    const BillListStyle style = *m_style;
+    m_sbsearch->setEnabled(false);
+    try {
+        LoadGridLayout(*m_grid, m_ctx.db(), BillListGridKey(style), 1);
+        const bool subtotals = style == BillListStyle::Lines && m_cbshowxiaoji->isChecked();
+        BillRowsOptions options;
+        options.gridFields = GridFields(*m_grid);
+        options.subtotals = subtotals;
+        options.footerFields = footerFields(style);
+        options.footerCaptionField = u"fcs"_s;
+        options.footerCaption = style == BillListStyle::Lines ? u"合计"_s : u"所有合计"_s;
+        const BillListRequest request{style,
+                                      m_dtpfrom->date(),
+                                      m_dtpto->date(),
+                                      m_edsearchcontent->currentText(),
+                                      m_ctx.sys.UserName,
+                                      CheckPermission(m_ctx.db(), m_ctx.sys, kAllMakersPermission)};
+        auto reader = std::make_unique<BillRowsReader>(m_ctx.db(), BillListQuery(request, options.gridFields),
+                                                       m_ctx.sys, options);
+        auto colour = [this](const BillListRow &row) {
+            return row.kind == BillListRow::Kind::Subtotal ? kSubtotalColour
+                                                           : StatusColor(m_ctx.sys, row.status);
+        };
+        auto finished = [this](const QHash<int, QString> &footer) {
+            for (auto text = footer.cbegin(); text != footer.cend(); ++text)
+                m_grid->gridModel()->setFooterText(text.key(), text.value());
+        };
+        auto failed = [this](const QString &text) { showError(text); };
+        m_grid->setSortable(!subtotals);
+        ShowRows(*m_grid, std::make_unique<BillRowSource>(std::move(reader), colour, finished, failed));
+        m_ctx.log(m_paras.BillName_ss, u"查询"_s);
+    } catch (const DatabaseError &error) {
+        showError(error.text());
+    }
+    m_sbsearch->setEnabled(true);
+}
+
+void Tfrmsalebillmanagement::applyQuickDate(int item)
+{
+    const auto [from, to] = QuickDateRange(item, m_ctx.clock->today());
+    m_dtpfrom->setDate(from);
+    m_dtpto->setDate(to);
+    search();
+}
+
+std::optional<std::pair<qint64, int>> Tfrmsalebillmanagement::currentBill() const
+{
+    const int idCol = m_grid->columnByField(u"FInterID"_s);
+    const int row = m_grid->currentRow();
+    if (idCol < 0 || row < 1)
+        return std::nullopt;
+    const qint64 id = m_grid->cell(idCol, row).toLongLong();
+    if (id <= 0)
+        return std::nullopt;
+    return std::make_pair(id, row);
+}
+
+void Tfrmsalebillmanagement::openBill(int row)
+{
+    const int idCol = m_grid->columnByField(u"FInterID"_s);
+    if (idCol < 0 || row < 1 || m_grid->cell(idCol, row).toLongLong() <= 0)
+        return;
+    TfrmSaleBill window(m_ctx, this);
+    window.l_InterID = m_grid->cell(idCol, row);
+    m_ctx.log(m_paras.BillName_ss, u"编辑"_s, m_grid->cell(m_grid->columnByField(u"fbillno"_s), row));
+    window.exec();
+    // The bill may have been changed, printed or signed back there.
+    search();
+    m_grid->setCurrentCell(std::max(1, m_grid->currentCol()), std::min(row, m_grid->rowCount() - 1));
+}
+
+void Tfrmsalebillmanagement::newBill()
+{
+    if (!RequirePermission(m_ctx, this, kNewPermission))
+        return;
+    TfrmSaleBill window(m_ctx, this);
+    m_ctx.log(m_paras.BillName_ss, u"新增"_s);
+    window.exec();
+    search();
+}
+
+void Tfrmsalebillmanagement::deleteBill()
+{
+    const auto bill = currentBill();
+    if (!bill || !RequirePermission(m_ctx, this, BillStatusPermission(BillStatusCommand::Delete)))
+        return;
+    try {
+        const BillStatusDecision decision =
+            DecideBillStatusChange(m_ctx.db(), bill->first, BillStatusCommand::Delete);
+        if (decision.refused())
+            m_ctx.dialogs->message(this, decision.refusal, Dialogs::Icon::Information);
+        else if (m_ctx.dialogs->question(this, decision.question)) {
+            const BillStatusOutcome outcome =
+                ChangeBillStatus(m_ctx.db(), bill->first, BillStatusCommand::Delete);
+            if (!outcome.changed)
+                m_ctx.dialogs->message(this, outcome.refusal, Dialogs::Icon::Information);
+        }
+    } catch (const DatabaseError &error) {
+        showError(error.text());
+    }
+    search();
+}
+
+void Tfrmsalebillmanagement::changeStatus(BillStatusCommand command)
+{
+    const auto bill = currentBill();
+    if (!bill || !RequirePermission(m_ctx, this, BillStatusPermission(command)))
+        return;
+    try {
+        const BillStatusDecision decision = DecideBillStatusChange(m_ctx.db(), bill->first, command);
+        if (decision.refused()) {
+            m_ctx.dialogs->message(this, decision.refusal, Dialogs::Icon::Information);
+            return;
+        }
+        if (!decision.question.isEmpty() && !m_ctx.dialogs->question(this, decision.question))
+            return;
+        const BillStatusOutcome outcome = ChangeBillStatus(m_ctx.db(), bill->first, command);
+        if (!outcome.changed) {
+            m_ctx.dialogs->message(this, outcome.refusal, Dialogs::Icon::Information);
+            return;
+        }
+        setRowStatus(bill->second, outcome.status);
+        m_ctx.log(m_paras.BillName_ss, BillStatusLogFunction(command),
+                  m_grid->cell(m_grid->columnByField(u"fbillno"_s), bill->second));
+    } catch (const DatabaseError &error) {
+        showError(error.text());
+    }
+}
+
+void Tfrmsalebillmanagement::setRowStatus(int row, const QString &status)
+{
+    const int statusCol = m_grid->columnByField(u"FBillStatus"_s);
+    if (statusCol > 0)
+        m_grid->setCell(statusCol, row, status);
+    m_grid->gridModel()->setRowColor(row, StatusColor(m_ctx.sys, status));
+}
+
+void Tfrmsalebillmanagement::printBill()
+{
+    const auto bill = currentBill();
+    if (!bill || !RequirePermission(m_ctx, this, kPrintPermission))
+        return;
+    try {
+        const PermissionCheck permission = [this](int code) {
+            return CheckPermission(m_ctx.db(), m_ctx.sys, code);
+        };
+        PrintSaleBill(m_ctx, *m_output, permission, bill->first, true, this);
+        setRowStatus(bill->second, StoredBillStatus(m_ctx.db(), bill->first));
+        m_ctx.log(m_paras.BillName_ss, u"打印"_s,
+                  m_grid->cell(m_grid->columnByField(u"fbillno"_s), bill->second));
+    } catch (const std::exception &error) {
+        showError(QString::fromUtf8(error.what()));
+    }
+}
+
+void Tfrmsalebillmanagement::batchPrint()
+{
+    if (!RequirePermission(m_ctx, this, kPrintPermission))
+        return;
+    TfrmSaleBatch window(m_ctx, this);
+    window.setDates(m_dtpfrom->date(), m_dtpto->date());
+    window.setReportOutput(m_output);
+    window.exec();
+    m_ctx.log(m_paras.BillName_ss, u"打印"_s, u"批量打印"_s);
+}
+
+void Tfrmsalebillmanagement::batchStatus()
+{
+    if (!RequirePermission(m_ctx, this, kBatchStatusPermission))
+        return;
+    TfrmSaleBatchUpdateStatus window(m_ctx, this);
+    window.setDates(m_dtpfrom->date(), m_dtpto->date());
+    window.exec();
+    m_ctx.log(m_paras.BillName_ss, u"其它"_s, u"批量更改单据状态"_s);
+    search();
+}
+
+void Tfrmsalebillmanagement::exportGrid()
+{
+    if (!RequirePermission(m_ctx, this, kPrintPermission))
+        return;
+    if (ExportGridToExcel(m_ctx, *m_grid, {QString(), u"销售查单-单据列表"_s}, this))
+        m_ctx.log(u"销售查单"_s, u"导出"_s, u"单据查询界面导出查询结果"_s);
+}
+
+void Tfrmsalebillmanagement::gridSettings()
+{
+    if (!m_style)
+        return;
+    Tfrmgridsetting window(m_ctx, this);
+    window.setWindowTitle(BillListGridTitle(*m_style));
+    window.l_tn = BillListGridKey(*m_style);
+    window.l_flag = u"REPORT"_s;
+    window.exec();
+    search();
+}
+
+void Tfrmsalebillmanagement::showError(const QString &text)
+{
+    m_ctx.dialogs->message(this, text, Dialogs::Icon::Error);
+}

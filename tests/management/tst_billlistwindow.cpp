@@ -1,0 +1,173 @@
+#include "../billing/billfixture.h"
+#include "fakedialogs.h"
+
+#include "billing/billflow.h"
+#include "billing/billstore.h"
+#include "billing/ui/tfrmsalebill.h"
+#include "core/database.h"
+#include "management/ui/tfrmsalebillmanagement.h"
+#include "widgets/datagrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// The bill list over three saved bills of the last days, opened by an administrator, one row per line.
+struct ListFixture
+{
+    BillFixture f;
+    FakeDialogs dialogs;
+    std::unique_ptr<Tfrmsalebillmanagement> window;
+    qint64 screws = 0; // 张三五金: 螺丝 and 垫片
+    qint64 wrench = 0; // 李四商行: 扳手
+    qint64 pipes = 0;  // 张三五金: 水管
+
+    ListFixture()
+    {
+        f.ctx.dialogs = &dialogs;
+        f.ctx.sys.IfAdmin = u"1"_s;
+        f.setParameter(u"查单界面数据展示方式"_s, u"0"_s);
+        screws = save(u"张三五金"_s,
+                      {u"FXINGHAO=螺丝|FQTY=3|FPRICE=10"_s, u"FXINGHAO=垫片|FQTY=100|FPRICE=0.5"_s});
+        wrench = save(u"李四商行"_s, {u"FXINGHAO=扳手|FQTY=1|FPRICE=35.8"_s});
+        pipes = save(u"张三五金"_s, {u"FXINGHAO=水管|FQTY=4|FPRICE=3"_s});
+    }
+
+    qint64 save(const QString &customer, const QStringList &lines)
+    {
+        SaleBill bill = f.bill(customer, lines);
+        const SaveOutcome outcome = SaveBill(f.ctx, f.paras, bill);
+        if (!outcome.saved)
+            qFatal("bill not saved: %s", qPrintable(outcome.message));
+        return bill.header.interId;
+    }
+
+    Tfrmsalebillmanagement &open()
+    {
+        window = std::make_unique<Tfrmsalebillmanagement>(f.ctx);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->resize(1366, 768);
+        window->show();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("the window did not become active");
+        return *window;
+    }
+
+    DataGrid &grid() { return *window->grid(); }
+    QString cell(int row, const QString &field) { return grid().cell(grid().columnByField(field), row); }
+    // The rows as "product quantity".
+    QStringList lines()
+    {
+        grid().gridModel()->finishLoading();
+        QStringList texts;
+        for (int row = 1; row < grid().rowCount(); ++row)
+            texts << cell(row, u"fxinghao"_s) + u' ' + cell(row, u"fqty"_s);
+        return texts;
+    }
+    int rowOf(const QString &product)
+    {
+        for (int row = 1; row < grid().rowCount(); ++row)
+            if (cell(row, u"fxinghao"_s) == product)
+                return row;
+        return -1;
+    }
+
+    static void key(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    static void type(const QString &text)
+    {
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch),
+                                Qt::NoModifier);
+    }
+};
+
+class TestBillListWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void clerkFindsSignsBackAndChangesBills();
+};
+
+void TestBillListWindow::clerkFindsSignsBackAndChangesBills()
+{
+    ListFixture w;
+    Tfrmsalebillmanagement &window = w.open();
+    QCOMPARE(window.fromDate()->date(), QDate(2026, 12, 5)); // today minus "自动查单天数"
+    QCOMPARE(w.lines(), (QStringList{u"水管 4.00"_s, u"扳手 1.00"_s, u"螺丝 3.00"_s, u"垫片 100.00"_s}));
+    QCOMPARE(w.grid().gridModel()->footerText(w.grid().columnByField(u"fqty"_s)), u"108.000"_s);
+    if (const QString shot = qEnvironmentVariable("MERIDO_SCREENSHOT"); !shot.isEmpty())
+        window.grab().save(shot);
+
+    // Two words, Enter in the search box.
+    QVERIFY(window.searchBox()->hasFocus());
+    ListFixture::type(u"张三 螺丝"_s);
+    ListFixture::key(Qt::Key_Return);
+    QCOMPARE(w.lines(), QStringList{u"螺丝 3.00"_s});
+
+    // Sign the bill back from the list: the row shows the new status at once.
+    w.grid().setFocus();
+    w.grid().setCurrentCell(w.grid().columnByField(u"fxinghao"_s), 1);
+    const auto actions = window.moreMenu()->actions();
+    const auto signBack = std::find_if(actions.begin(), actions.end(),
+                                       [](QAction *a) { return a->text() == u"签回 - 送货单"_s; });
+    QVERIFY(signBack != actions.end());
+    (*signBack)->trigger();
+    QCOMPARE(w.cell(1, u"FBillStatus"_s), u"已签回"_s);
+    QCOMPARE(StoredBillStatus(w.f.db(), w.screws), u"已签回"_s);
+    (*signBack)->trigger();
+    QCOMPARE(w.dialogs.lastMessage(), u"本单已经在【已签回】，无须再次签回！"_s);
+
+    // All bills again; Delete on a signed-back bill is refused.
+    window.searchBox()->setFocus();
+    window.searchBox()->lineEdit()->selectAll();
+    ListFixture::key(Qt::Key_Backspace);
+    ListFixture::key(Qt::Key_Return);
+    QCOMPARE(w.lines().size(), 4);
+    w.grid().setFocus();
+    w.grid().setCurrentCell(1, w.rowOf(u"螺丝"_s));
+    ListFixture::key(Qt::Key_Delete);
+    QCOMPARE(w.dialogs.lastMessage(), u"本单已在【已签回】状态，不能删除！请先执行反审操作！"_s);
+
+    // Double-click the pipes: the bill window opens on that bill; the clerk changes the quantity,
+    // saves with F3 and closes it; the list shows the change.
+    bool edited = false;
+    int opened = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *bill = qobject_cast<TfrmSaleBill *>(QApplication::activeModalWidget());
+        if (!bill || !bill->isVisible())
+            return;
+        ++opened;
+        if (!edited && bill->bill().header.interId == w.pipes) {
+            bill->modifyBill();
+            // The quantity as the grid's editor commits it; the window recomputes the amount.
+            DataGrid *lines = bill->grid();
+            GridModel *model = lines->gridModel();
+            model->setData(model->index(0, lines->columnByField(u"FQTY"_s)), u"7"_s);
+            bill->saveBill(); // "保存F3"
+            edited = true;
+        }
+        bill->reject();
+    });
+    poll.start(20);
+    const int pipesRow = w.rowOf(u"水管"_s);
+    const QRect cell =
+        w.grid().visualRect(w.grid().gridModel()->index(pipesRow - 1, w.grid().columnByField(u"fxinghao"_s)));
+    QTest::mouseClick(w.grid().viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(w.grid().viewport(), Qt::LeftButton, {}, cell.center());
+    QVERIFY(edited);
+    QCOMPARE(opened, 1);
+    QCOMPARE(w.cell(w.rowOf(u"水管"_s), u"fqty"_s), u"7.00"_s);
+    QCOMPARE(w.cell(w.rowOf(u"水管"_s), u"famount"_s), u"21.00"_s);
+}
+
+QTEST_MAIN(TestBillListWindow)
+#include "tst_billlistwindow.moc"
