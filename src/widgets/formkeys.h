@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// Enter in the dialog's boxes moves the focus to the next control, as in a paper form; on a button
+// it presses the button. The event is swallowed either way.
+void EnterMovesFocus(QWidget *dialog);
+
+// The coloured band with a window's title along its top edge.
+QLabel *TitleBand(const QString &text, QWidget *parent);
