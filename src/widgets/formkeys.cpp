@@ -1,5 +1,7 @@
 #include "formkeys.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -60,4 +62,13 @@ QLabel *TitleBand(const QString &text, QWidget *parent)
         u"QLabel#titleband { background: #2f6ea5; color: white; font-size: 15px; font-weight: bold; "
         "padding-left: 6px; }"_s);
     return band;
+}
+
+QDialogButtonBox *OkCancelButtons(QDialog *dialog)
+{
+    auto *buttons = new QDialogButtonBox(dialog);
+    buttons->addButton(u"确定"_s, QDialogButtonBox::AcceptRole)->setObjectName(u"btnok"_s);
+    buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
 }

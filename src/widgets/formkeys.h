@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QDialog;
+class QDialogButtonBox;
 class QLabel;
 class QWidget;
 
@@ -11,3 +13,6 @@ void EnterMovesFocus(QWidget *dialog);
 
 // The coloured band with a window's title along its top edge.
 QLabel *TitleBand(const QString &text, QWidget *parent);
+
+// "确定" (object name btnok, its accepted() signal) and "取消" (rejects the dialog).
+QDialogButtonBox *OkCancelButtons(QDialog *dialog);

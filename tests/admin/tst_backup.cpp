@@ -352,10 +352,10 @@ void TestBackup::clearingEmptiesOnlyItsPart()
     QFETCH(QStringList, emptied);
     Frame f;
     const QSqlDatabase db = f.db();
-    ExecSql(db, u"insert into cqproductclass(FClassID,FName) values(1,'五金')"_s);
-    ExecSql(db, u"insert into cqproduct(FModelID,fxinghao) values(1,'螺丝')"_s);
-    ExecSql(db, u"insert into picuslink(FItemID,FName) values(1,'客户甲')"_s);
-    ExecSql(db, u"insert into piperlink(FItemID,FName) values(1,'李四')"_s);
+    ExecSql(db, u"insert into cqproductclass(FClassID,FName) values(900,'五金')"_s);
+    ExecSql(db, u"insert into cqproduct(FModelID,fxinghao) values(900,'螺丝')"_s);
+    ExecSql(db, u"insert into picuslink(FItemID,FName) values(900,'客户甲')"_s);
+    ExecSql(db, u"insert into piperlink(FItemID,FName) values(900,'李四')"_s);
     ExecSql(db, u"insert into cqsalebill(FInterID,FEntryID,fbillno) values(1,1,'XS-1')"_s);
     ExecSql(db, u"insert into cqorderbill(FInterID) values(1)"_s);
     ExecSql(db, u"insert into cqsalequote(FInterID) values(1)"_s);

@@ -1,5 +1,6 @@
 #include "fakeclock.h"
 #include "fakedialogs.h"
+#include "keyboard.h"
 #include "testhome.h"
 
 #include "admin/billtexts.h"
@@ -60,7 +61,7 @@ void typeInto(QWidget *box, const QString &text)
 {
     box->setFocus();
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, text);
+    TypeText(box, text);
 }
 
 } // namespace
@@ -355,12 +356,12 @@ void TestSysSettings::settingsWindowByKeyboard()
     Frame f;
     TFRMSYSSETTING window(f.context);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     typeInto(window.control(u"默认单据行数"_s), u"2"_s);
     QTest::keyClick(window.findChild<QPushButton *>(u"btnsave"_s), Qt::Key_Space);
     QCOMPARE(f.dialogs.lastMessage(), u"默认单据行数必须大于3，请更正!"_s);
     QCOMPARE(window.pages->currentIndex(), 0);
-    QCOMPARE(QApplication::focusWidget(), window.control(u"默认单据行数"_s));
+    QVERIFY(window.focusWidget() == window.control(u"默认单据行数"_s));
     QVERIFY(window.isVisible());
 
     typeInto(window.control(u"默认单据行数"_s), u"15"_s);
@@ -383,6 +384,7 @@ void TestSysSettings::settingsWindowByKeyboard()
     // Esc with a change asks before throwing it away.
     TFRMSYSSETTING again(f.context);
     again.show();
+    QVERIFY(QTest::qWaitForWindowActive(&again));
     typeInto(again.control(u"默认客户"_s), u"新客户"_s);
     f.dialogs.answers = {false};
     QTest::keyClick(&again, Qt::Key_Escape);
@@ -395,16 +397,17 @@ void TestSysSettings::precisionBoxIsCheckedWhenLeft()
     Frame f;
     TFRMSYSSETTING window(f.context);
     window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     window.pages->setCurrentIndex(2);
     auto *box = qobject_cast<QComboBox *>(window.control(u"数量精度"_s));
     QCOMPARE(box->currentText(), u"#0.00"_s); // empty parameter
     typeInto(box, u"#0.0元"_s);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
     QTRY_COMPARE(f.dialogs.lastMessage(), u"数据精度格式设置错误！"_s);
     QCOMPARE(f.dialogs.messages.last().icon, Dialogs::Icon::Warning);
-    QTRY_VERIFY(box->hasFocus() || box->lineEdit()->hasFocus());
+    QTRY_VERIFY(window.focusWidget() == box || window.focusWidget() == box->lineEdit());
     typeInto(box, u"#,##0.0"_s);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
     QTest::qWait(10);
     QCOMPARE(f.dialogs.messages.size(), 1);
     const QList<QLabel *> labels = window.findChildren<QLabel *>();
@@ -466,21 +469,21 @@ void TestSysSettings::printTextEditorByKeyboard()
     Frame f;
     TfrmPrintEdit editor(f.context);
     editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    QTest::keyClicks(editor.edname, u"空白内容"_s);
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    TypeText(editor.edname, u"空白内容"_s);
     QTest::keyClick(editor.edname, Qt::Key_Return);
-    QVERIFY(editor.edvalue->hasFocus());
-    QTest::keyClicks(editor.edvalue, u"第一行"_s);
+    QVERIFY(editor.focusWidget() == editor.edvalue);
+    TypeText(editor.edvalue, u"第一行"_s);
     QTest::keyClick(editor.edvalue, Qt::Key_Return, Qt::ControlModifier);
-    QTest::keyClicks(editor.edvalue, u"第二行"_s);
+    TypeText(editor.edvalue, u"第二行"_s);
     QTest::keyClick(editor.edvalue, Qt::Key_Return);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(editor.focusWidget(), Qt::Key_Space);
     QCOMPARE(f.dialogs.lastMessage(), u"参数名称【空白内容】为系统内置参数，不能使用，请更改！"_s);
-    QVERIFY(editor.edname->hasFocus());
+    QVERIFY(editor.focusWidget() == editor.edname);
     typeInto(editor.edname, u"付款说明"_s);
     QTest::keyClick(editor.edname, Qt::Key_Return);
     QTest::keyClick(editor.edvalue, Qt::Key_Return);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(editor.focusWidget(), Qt::Key_Space);
     QVERIFY(editor.l_IFOK);
     QCOMPARE(FindPrintText(f.db(), editor.l_ItemID.toLongLong())->value, u"第一行\n第二行"_s);
 }

@@ -1,5 +1,6 @@
 #include "fakeclock.h"
 #include "fakedialogs.h"
+#include "keyboard.h"
 #include "testhome.h"
 
 #include "shell/ui/commands.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -88,7 +90,7 @@ template <class D> void whenShown(std::function<void(D *)> work)
 void typeInto(QWidget *box, const QString &text)
 {
     box->setFocus();
-    QTest::keyClicks(box, text);
+    TypeText(box, text);
 }
 
 // In the permission window: the module named in the tree, the code ticked by Space, "授权", Esc.
@@ -151,6 +153,7 @@ void TestUserWindows::ordinaryUserIsRefusedEveryAdministratorWindow()
             }
         });
         window.runCommand(id);
+        QCoreApplication::processEvents();
         QCOMPARE(f.dialogs.lastMessage(), kPermissionRefused);
     }
     QCOMPARE(modalsShown, 0);
@@ -199,22 +202,22 @@ void TestUserWindows::newUserByKeyboard()
     whenShown<TfrmUserEdit>([](TfrmUserEdit *edit) {
         QCOMPARE(edit->windowTitle(), u"新增用户"_s);
         QCOMPARE(edit->cbtype->currentText(), u"系统管理员"_s);
-        QVERIFY(edit->edusercode->hasFocus());
-        QTest::keyClicks(edit->edusercode, u"A01"_s);
+        QVERIFY(edit->focusWidget() == edit->edusercode);
+        TypeText(edit->edusercode, u"A01"_s);
         QTest::keyClick(edit->edusercode, Qt::Key_Return);
-        QTest::keyClicks(QApplication::focusWidget(), u"CLERK"_s);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QTest::keyClicks(QApplication::focusWidget(), u" 123 "_s);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QTest::keyClicks(QApplication::focusWidget(), u"123"_s);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QVERIFY(edit->cbtype->hasFocus());
+        TypeText(edit->focusWidget(), u"CLERK"_s);
+        QTest::keyClick(edit->focusWidget(), Qt::Key_Return);
+        TypeText(edit->focusWidget(), u" 123 "_s);
+        QTest::keyClick(edit->focusWidget(), Qt::Key_Return);
+        TypeText(edit->focusWidget(), u"123"_s);
+        QTest::keyClick(edit->focusWidget(), Qt::Key_Return);
+        QVERIFY(edit->focusWidget() == edit->cbtype);
         QTest::keyClick(edit->cbtype, Qt::Key_Up); // 普通用户
         edit->confirm();
         QVERIFY(edit->isVisible()); // the name is taken, in another letter case
-        QVERIFY(edit->edusername->hasFocus());
+        QVERIFY(edit->focusWidget() == edit->edusername);
         edit->edusername->selectAll();
-        QTest::keyClicks(edit->edusername, u"李四"_s);
+        TypeText(edit->edusername, u"李四"_s);
         edit->confirm();
     });
     users.addUser();
@@ -260,6 +263,7 @@ void TestUserWindows::generatorNeedsItsPanelAndWritesTheCodes()
     module.l_UserID = u"9"_s;
     module.l_UserName = u"clerk"_s;
     module.show();
+    QVERIFY(QTest::qWaitForWindowActive(&module));
     QVERIFY(!module.pqxgn->isVisible());
     QTest::mouseDClick(module.findChild<QWidget *>(u"titleband"_s), Qt::LeftButton);
     QVERIFY(module.pqxgn->isVisible());
@@ -286,10 +290,11 @@ void TestUserWindows::permissionCopyByKeyboard()
     copy.l_UserID = u"9"_s;
     copy.l_UserName = u"clerk"_s;
     copy.show();
+    QVERIFY(QTest::qWaitForWindowActive(&copy));
     QCOMPARE(copy.lbusers->count(), 1);
     QTest::keyClick(&copy, Qt::Key_Return);
     QCOMPARE(f.dialogs.lastMessage(), u"请选择一个用户！"_s);
-    QTest::keyClick(copy.lbusers, Qt::Key_Down);
+    QTest::keyClick(copy.lbusers, Qt::Key_Space);
     f.dialogs.answers = {true};
     QTest::keyClick(copy.lbusers, Qt::Key_Return);
     QCOMPARE(f.dialogs.lastMessage(), u"权限复制成功。"_s);
@@ -305,15 +310,16 @@ void TestUserWindows::ownPasswordByKeyboard()
     clerk.sys.Password = GetFieldValue(f.db(), u"cq_user"_s, u"FPassword"_s, {u"where FUserID=9"_s, {}});
     TfrmModPWD dialog(clerk);
     dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QCOMPARE(dialog.edusername->text(), u"clerk"_s);
     typeInto(dialog.foldpw, u"wrong"_s);
     QTest::keyClick(dialog.foldpw, Qt::Key_Return);
-    QTest::keyClicks(QApplication::focusWidget(), u"new"_s);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QTest::keyClicks(QApplication::focusWidget(), u"new"_s);
+    TypeText(dialog.focusWidget(), u"new"_s);
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+    TypeText(dialog.focusWidget(), u"new"_s);
     dialog.confirm();
     QCOMPARE(f.dialogs.lastMessage(), u"原密码有误，请正确输入原来的密码。"_s);
-    QVERIFY(dialog.foldpw->hasFocus());
+    QVERIFY(dialog.focusWidget() == dialog.foldpw);
     dialog.foldpw->setText(u"pw"_s);
     dialog.confirm();
     QVERIFY(!dialog.isVisible());

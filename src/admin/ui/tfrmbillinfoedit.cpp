@@ -22,11 +22,8 @@ TfrmBillInfoEdit::TfrmBillInfoEdit(AppContext &context, QWidget *parent) : QDial
     form->addRow(u"显示名称:"_s, edcaptionname);
     form->addRow(u"编号前缀:"_s, edprefix);
     form->addRow(u"说        明:"_s, eddescription);
-    auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(u"确定"_s, QDialogButtonBox::AcceptRole)->setObjectName(u"btnok"_s);
-    buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole);
+    QDialogButtonBox *buttons = OkCancelButtons(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &TfrmBillInfoEdit::confirm);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);
     EnterMovesFocus(this);
     resize(360, sizeHint().height());

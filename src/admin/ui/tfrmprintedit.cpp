@@ -3,6 +3,7 @@
 #include "admin/billtexts.h"
 #include "core/appcontext.h"
 #include "widgets/dialogs.h"
+#include "widgets/formkeys.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -23,13 +24,9 @@ TfrmPrintEdit::TfrmPrintEdit(AppContext &context, QWidget *parent) : QDialog(par
     edvalue->setToolTip(u"Ctrl+Enter 换行"_s);
     form->addRow(u"参数名称:"_s, edname);
     form->addRow(u"打印文本:"_s, edvalue);
-    auto *buttons = new QDialogButtonBox(this);
-    auto *ok = buttons->addButton(u"确定"_s, QDialogButtonBox::AcceptRole);
-    ok->setObjectName(u"btnok"_s);
-    m_ok = ok;
-    buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole);
+    QDialogButtonBox *buttons = OkCancelButtons(this);
+    m_ok = buttons->findChild<QPushButton *>(u"btnok"_s);
     connect(buttons, &QDialogButtonBox::accepted, this, &TfrmPrintEdit::confirm);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);
     edname->installEventFilter(this);
     edvalue->installEventFilter(this);

@@ -13,6 +13,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -157,7 +158,7 @@ QWidget *TFRMSYSSETTING::makeControl(const SettingField &field)
             box->addItem(choice.caption, choice.value);
         if (field.kind == SettingKind::Pattern) {
             box->setEditable(true);
-            box->lineEdit()->installEventFilter(this);
+            box->installEventFilter(this);
             auto *example = new QLabel(this);
             m_examples.insert(field.parameter, example);
             connect(box, &QComboBox::currentTextChanged, example, [example](const QString &text) {
@@ -600,11 +601,12 @@ void TFRMSYSSETTING::checkPattern(QComboBox *box)
 bool TFRMSYSSETTING::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
-        for (QWidget *widget : std::as_const(m_controls)) {
-            auto *box = qobject_cast<QComboBox *>(widget);
-            if (box && box->lineEdit() == watched && box->isEditable())
-                QTimer::singleShot(0, box, [this, box] { checkPattern(box); });
-        }
+        // Only the precision boxes are watched for leaving; a message box or the box's own list
+        // taking the focus is no leaving.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        auto *box = qobject_cast<QComboBox *>(watched);
+        if (box && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            QTimer::singleShot(0, box, [this, box] { checkPattern(box); });
     } else if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == APLOGO) {
             changeLogo();

@@ -28,11 +28,8 @@ TfrmModPWD::TfrmModPWD(AppContext &context, QWidget *parent) : QDialog(parent), 
     form->addRow(u"原密码:"_s, foldpw);
     form->addRow(u"新密码:"_s, edpw1);
     form->addRow(u"确认密码:"_s, edpw2);
-    auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(u"确定"_s, QDialogButtonBox::AcceptRole)->setObjectName(u"btnok"_s);
-    buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole);
+    QDialogButtonBox *buttons = OkCancelButtons(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &TfrmModPWD::confirm);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);
     EnterMovesFocus(this);
     resize(300, sizeHint().height());

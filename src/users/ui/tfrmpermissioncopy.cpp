@@ -2,6 +2,7 @@
 
 #include "core/appcontext.h"
 #include "widgets/dialogs.h"
+#include "widgets/formkeys.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -18,12 +19,8 @@ TfrmPermissionCopy::TfrmPermissionCopy(AppContext &context, QWidget *parent) : Q
     m_label = new QLabel(this);
     lbusers = new QListWidget(this);
     lbusers->setObjectName(u"lbusers"_s);
-    auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(u"确定"_s, QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole);
+    QDialogButtonBox *buttons = OkCancelButtons(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &TfrmPermissionCopy::confirm);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(lbusers, &QListWidget::itemActivated, this, &TfrmPermissionCopy::confirm);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_label);
     layout->addWidget(lbusers, 1);

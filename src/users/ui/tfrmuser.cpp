@@ -179,8 +179,7 @@ void TfrmUser::setValid(bool valid)
     const std::optional<UserRow> user = selected();
     if (!user)
         return;
-    const QString refusal = ValidityRefusal(*user);
-    if (!refusal.isEmpty()) {
+    if (const QString refusal = ValidityRefusal(*user); !refusal.isEmpty()) {
         m_ctx.dialogs->message(this, refusal, Dialogs::Icon::Information);
         return;
     }
@@ -191,50 +190,44 @@ void TfrmUser::setValid(bool valid)
     });
 }
 
-void TfrmUser::assignPermissions()
+std::optional<UserRow> TfrmUser::selectedUnless(QString (*refusal)(const UserRow &, const QString &))
 {
     const std::optional<UserRow> user = selected();
     if (!user)
-        return;
-    if (const QString refusal = PermissionsRefusal(*user); !refusal.isEmpty()) {
-        m_ctx.dialogs->message(this, refusal, Dialogs::Icon::Information);
-        return;
+        return std::nullopt;
+    if (const QString text = refusal(*user, m_ctx.sys.UserName); !text.isEmpty()) {
+        m_ctx.dialogs->message(this, text, Dialogs::Icon::Information);
+        return std::nullopt;
     }
-    TfrmModule dialog(m_ctx, this);
-    dialog.l_UserID = QString::number(user->id);
-    dialog.l_UserName = user->name;
+    return user;
+}
+
+template <class D> void TfrmUser::openFor(const UserRow &user)
+{
+    D dialog(m_ctx, this);
+    dialog.l_UserID = QString::number(user.id);
+    dialog.l_UserName = user.name;
     dialog.exec();
+    fill();
+}
+
+void TfrmUser::assignPermissions()
+{
+    if (const auto user =
+            selectedUnless([](const UserRow &u, const QString &) { return PermissionsRefusal(u); }))
+        openFor<TfrmModule>(*user);
 }
 
 void TfrmUser::copyPermissions()
 {
-    const std::optional<UserRow> user = selected();
-    if (!user)
-        return;
-    if (const QString refusal = CopyRefusal(*user); !refusal.isEmpty()) {
-        m_ctx.dialogs->message(this, refusal, Dialogs::Icon::Information);
-        return;
-    }
-    TfrmPermissionCopy dialog(m_ctx, this);
-    dialog.l_UserID = QString::number(user->id);
-    dialog.l_UserName = user->name;
-    dialog.exec();
+    if (const auto user = selectedUnless([](const UserRow &u, const QString &) { return CopyRefusal(u); }))
+        openFor<TfrmPermissionCopy>(*user);
 }
 
 void TfrmUser::editUser()
 {
-    const std::optional<UserRow> user = selected();
-    if (!user)
-        return;
-    if (const QString refusal = EditRefusal(*user, m_ctx.sys.UserName); !refusal.isEmpty()) {
-        m_ctx.dialogs->message(this, refusal, Dialogs::Icon::Information);
-        return;
-    }
-    TfrmUserEdit dialog(m_ctx, this);
-    dialog.l_UserID = QString::number(user->id);
-    dialog.l_UserName = user->name;
-    dialog.exec();
-    fill();
+    if (const auto user = selectedUnless(EditRefusal))
+        openFor<TfrmUserEdit>(*user);
 }
 
 void TfrmUser::exportGrid()

@@ -31,6 +31,10 @@ public:
 private:
     void fill();
     std::optional<UserRow> selected() const;
+    // The selected user, unless the rule refuses the command for him (the refusal is told).
+    std::optional<UserRow> selectedUnless(QString (*refusal)(const UserRow &, const QString &loggedIn));
+    // Opens the dialog D with the user as its subject, then refills the list.
+    template <class D> void openFor(const UserRow &user);
     void exportGrid();
     // Runs a change, shows a database failure, refills the list.
     template <class F> void change(F &&work);

@@ -35,12 +35,8 @@ TfrmUserEdit::TfrmUserEdit(AppContext &context, QWidget *parent) : QDialog(paren
     form->addRow(u"用户类型:"_s, cbtype);
     form->addRow(u"说明:"_s, eddescription);
     form->addRow(QString(), cbvalid);
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(u"确定"_s, QDialogButtonBox::AcceptRole);
-    ok->setObjectName(u"btnok"_s);
-    buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole);
+    QDialogButtonBox *buttons = OkCancelButtons(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &TfrmUserEdit::confirm);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);
     EnterMovesFocus(this);
     resize(300, sizeHint().height());
