@@ -1,5 +1,9 @@
 #include "commands.h"
 
+#include "admin/backup.h"
+#include "admin/ui/backupcommands.h"
+#include "admin/ui/tfrmcleardata.h"
+#include "admin/ui/tfrmsyssetting.h"
 #include "billing/ui/tfrmsalebill.h"
 #include "server/ui/tfrmmovetoserver.h"
 #include "reports/ui/tfrmsalessummary.h"
@@ -9,6 +13,8 @@
 #include "shell/ui/tfrmabout.h"
 #include "shell/ui/tfrmdingzhi.h"
 #include "users/permission.h"
+#include "users/ui/tfrmmodpwd.h"
+#include "users/ui/tfrmuser.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -277,6 +283,12 @@ CommandAction openPage(const QString &address)
 // current window and the status bar toggle belong to the main window and are attached there.
 void attachWindows(CommandTable &table)
 {
+    FindCommand(table, CommandId::SystemSettings).window = ModalWindow<TFRMSYSSETTING>();
+    FindCommand(table, CommandId::ChangePassword).window = ModalWindow<TfrmModPWD>();
+    FindCommand(table, CommandId::Permissions).window = ModalWindow<TfrmUser>();
+    FindCommand(table, CommandId::Backup).action = RunBackup;
+    FindCommand(table, CommandId::Restore).action = RunRestore;
+    FindCommand(table, CommandId::ClearData).window = ModalWindow<TfrmClearData>();
     FindCommand(table, CommandId::NewSaleBill).window = ModalWindow<TfrmSaleBill>();
     FindCommand(table, CommandId::CustomerSalesReport).window = MdiWindow<TfrmRptSale01>();
     FindCommand(table, CommandId::ProductSalesReport).window = MdiWindow<TfrmRptSale02>();
@@ -304,8 +316,7 @@ CommandTable MainCommands()
     return table;
 }
 
-// The backup on exit is attached here once the program can make backups.
 AutoBackup MainAutoBackup()
 {
-    return {};
+    return MakeAutoBackup;
 }

@@ -6,7 +6,6 @@
 // attached (commands.cpp is the one place where a new window is attached).
 CommandTable MainCommands();
 
-// Makes the automatic backup into the folder when the program closes; empty while the program has
-// no backup.
+// Makes the automatic backup into the folder when the program closes.
 using AutoBackup = std::function<void(AppContext &, const QString &folder)>;
 AutoBackup MainAutoBackup();

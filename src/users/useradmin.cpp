@@ -1,0 +1,260 @@
+#include "useradmin.h"
+
+#include "core/database.h"
+#include "core/passwordhash.h"
+#include "core/sysparas.h"
+
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+UserRow userFrom(const QSqlQuery &query)
+{
+    UserRow user;
+    user.id = query.value(0).toLongLong();
+    user.code = query.value(1).toString().trimmed();
+    user.name = query.value(2).toString().trimmed();
+    user.valid = query.value(3).toInt() == 1;
+    user.admin = query.value(4).toInt() == 1;
+    user.description = query.value(5).toString().trimmed();
+    return user;
+}
+
+const QString kUserColumns =
+    u"select FUserID,FUsreCode,FUserName,FValid,FIfAdmin,FDescription from cq_user "_s;
+
+} // namespace
+
+QList<UserRow> ListUsers(const QSqlDatabase &db)
+{
+    QSqlQuery query = ExecSql(db, kUserColumns + u"order by FUserID"_s);
+    QList<UserRow> users;
+    while (query.next())
+        users << userFrom(query);
+    return users;
+}
+
+std::optional<UserRow> FindUser(const QSqlDatabase &db, qint64 id)
+{
+    QSqlQuery query = ExecSql(db, kUserColumns + u"where FUserID=?"_s, {id});
+    if (!query.next())
+        return std::nullopt;
+    return userFrom(query);
+}
+
+QString DeleteUserRefusal(const QSqlDatabase &db, const UserRow &user, const QString &loggedInName)
+{
+    if (user.name.toUpper() == loggedInName.trimmed().toUpper())
+        return u"当前登录用户不能删除！"_s;
+    const std::optional<UserRow> stored = FindUser(db, user.id);
+    if (stored && stored->admin) {
+        QSqlQuery admins = ExecSql(db, u"select count(*) from cq_user where FIfAdmin=1"_s);
+        if (admins.next() && admins.value(0).toInt() < 2)
+            return u"系统管理员不能删除！"_s;
+    }
+    return QString();
+}
+
+QString ValidityRefusal(const UserRow &user)
+{
+    return user.name == kAdministratorType ? u"系统管理员不允许进行此设置！"_s : QString();
+}
+
+QString PermissionsRefusal(const UserRow &user)
+{
+    return user.admin ? u"系统管理员无须分配权限。"_s : QString();
+}
+
+QString CopyRefusal(const UserRow &user)
+{
+    return user.admin ? u"系统管理员权限不允许复制！"_s : QString();
+}
+
+QString EditRefusal(const UserRow &user, const QString &loggedInName)
+{
+    return user.name == loggedInName.trimmed() ? u"不能修改当前登录用户的用户信息！"_s : QString();
+}
+
+void DeleteUser(const QSqlDatabase &db, qint64 id)
+{
+    Transaction transaction(db);
+    ExecSql(db, u"delete from cq_UserPermission where FUserID=?"_s, {id});
+    ExecSql(db, u"delete from cq_user where FUserID=?"_s, {id});
+    transaction.commit();
+}
+
+void ClearUserPassword(const QSqlDatabase &db, qint64 id)
+{
+    ExecSql(db, u"update cq_user set FPassword=? where FUserID=?"_s, {HashPassword(QString()), id});
+}
+
+void SetUserValid(const QSqlDatabase &db, qint64 id, bool valid)
+{
+    ExecSql(db, u"update cq_user set FValid=? where FUserID=?"_s, {valid ? 1 : 0, id});
+}
+
+std::optional<InputRefusal> CheckUserInput(const QSqlDatabase &db, const UserInput &input, qint64 editedId)
+{
+    using Field = InputRefusal::Field;
+    const QString name = input.name.trimmed();
+    if (name.isEmpty())
+        return InputRefusal{u"必须输入用户名称！"_s, Field::Name};
+    if (input.type.trimmed().isEmpty())
+        return InputRefusal{u"必须输入用户类型！"_s, Field::Type};
+    if (input.password.trimmed() != input.confirmation.trimmed())
+        return InputRefusal{u"两次输入的密码不相同，请重新输入。"_s, Field::Password, true};
+    // The name column ignores letter case, so "Zhang" finds "ZHANG".
+    QSqlQuery same = ExecSql(db, u"select FUserID from cq_user where FUserName=?"_s, {name});
+    while (same.next())
+        if (editedId == 0 || same.value(0).toLongLong() != editedId)
+            return InputRefusal{u"【用户名称】已经使用，请重新输入！"_s, Field::Name};
+    return std::nullopt;
+}
+
+qint64 SaveUser(const QSqlDatabase &db, const UserInput &input, qint64 editedId)
+{
+    const int admin = input.type.trimmed() == kAdministratorType ? 1 : 0;
+    const QVariantList values = {input.code.trimmed(), input.name.trimmed(), input.valid ? 1 : 0, admin,
+                                 input.description.trimmed()};
+    if (editedId != 0) {
+        ExecSql(
+            db,
+            u"update cq_user set FUsreCode=?,FUserName=?,FValid=?,FIfAdmin=?,FDescription=? where FUserID=?"_s,
+            values + QVariantList{editedId});
+        return editedId;
+    }
+    QSqlQuery insert = ExecSql(
+        db,
+        u"insert into cq_user(FUsreCode,FUserName,FValid,FIfAdmin,FDescription,FPassword) values(?,?,?,?,?,?)"_s,
+        values + QVariantList{HashPassword(input.password.trimmed())});
+    return insert.lastInsertId().toLongLong();
+}
+
+std::optional<InputRefusal> ChangeOwnPassword(const QSqlDatabase &db, TSysParas &sys,
+                                              const QString &oldPassword, const QString &newPassword,
+                                              const QString &confirmation)
+{
+    using Field = InputRefusal::Field;
+    if (!VerifyPassword(oldPassword.trimmed(), sys.Password))
+        return InputRefusal{u"原密码有误，请正确输入原来的密码。"_s, Field::OldPassword, true};
+    if (newPassword.trimmed() != confirmation.trimmed())
+        return InputRefusal{u"两次输入的密码不相同，请重新输入。"_s, Field::Password, true};
+    const QString digest = HashPassword(newPassword.trimmed());
+    ExecSql(db, u"update cq_user set FPassword=? where FUserID=?"_s, {digest, sys.UserID.toLongLong()});
+    sys.Password = digest;
+    return std::nullopt;
+}
+
+QList<ModuleNode> LoadModuleTree(const QSqlDatabase &db)
+{
+    const QString sql =
+        u"select FModuleID,FParentID,FName from cq_Module where FParentID=? order by FIndex"_s;
+    QList<ModuleNode> groups;
+    QSqlQuery top = ExecSql(db, sql, {0});
+    while (top.next())
+        groups << ModuleNode{top.value(0).toLongLong(), 0, top.value(2).toString().trimmed(), {}};
+    for (ModuleNode &group : groups) {
+        QSqlQuery children = ExecSql(db, sql, {group.id});
+        while (children.next())
+            group.children << ModuleNode{
+                children.value(0).toLongLong(), group.id, children.value(2).toString().trimmed(), {}};
+    }
+    return groups;
+}
+
+QList<qint64> ModulesShownBy(const QSqlDatabase &db, const ModuleNode &node)
+{
+    if (node.parentId != 0)
+        return {node.id};
+    QList<qint64> modules;
+    QSqlQuery query =
+        ExecSql(db, u"select FModuleID from cq_Module where FParentID=? order by FModuleID"_s, {node.id});
+    while (query.next())
+        modules << query.value(0).toLongLong();
+    return modules;
+}
+
+QList<PermissionItem> ModulePermissions(const QSqlDatabase &db, const QList<qint64> &modules, qint64 userId)
+{
+    QList<PermissionItem> items;
+    for (qint64 module : modules) {
+        QSqlQuery query =
+            ExecSql(db,
+                    u"select p.FPerssionID, p.FName, u.FPermissionID from cq_ModulePermission p "
+                    "left join cq_UserPermission u on u.FPermissionID=p.FPerssionID and u.FUserID=? "
+                    "where p.FModuleID=? order by p.FIndex"_s,
+                    {userId, module});
+        while (query.next())
+            items << PermissionItem{query.value(0).toLongLong(), query.value(1).toString().trimmed(),
+                                    !query.value(2).isNull()};
+    }
+    return items;
+}
+
+void GrantPermissions(const QSqlDatabase &db, qint64 userId, const QList<PermissionItem> &items)
+{
+    Transaction transaction(db);
+    for (const PermissionItem &item : items) {
+        ExecSql(db, u"delete from cq_UserPermission where FUserID=? and FPermissionID=?"_s,
+                {userId, item.code});
+        if (item.granted)
+            ExecSql(db, u"insert into cq_UserPermission(FUserID,FPermissionID) values(?,?)"_s,
+                    {userId, item.code});
+    }
+    transaction.commit();
+}
+
+QList<ModuleItem> DefaultModuleItems()
+{
+    const QStringList names = {u"查看"_s, u"编辑"_s, u"删除"_s, u"打印(导出)"_s};
+    QList<ModuleItem> items;
+    for (int number = 10; number <= 18; ++number)
+        items << ModuleItem{number, number <= 13, number <= 13 ? names.at(number - 10) : QString()};
+    return items;
+}
+
+void GenerateModuleCodes(const QSqlDatabase &db, qint64 moduleId, const QString &moduleName,
+                         const QList<ModuleItem> &items)
+{
+    Transaction transaction(db);
+    ExecSql(db, u"delete from cq_ModulePermission where FModuleID=?"_s, {moduleId});
+    for (const ModuleItem &item : items) {
+        const QString name = item.name.trimmed();
+        if (!item.ticked || (item.number >= 14 && name.isEmpty()))
+            continue;
+        ExecSql(
+            db, u"insert into cq_ModulePermission(FPerssionID,FModuleID,FName,FIndex) values(?,?,?,?)"_s,
+            {moduleId * 100 + item.number, moduleId, moduleName.trimmed() + u'-' + name, item.number - 9});
+    }
+    transaction.commit();
+}
+
+QList<UserRow> CopyTargets(const QSqlDatabase &db, qint64 sourceId)
+{
+    QSqlQuery query =
+        ExecSql(db, kUserColumns + u"where FIfAdmin=0 and FUserID<>? order by FUserID"_s, {sourceId});
+    QList<UserRow> users;
+    while (query.next())
+        users << userFrom(query);
+    return users;
+}
+
+void CopyPermissions(const QSqlDatabase &db, qint64 sourceId, qint64 targetId)
+{
+    Transaction transaction(db);
+    ExecSql(db, u"delete from cq_UserPermission where FUserID=?"_s, {targetId});
+    ExecSql(db,
+            u"insert into cq_UserPermission(FUserID,FPermissionID) select CAST(? AS INTEGER),FPermissionID "
+            u"from cq_UserPermission "
+            "where FUserID=?"_s,
+            {targetId, sourceId});
+    transaction.commit();
+}
+
+QString CopyQuestion(const QString &sourceName, const QString &targetName)
+{
+    return u"将用户【"_s + sourceName + u"】的权限复制到用户【"_s + targetName +
+           u"】。\n注意：复制过程将清空用户【"_s + targetName + u"】原有的权限！\n确实要复制吗？"_s;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QDialogButtonBox;
+class QLabel;
+class QWidget;
+
+// Enter in the dialog's boxes moves the focus to the next control, as in a paper form; on a button
+// it presses the button. The event is swallowed either way.
+void EnterMovesFocus(QWidget *dialog);
+
+// The coloured band with a window's title along its top edge.
+QLabel *TitleBand(const QString &text, QWidget *parent);
+
+// "确定" (object name btnok, its accepted() signal) and "取消" (rejects the dialog).
+QDialogButtonBox *OkCancelButtons(QDialog *dialog);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <QtTest>
+
+// Types the text into the widget one key press per character, each carrying its text as an input
+// method delivers Chinese characters (QTest::keyClicks knows only ASCII).
+inline void TypeText(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}

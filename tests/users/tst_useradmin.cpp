@@ -1,0 +1,287 @@
+#include "testhome.h"
+
+#include "users/useradmin.h"
+#include "core/dataservices.h"
+#include "core/passwordhash.h"
+#include "core/sysparas.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Users: 1 "系统管理员" (administrator, from the seed), 2 "王五" (administrator), 3 "clerk", 4 "张三".
+struct Users
+{
+    TestHome t;
+    Users()
+    {
+        const QString digest = HashPassword(u"pw"_s);
+        ExecSql(t.db(),
+                u"insert into cq_user(FUserID,FUserName,FPassword,FValid,FIfAdmin) values "
+                "(2,'王五',?,1,1),(3,'clerk',?,1,0),(4,'张三',?,1,0)"_s,
+                {digest, digest, digest});
+    }
+    QSqlDatabase db() const { return t.db(); }
+    UserRow user(qint64 id) const { return *FindUser(db(), id); }
+    QList<qint64> grants(qint64 userId) const
+    {
+        QSqlQuery query = ExecSql(
+            db(), u"select FPermissionID from cq_UserPermission where FUserID=? order by FPermissionID"_s,
+            {userId});
+        QList<qint64> codes;
+        while (query.next())
+            codes << query.value(0).toLongLong();
+        return codes;
+    }
+    void grant(qint64 userId, const QList<qint64> &codes) const
+    {
+        for (qint64 code : codes)
+            ExecSql(db(), u"insert into cq_UserPermission(FUserID,FPermissionID) values(?,?)"_s,
+                    {userId, code});
+    }
+    QString digest(qint64 id) const
+    {
+        return GetFieldValue(db(), u"cq_user"_s, u"FPassword"_s, {u"where FUserID=?"_s, {id}});
+    }
+};
+
+} // namespace
+
+class TestUserAdmin : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void deleteRefusals_data();
+    void deleteRefusals();
+    void deleteRemovesUserAndRights();
+    void onlyTheNameSystemAdministratorBlocksValidity();
+    void userInputChecks_data();
+    void userInputChecks();
+    void newUserPasswordIsStoredWithoutBlanksAndClearedToEmpty();
+    void editedUserKeepsPasswordAndMayKeepHisName();
+    void ownPasswordChange_data();
+    void ownPasswordChange();
+    void groupShowsAllItsModulesAndGrantTouchesOnlyShownCodes();
+    void generatingReplacesTheModuleCodesButNotTheGrants();
+    void copyReplacesTheTargetsRightsWhole();
+};
+
+void TestUserAdmin::deleteRefusals_data()
+{
+    QTest::addColumn<qint64>("target");
+    QTest::addColumn<QString>("loggedIn");
+    QTest::addColumn<bool>("secondAdministrator");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("logged-in user, other letter case")
+        << qint64(3) << u"CLERK"_s << true << u"当前登录用户不能删除！"_s;
+    QTest::newRow("one of two administrators") << qint64(2) << u"系统管理员"_s << true << QString();
+    QTest::newRow("the only administrator") << qint64(1) << u"clerk"_s << false << u"系统管理员不能删除！"_s;
+    QTest::newRow("ordinary user") << qint64(4) << u"系统管理员"_s << false << QString();
+}
+
+void TestUserAdmin::deleteRefusals()
+{
+    QFETCH(qint64, target);
+    QFETCH(QString, loggedIn);
+    QFETCH(bool, secondAdministrator);
+    QFETCH(QString, refusal);
+    Users u;
+    if (!secondAdministrator)
+        ExecSql(u.db(), u"update cq_user set FIfAdmin=0 where FUserID=2"_s);
+    QCOMPARE(DeleteUserRefusal(u.db(), u.user(target), loggedIn), refusal);
+}
+
+void TestUserAdmin::deleteRemovesUserAndRights()
+{
+    Users u;
+    u.grant(3, {110210, 110211});
+    u.grant(4, {110210});
+    DeleteUser(u.db(), 3);
+    QVERIFY(!FindUser(u.db(), 3));
+    QVERIFY(u.grants(3).isEmpty());
+    QCOMPARE(u.grants(4), QList<qint64>{110210});
+}
+
+void TestUserAdmin::onlyTheNameSystemAdministratorBlocksValidity()
+{
+    Users u;
+    QCOMPARE(ValidityRefusal(u.user(1)), u"系统管理员不允许进行此设置！"_s);
+    QVERIFY(ValidityRefusal(u.user(2)).isEmpty()); // an administrator by flag, not by name
+    ExecSql(u.db(), u"update cq_user set FIfAdmin=0 where FUserID=1"_s);
+    QCOMPARE(ValidityRefusal(u.user(1)), u"系统管理员不允许进行此设置！"_s);
+    SetUserValid(u.db(), 4, false);
+    QVERIFY(!u.user(4).valid);
+}
+
+void TestUserAdmin::userInputChecks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("confirmation");
+    QTest::addColumn<qint64>("editedId");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<int>("field");
+    const int name = int(InputRefusal::Field::Name);
+    QTest::newRow("blank name") << u"  "_s << kOrdinaryType << QString() << QString() << qint64(0)
+                                << u"必须输入用户名称！"_s << name;
+    QTest::newRow("no type") << u"赵六"_s << QString() << QString() << QString() << qint64(0)
+                             << u"必须输入用户类型！"_s << int(InputRefusal::Field::Type);
+    QTest::newRow("passwords differ")
+        << u"赵六"_s << kOrdinaryType << u"a"_s << u"b"_s << qint64(0)
+        << u"两次输入的密码不相同，请重新输入。"_s << int(InputRefusal::Field::Password);
+    QTest::newRow("blanks around the same password")
+        << u"赵六"_s << kOrdinaryType << u" a "_s << u"a"_s << qint64(0) << QString() << 0;
+    QTest::newRow("name taken in other letter case")
+        << u" CLERK "_s << kOrdinaryType << QString() << QString() << qint64(0)
+        << u"【用户名称】已经使用，请重新输入！"_s << name;
+    QTest::newRow("edited user takes another's name")
+        << u"clerk"_s << kOrdinaryType << QString() << QString() << qint64(4)
+        << u"【用户名称】已经使用，请重新输入！"_s << name;
+    QTest::newRow("edited user keeps his name")
+        << u"Clerk"_s << kOrdinaryType << QString() << QString() << qint64(3) << QString() << 0;
+}
+
+void TestUserAdmin::userInputChecks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    QFETCH(QString, password);
+    QFETCH(QString, confirmation);
+    QFETCH(qint64, editedId);
+    QFETCH(QString, refusal);
+    QFETCH(int, field);
+    Users u;
+    const std::optional<InputRefusal> result = CheckUserInput(
+        u.db(), UserInput{u"c"_s, name, password, confirmation, type, QString(), true}, editedId);
+    QCOMPARE(result ? result->message : QString(), refusal);
+    if (result)
+        QCOMPARE(int(result->field), field);
+}
+
+void TestUserAdmin::newUserPasswordIsStoredWithoutBlanksAndClearedToEmpty()
+{
+    Users u;
+    const qint64 id = SaveUser(
+        u.db(),
+        UserInput{u" X1 "_s, u" 赵六 "_s, u"  secret "_s, u"secret"_s, kOrdinaryType, u" 司机 "_s, false}, 0);
+    const UserRow stored = u.user(id);
+    QCOMPARE(stored.name, u"赵六"_s);
+    QCOMPARE(stored.code, u"X1"_s);
+    QVERIFY(!stored.valid && !stored.admin);
+    QVERIFY(VerifyPassword(u"secret"_s, u.digest(id)));
+    QVERIFY(!VerifyPassword(u"  secret "_s, u.digest(id)));
+    ClearUserPassword(u.db(), id);
+    QVERIFY(VerifyPassword(QString(), u.digest(id)));
+}
+
+void TestUserAdmin::editedUserKeepsPasswordAndMayKeepHisName()
+{
+    Users u;
+    const QString before = u.digest(3);
+    SaveUser(u.db(), UserInput{u"C3"_s, u"Clerk"_s, u"new"_s, u"new"_s, kAdministratorType, u"说明"_s, true},
+             3);
+    QCOMPARE(u.digest(3), before);
+    QCOMPARE(u.user(3).name, u"Clerk"_s);
+    QVERIFY(u.user(3).admin);
+}
+
+void TestUserAdmin::ownPasswordChange_data()
+{
+    QTest::addColumn<QString>("oldPassword");
+    QTest::addColumn<QString>("newPassword");
+    QTest::addColumn<QString>("confirmation");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("wrong old password")
+        << u"px"_s << u"n"_s << u"n"_s << u"原密码有误，请正确输入原来的密码。"_s;
+    QTest::newRow("new passwords differ")
+        << u"pw"_s << u"n"_s << u"m"_s << u"两次输入的密码不相同，请重新输入。"_s;
+    QTest::newRow("changed, blanks trimmed") << u" pw "_s << u" n "_s << u"n"_s << QString();
+}
+
+void TestUserAdmin::ownPasswordChange()
+{
+    QFETCH(QString, oldPassword);
+    QFETCH(QString, newPassword);
+    QFETCH(QString, confirmation);
+    QFETCH(QString, refusal);
+    Users u;
+    TSysParas sys;
+    sys.UserID = u"4"_s;
+    sys.UserName = u"张三"_s;
+    sys.Password = u.digest(4);
+    const QString before = sys.Password;
+    const auto result = ChangeOwnPassword(u.db(), sys, oldPassword, newPassword, confirmation);
+    QCOMPARE(result ? result->message : QString(), refusal);
+    if (result) {
+        QCOMPARE(u.digest(4), before);
+        QCOMPARE(sys.Password, before);
+    } else {
+        QVERIFY(VerifyPassword(u"n"_s, u.digest(4)));
+        QCOMPARE(sys.Password, u.digest(4));
+        QVERIFY(VerifyPassword(u"pw"_s, u.digest(3))); // nobody else's changed
+    }
+}
+
+void TestUserAdmin::groupShowsAllItsModulesAndGrantTouchesOnlyShownCodes()
+{
+    Users u;
+    u.grant(3, {100010, 110213});
+    const QList<ModuleNode> tree = LoadModuleTree(u.db());
+    const auto group =
+        std::find_if(tree.begin(), tree.end(), [](const ModuleNode &n) { return n.name == u"销售管理"_s; });
+    QVERIFY(group != tree.end());
+    QCOMPARE(ModulesShownBy(u.db(), *group), (QList<qint64>{1102, 1105}));
+    QList<PermissionItem> items = ModulePermissions(u.db(), ModulesShownBy(u.db(), *group), 3);
+    QVERIFY(items.size() > 4);
+    QCOMPARE(items.first().code, qint64(110210));
+    for (PermissionItem &item : items) {
+        QCOMPARE(item.granted, item.code == 110213);
+        item.granted = item.code == 110210 || item.code == 110513;
+    }
+    GrantPermissions(u.db(), 3, items);
+    QCOMPARE(u.grants(3), (QList<qint64>{100010, 110210, 110513})); // 100010 was not shown
+}
+
+void TestUserAdmin::generatingReplacesTheModuleCodesButNotTheGrants()
+{
+    Users u;
+    u.grant(3, {110211});
+    QList<ModuleItem> items = DefaultModuleItems();
+    for (ModuleItem &item : items)
+        item.ticked = item.number == 10 || item.number == 13 || item.number == 15 || item.number == 16;
+    items[6].name = u" 特批 "_s; // item 16 has a name, item 15 has none
+    GenerateModuleCodes(u.db(), 1102, u"销售送货单"_s, items);
+    QSqlQuery query =
+        ExecSql(u.db(), u"select FPerssionID,FName,FIndex from cq_ModulePermission where FModuleID=1102 "
+                        "order by FPerssionID"_s);
+    QStringList rows;
+    while (query.next())
+        rows << u"%1 %2 %3"_s.arg(query.value(0).toString(), query.value(1).toString(),
+                                  query.value(2).toString());
+    QCOMPARE(rows, QStringList({u"110210 销售送货单-查看 1"_s, u"110213 销售送货单-打印(导出) 4"_s,
+                                u"110216 销售送货单-特批 7"_s}));
+    QCOMPARE(u.grants(3), QList<qint64>{110211});
+}
+
+void TestUserAdmin::copyReplacesTheTargetsRightsWhole()
+{
+    Users u;
+    u.grant(3, {110210, 110211});
+    u.grant(4, {100010});
+    const QList<UserRow> targets = CopyTargets(u.db(), 3);
+    QCOMPARE(targets.size(), 1); // administrators and the source are not offered
+    QCOMPARE(targets.first().name, u"张三"_s);
+    CopyPermissions(u.db(), 3, 4);
+    QCOMPARE(u.grants(4), (QList<qint64>{110210, 110211}));
+    QCOMPARE(u.grants(3), (QList<qint64>{110210, 110211}));
+    QCOMPARE(
+        CopyQuestion(u"clerk"_s, u"张三"_s),
+        u"将用户【clerk】的权限复制到用户【张三】。\n注意：复制过程将清空用户【张三】原有的权限！\n确实要复制吗？"_s);
+}
+
+QTEST_GUILESS_MAIN(TestUserAdmin)
+#include "tst_useradmin.moc"
