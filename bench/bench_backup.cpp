@@ -2,6 +2,7 @@
 // and the check a restore runs before it touches anything. The counters give the sizes.
 
 #include "benchdata.h"
+#include "schema/schemamigrations.h"
 
 #include "admin/backup.h"
 #include "core/database.h"
@@ -24,7 +25,7 @@ QString target()
 void BM_BackupMillionLines(benchmark::State &state)
 {
     Database database(u"bench-backup"_s);
-    if (!database.open(BenchDatabaseFile())) {
+    if (!database.open(BenchDatabaseFile(), SchemaMigrations())) {
         state.SkipWithError("generated database missing");
         return;
     }
@@ -41,7 +42,7 @@ void BM_CheckBackupMillionLines(benchmark::State &state)
 {
     if (!QFileInfo::exists(target())) {
         Database database(u"bench-backup-check"_s);
-        database.open(BenchDatabaseFile());
+        database.open(BenchDatabaseFile(), SchemaMigrations());
         WriteBackup(database.connection(), target());
     }
     for (auto _ : state)

@@ -1,4 +1,5 @@
 #include "benchdata.h"
+#include "schema/schemamigrations.h"
 
 #include "management/billrows.h"
 #include "management/statement.h"
@@ -34,7 +35,7 @@ struct BenchList
 
     bool open(benchmark::State &state)
     {
-        if (!database.open(BenchDatabaseFile())) {
+        if (!database.open(BenchDatabaseFile(), SchemaMigrations())) {
             state.SkipWithError("bench database could not be opened");
             return false;
         }

@@ -1,4 +1,5 @@
 #include "benchdata.h"
+#include "schema/schemamigrations.h"
 
 #include "core/database.h"
 #include "reports/salesreport.h"
@@ -30,7 +31,7 @@ struct ReportBench
 
     ReportBench() : file(BenchDatabaseFile())
     {
-        if (!database.open(file))
+        if (!database.open(file, SchemaMigrations()))
             throw DatabaseError(database.errorText());
         QSqlQuery query =
             ExecSql(database.connection(), u"SELECT fxinghao,fguige FROM cqsalebill WHERE FInterID=1"_s);

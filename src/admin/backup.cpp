@@ -1,4 +1,5 @@
 #include "backup.h"
+#include "schema/schemamigrations.h"
 
 #include "core/appcontext.h"
 #include "core/database.h"
@@ -143,7 +144,7 @@ BackupFileProblem checkOpenDatabase(const QSqlDatabase &db)
     const qint64 version = scalar(db, u"PRAGMA user_version"_s);
     if (version <= 0)
         return BackupFileProblem::Foreign;
-    if (version > Database::currentSchemaVersion())
+    if (version > CurrentSchemaVersion())
         return BackupFileProblem::Newer;
     const QStringList tables = db.tables();
     for (const char16_t *table : kRequiredTables)
@@ -342,7 +343,7 @@ QString ApplyRestore(Database &database, const PreparedRestore &restore, const Q
         removeDatabaseFile(kept);
         return QString();
     }
-    if (!database.open(file))
+    if (!database.open(file, SchemaMigrations()))
         throw DatabaseError(database.errorText());
     if (progress)
         progress(100);

@@ -1,4 +1,5 @@
 #include "fakeclock.h"
+#include "schema/schemamigrations.h"
 #include "fakedialogs.h"
 #include "testhome.h"
 
@@ -42,7 +43,7 @@ void saveBill(const QSqlDatabase &db, qint64 interId)
 int saveBillsInChild(const QString &file)
 {
     Database database(u"saver"_s);
-    if (!database.open(file))
+    if (!database.open(file, SchemaMigrations()))
         return 2;
     for (qint64 id = kFirstSavedBill; id < kFirstSavedBill + kSavedBills; ++id) {
         saveBill(database.connection(), id);
@@ -219,8 +220,8 @@ void TestBackup::restoreRefusesAnythingButThisSystemsDatabase()
             steps = {
                 {1, [](const QSqlDatabase &db) { ExecSql(db, u"create table invoices (id integer)"_s); }}};
         } else {
-            steps = Database::migrations();
-            steps.push_back({Database::currentSchemaVersion() + 1, [](const QSqlDatabase &) {}});
+            steps = SchemaMigrations();
+            steps.push_back({CurrentSchemaVersion() + 1, [](const QSqlDatabase &) {}});
         }
         QVERIFY(other.open(file, steps));
     }

@@ -1,4 +1,5 @@
 #include "tfrmsyssetting.h"
+#include "schema/schemamigrations.h"
 
 #include "admin/billtexts.h"
 #include "admin/ui/tfrmbillinfoedit.h"
@@ -67,7 +68,7 @@ TFRMSYSSETTING::TFRMSYSSETTING(AppContext &context, QWidget *parent) : QDialog(p
     connect(btnclose, &QPushButton::clicked, this, &TFRMSYSSETTING::reject);
     QPushButton *upgrade = button(u"升级数据库"_s, u"Button1"_s, this);
     connect(upgrade, &QPushButton::clicked, this, [this] {
-        const bool current = m_ctx.database->schemaVersion() == Database::currentSchemaVersion();
+        const bool current = m_ctx.database->schemaVersion() == CurrentSchemaVersion();
         m_ctx.dialogs->message(this,
                                current ? u"数据库升级成功！"_s : u"数据库升级失败，请联系系统管理员！"_s,
                                current ? Dialogs::Icon::Information : Dialogs::Icon::Error);

@@ -4,7 +4,7 @@
 #include "billing/ui/tfrmsalebill.h"
 #include "core/appcontext.h"
 #include "core/database.h"
-#include "core/ui/tfrmgridsetting.h"
+#include "widgets/tfrmgridsetting.h"
 #include "management/statement.h"
 #include "management/ui/billrowsource.h"
 #include "printing/ui/billprinting.h"

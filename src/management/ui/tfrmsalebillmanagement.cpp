@@ -4,7 +4,7 @@
 #include "billing/ui/tfrmsalebill.h"
 #include "core/appcontext.h"
 #include "core/database.h"
-#include "core/ui/tfrmgridsetting.h"
+#include "widgets/tfrmgridsetting.h"
 #include "management/billrows.h"
 #include "management/ui/billrowsource.h"
 #include "management/ui/tfrmsalebatch.h"
