@@ -2,6 +2,7 @@
 
 #include "passwordhash.h"
 #include "printviews.h"
+#include "printing/printlog.h"
 #include "printing/templatestore.h"
 
 #include <QFile>
@@ -170,6 +171,7 @@ const std::vector<Migration> &Database::migrations()
         {1, createVersion1},
         {2, installShippedTemplates},
         {3, indexBillChoiceColumns},
+        {4, CreatePrintLogTable},
     };
     return list;
 }
