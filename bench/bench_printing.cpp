@@ -3,6 +3,8 @@
 #include "core/database.h"
 #include "printing/billprintjob.h"
 #include "printing/reportpainter.h"
+#include "printing/templatestore.h"
+#include "printing/ui/treportdesignform.h"
 
 #include <QTemporaryDir>
 
@@ -86,3 +88,23 @@ static void BM_StatementOf1000LinesToPdf(benchmark::State &state)
     }
 }
 BENCHMARK(BM_StatementOf1000LinesToPdf)->Unit(benchmark::kMillisecond);
+
+// "设计" on the A4 template: the working copy rewritten and read, the design window built and shown
+// with its print fields, scene and live preview of the newest bill, then one field dragged onto the
+// page header.
+static void BM_OpenDesignerAndDragAField(benchmark::State &state)
+{
+    PrintBench bench(1, 20);
+    const QString path = TemplateFilePath(bench.context.home, u"送货单-A4"_s);
+    for (auto _ : state) {
+        RewriteTemplateFile(bench.database.connection(), u"送货单-A4"_s, path);
+        TReportDesignForm form(bench.context, u"送货单-A4"_s, path, PrintOption::AllData);
+        if (!form.load())
+            state.SkipWithError("the template does not read");
+        form.show();
+        form.dropField(u"车牌号码"_s, form.bandAreas().front().rect.center());
+        if (form.selectedItems().size() != 1)
+            state.SkipWithError("nothing was dropped");
+    }
+}
+BENCHMARK(BM_OpenDesignerAndDragAField)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "billprintjob.h"
 
+#include "printing/printlog.h"
 #include "printing/templatejson.h"
 #include "printing/templatestore.h"
 
@@ -109,9 +110,11 @@ void BindQuery(const QSqlDatabase &db, ReportJob &job, const PrintQuery &query)
 
 void BindBill(const QSqlDatabase &db, ReportJob &job, qint64 interId, PrintOption option)
 {
+    job.data.printCount = BillPrintCount(db, interId);
     if (!job.report.hasDetailGrid())
         return;
     BindQuery(db, job, BillPrintQuery(db, interId, option));
+    job.data.blankForm = option == PrintOption::BlankForm;
     job.data.parameters.clear();
     if (job.report.parameter(u"本单总金额"_s))
         job.data.parameters.insert(job.report.parameter(u"本单总金额"_s)->name, BillTotalAmount(db, interId));
@@ -134,12 +137,9 @@ BillPrintJob PrepareBillPrintJob(const AppContext &context, const QString &templ
 
 PrinterSetup TemplatePrinterSetup(const AppContext &context, const QString &templateName, bool showDialog)
 {
-    PrinterSetup setup{context.sys.PRINTERNAME.trimmed(), showDialog, {}};
-    const QStringList offset =
-        ReadSetting(context.home.settingFile(), u"PRINTOFFSET"_s, templateName).split(u',');
-    if (offset.size() == 2)
-        setup.offsetMm = QPointF(offset[0].trimmed().toDouble(), offset[1].trimmed().toDouble());
-    return setup;
+    const PrintCalibration calibration = ReadPrintCalibration(context.home.settingFile(), templateName);
+    return {calibration.printer.isEmpty() ? context.sys.PRINTERNAME.trimmed() : calibration.printer,
+            showDialog, calibration.offsetMm, calibration.paperSource};
 }
 
 PrintDialogSettings ReadPrintDialogSettings(const QString &settingFile)

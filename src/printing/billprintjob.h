@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/printcalibration.h"
 #include "printing/printdata.h"
 #include "printing/reportlayout.h"
 
@@ -37,8 +38,9 @@ TemplateLoad LoadWorkingTemplate(const AppContext &context, const QString &templ
 // and today.
 ReportJob MakeReportJob(const AppContext &context, const QString &templateName, const ReportTemplate &report);
 
-// Fills the job for one bill. Only a template with a detail grid gets data: the rows of the bill
-// print query, and "本单总金额" and "上单总金额" of the bill where the template defines them.
+// Fills the job for one bill: how often it was printed before (PrintCount()), and, only for a template
+// with a detail grid, the rows of the bill print query (a blank form for option 3) and "本单总金额" and
+// "上单总金额" of the bill where the template defines them.
 void BindBill(const QSqlDatabase &db, ReportJob &job, qint64 interId, PrintOption option);
 // Fills the job with the rows of a query (the statement of account); no parameters.
 void BindQuery(const QSqlDatabase &db, ReportJob &job, const PrintQuery &query);
@@ -60,10 +62,11 @@ struct PrinterSetup
     QString printerName;   // blank: the printer is left as the system chooses it
     bool showDialog = false;
     QPointF offsetMm;      // this machine's calibration for the template
+    int paperSource = -1;  // QPrinter::PaperSource; -1: as the printer is set up
 };
 
-// The printer of "默认打印机" and the offset kept for the template in the setting file (section
-// PRINTOFFSET, key the template name, value "x,y" in millimetres).
+// This workstation's calibration of the template (ReadPrintCalibration): its printer, else the one of
+// "默认打印机", its paper source and its offset.
 PrinterSetup TemplatePrinterSetup(const AppContext &context, const QString &templateName, bool showDialog);
 
 // What the print dialog remembers in section PRINT of the setting file.

@@ -32,9 +32,9 @@ struct Function
 };
 
 const Function kFunctions[] = {
-    {u"Format", 2, 2, false},  {u"Capitals", 1, 1, false}, {u"Sum", 1, 1, true},
-    {u"PageSum", 1, 1, true},  {u"PageNo", 0, 0, false},   {u"PageCount", 0, 0, false},
-    {u"Today", 0, 1, false},
+    {u"Format", 2, 2, false}, {u"Capitals", 1, 1, false},   {u"Sum", 1, 1, true},
+    {u"PageSum", 1, 1, true}, {u"PageNo", 0, 0, false},     {u"PageCount", 0, 0, false},
+    {u"Today", 0, 1, false},  {u"PrintCount", 0, 0, false}, {u"If", 3, 3, false},
 };
 
 const Function *findFunction(const QString &name)
@@ -261,6 +261,15 @@ QVariant arithmetic(QChar op, const QVariant &left, const QVariant &right)
 
 QVariant evaluate(const Node &node, const ExpressionScope &scope);
 
+// The condition of If: a number other than 0, or a text that is neither blank nor a number.
+bool holds(const QVariant &value)
+{
+    if (ValueText(value).trimmed().isEmpty())
+        return false;
+    const std::optional<double> number = ValueNumber(value);
+    return !number || *number != 0;
+}
+
 QVariant call(const Node &node, const ExpressionScope &scope)
 {
     const QString &name = node.text;
@@ -271,12 +280,17 @@ QVariant call(const Node &node, const ExpressionScope &scope)
     if (name == u"Today")
         return node.args.empty() ? DateText(scope.today())
                                  : scope.today().toString(ValueText(evaluate(node.args[0], scope)));
+    if (name == u"PrintCount")
+        return scope.printCount();
     if (name == u"Sum" || name == u"PageSum")
         return scope.sum(node.args[0].text, name == u"PageSum");
     const QVariant value = evaluate(node.args[0], scope);
+    if (name == u"If")
+        return evaluate(node.args[holds(value) ? 1 : 2], scope);
     if (name == u"Capitals") {
+        // Capitals of no amount print nothing, not "零元整".
         const std::optional<double> number = ValueNumber(value);
-        return number ? AmountToCapitals(*number) : QString();
+        return number && !ValueText(value).trimmed().isEmpty() ? AmountToCapitals(*number) : QString();
     }
     return FormatValue(value, scope.pattern(ValueText(evaluate(node.args[1], scope)))); // Format
 }

@@ -16,11 +16,14 @@ public:
     // A report parameter of that name, else the column of the current row, else a constant of the
     // report; invalid when there is none.
     virtual QVariant value(const QString &name) const = 0;
-    // Sum of a column over the whole report, or over the rows of the current page.
-    virtual double sum(const QString &field, bool pageOnly) const = 0;
+    // Sum of a column over the whole report, or over the rows of the current page; invalid where no
+    // row holds a number in it (no amounts, no total: nothing is printed, not "0.00").
+    virtual QVariant sum(const QString &field, bool pageOnly) const = 0;
     virtual int pageNo() const = 0;
     virtual int pageCount() const = 0;
     virtual QDate today() const = 0;
+    // How often the bill was printed before this print.
+    virtual int printCount() const = 0;
     // A named pattern ("金额精度") as its pattern text; any other text is the pattern itself.
     virtual QString pattern(const QString &nameOrPattern) const = 0;
 };
@@ -30,7 +33,10 @@ public:
 // characters), a number, a text in quotes, + - * / and parentheses, or one of the functions
 //   Format(value, pattern)   Capitals(value)   Sum(column)   PageSum(column)
 //   PageNo()   PageCount()   Today()   Today(date pattern such as 'yyyy年M月d日')
-// "+" adds numbers and joins anything else. There is nothing more: no statements, no scripting.
+//   PrintCount()   If(condition, then, else)
+// "+" adds numbers and joins anything else. If's condition holds when it is a number other than 0 or
+// a text that is not blank: {If(PrintCount(), '补打', '')}. There is nothing more: no statements, no
+// scripting.
 class TextTemplate
 {
 public:

@@ -1,6 +1,9 @@
 #include "reportlayout.h"
 
 #include "printing/reportexpression.h"
+#include "printing/textfit.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -100,11 +103,14 @@ public:
     {
         if (const ReportParameter *parameter = m_report.parameter(name))
             return m_data.parameters.value(parameter->name, parameter->value);
-        const int column = columnIndex(name);
-        return column >= 0 ? cell(m_row, column) : m_data.constants.value(name);
+        // The company's data before the rows' copy of it: the blank form's row has it empty.
+        const auto constant = m_data.constants.constFind(name);
+        if (constant != m_data.constants.constEnd())
+            return *constant;
+        return cell(m_row, columnIndex(name));
     }
 
-    double sum(const QString &field, bool pageOnly) const override
+    QVariant sum(const QString &field, bool pageOnly) const override
     {
         const int column = columnIndex(field);
         if (pageOnly)
@@ -116,6 +122,7 @@ public:
         return *cached;
     }
 
+    int printCount() const override { return m_data.printCount; }
     int pageNo() const override { return m_page.pageNo; }
     int pageCount() const override { return m_page.pageCount; }
     QDate today() const override { return m_data.today; }
@@ -135,12 +142,36 @@ private:
         return column < values.size() ? values[column] : QVariant();
     }
 
-    double sumRows(int column, int first, int end) const
+    // Invalid when no row holds a number in the column.
+    QVariant sumRows(int column, int first, int end) const
     {
         double total = 0;
-        for (int row = first; row < end; ++row)
-            total += ValueNumber(cell(row, column)).value_or(0);
-        return total;
+        bool any = false;
+        for (int row = first; row < end; ++row) {
+            const QVariant value = cell(row, column);
+            const std::optional<double> number = ValueNumber(value);
+            if (number && !ValueText(value).trimmed().isEmpty()) {
+                total += *number;
+                any = true;
+            }
+        }
+        return any ? QVariant(total) : QVariant();
+    }
+
+    // True when the rows that hold a value in `column` name one unit (or none) in `unitColumn`.
+    bool shareOneUnit(int column, int unitColumn, int first, int end) const
+    {
+        QString unit;
+        for (int row = first; row < end; ++row) {
+            if (ValueText(cell(row, column)).trimmed().isEmpty())
+                continue;
+            const QString rowUnit = ValueText(cell(row, unitColumn)).trimmed();
+            if (unit.isNull())
+                unit = rowUnit;
+            else if (rowUnit != unit)
+                return false;
+        }
+        return true;
     }
 
     // Without a detail grid: the report header and then the report footer, the footer on a page of its
@@ -186,6 +217,7 @@ private:
     {
         const int rows = groupEnd;
         const int sumRows = (grid.pageSum ? 1 : 0) + (grid.reportSum ? 1 : 0);
+        const bool fill = grid.fillBlankRows || m_data.blankForm;
         std::vector<PagePlan> plans;
         int row = groupFirst;
         do {
@@ -201,12 +233,19 @@ private:
                                      : std::max(1, int(std::floor((room + kTolerance) / grid.rowHeight)));
             plan.firstRow = row;
             plan.endRow = std::min(rows, row + capacity);
-            plan.gridRows = grid.fillBlankRows ? capacity : plan.endRow - plan.firstRow;
+            plan.gridRows = fill ? capacity : plan.endRow - plan.firstRow;
             row = plan.endRow;
             plans.push_back(plan);
         } while (row < rows);
 
         PagePlan &last = plans.back();
+        if (fill && grid.rowsPerPage <= 0) {
+            // Ruled down to the report footer, which stays on the last page.
+            const double room = m_bodyBottom - last.gridTop - grid.headerHeight - sumRows * grid.rowHeight -
+                                m_report.reportFooter.height;
+            const int fitting = int(std::floor((room + kTolerance) / grid.rowHeight));
+            last.gridRows = std::max(last.endRow - last.firstRow, fitting);
+        }
         last.reportSum = grid.reportSum;
         const double gridBottom = last.gridTop + grid.headerHeight
                                   + (last.gridRows + (grid.pageSum ? 1 : 0) + (grid.reportSum ? 1 : 0))
@@ -251,7 +290,8 @@ private:
         if (band.height <= 0)
             return;
         for (const ReportItem &item : band.items)
-            addItem(page, item, QPointF(m_left + item.x, top + item.y));
+            if (item.visible)
+                addItem(page, item, QPointF(m_left + item.x, top + item.y));
     }
 
     void addItem(PreparedPage &page, const ReportItem &item, const QPointF &at)
@@ -260,12 +300,8 @@ private:
         switch (item.kind) {
         case ReportItem::Kind::Text:
         case ReportItem::Kind::Field:
-            page.ops.push_back({.rect = box,
-                                .text = itemText(item),
-                                .font = resolveFont(item.font, m_font),
-                                .align = item.align,
-                                .wordWrap = item.wordWrap,
-                                .shrinkToFit = item.shrinkToFit});
+            addText(page, box, itemText(item), resolveFont(item.font, m_font), item.align, item.wordWrap,
+                    item.shrinkToFit);
             if (item.frame)
                 page.ops.push_back({.kind = DrawOp::Kind::Rect, .rect = box, .lineWidth = item.lineWidth});
             break;
@@ -284,6 +320,24 @@ private:
             break;
         }
         }
+    }
+
+    // A text that shrinks to fit is set here, wrapped, shrunk and cut off, so that every device prints
+    // the same lines; any other text is drawn as it is, wrapped where the item says so.
+    void addText(PreparedPage &page, const QRectF &box, const QString &text, QFont font, Qt::Alignment align,
+                 bool wrap, bool shrink, std::optional<double> pointSize = std::nullopt)
+    {
+        if (text.isEmpty())
+            return;
+        QString printed = text;
+        if (shrink || pointSize) {
+            const FittedText fitted = pointSize ? SetText(text, font, *pointSize, box.size(), wrap)
+                                                : FitText(text, font, box.size(), wrap);
+            printed = fitted.text;
+            font.setPointSizeF(fitted.pointSize);
+            wrap = false;
+        }
+        page.ops.push_back({.rect = box, .text = printed, .font = font, .align = align, .wordWrap = wrap});
     }
 
     QString itemText(const ReportItem &item)
@@ -305,6 +359,8 @@ private:
         for (const DetailColumn &column : grid.columns)
             edges.push_back(edges.back() + column.width);
 
+        if (m_columnSizes.empty())
+            m_columnSizes = columnPointSizes(grid, edges, cellFont);
         double y = plan.gridTop;
         for (std::size_t c = 0; c < grid.columns.size(); ++c)
             addCell(page, edges, c, c + 1, y, grid.headerHeight, grid.columns[c].caption, headerFont,
@@ -313,7 +369,7 @@ private:
         for (int r = plan.firstRow; r < plan.endRow; ++r, y += grid.rowHeight) {
             for (std::size_t c = 0; c < grid.columns.size(); ++c)
                 addCell(page, edges, c, c + 1, y, grid.rowHeight, columnText(c, r), cellFont,
-                        grid.columns[c].align);
+                        grid.columns[c].align, m_columnSizes[c]);
         }
         const double rowsBottom = plan.gridTop + grid.headerHeight + plan.gridRows * grid.rowHeight;
         if (grid.ruled)
@@ -338,18 +394,42 @@ private:
         return FormatValue(cell(row, binding.index), binding.pattern);
     }
 
-    void addCell(PreparedPage &page, const std::vector<double> &edges, std::size_t from, std::size_t to,
-                 double top, double height, const QString &text, const QFont &font, Qt::Alignment align)
+    static QRectF cellBox(const std::vector<double> &edges, std::size_t from, std::size_t to, double top,
+                          double height)
     {
-        if (text.isEmpty())
-            return;
-        const QRectF box(edges[from] + kCellPadding, top, edges[to] - edges[from] - 2 * kCellPadding, height);
-        page.ops.push_back({.rect = box,
-                            .text = text,
-                            .font = font,
-                            .align = align | Qt::AlignVCenter,
-                            .wordWrap = true,
-                            .shrinkToFit = true});
+        return {edges[from] + kCellPadding, top, edges[to] - edges[from] - 2 * kCellPadding, height};
+    }
+
+    // One size per column for the whole report, so that a long name does not set its row apart: the
+    // largest at which every row's text fits, down to the legible minimum.
+    std::vector<double> columnPointSizes(const DetailGrid &grid, const std::vector<double> &edges,
+                                         const QFont &font)
+    {
+        std::vector<double> sizes;
+        for (std::size_t c = 0; c < grid.columns.size(); ++c) {
+            const QSizeF box = cellBox(edges, c, c + 1, 0, grid.rowHeight).size();
+            double size = font.pointSizeF();
+            QSet<QString> seen;
+            for (int r = 0; r < int(m_data.rows.size()) && size > kMinimumLegiblePointSize; ++r) {
+                const QString text = columnText(c, r);
+                if (!text.isEmpty() && !seen.contains(text)) {
+                    seen.insert(text);
+                    QFont tried = font;
+                    tried.setPointSizeF(size);
+                    size = std::min(size, FittingPointSize(text, tried, box, true));
+                }
+            }
+            sizes.push_back(size);
+        }
+        return sizes;
+    }
+
+    void addCell(PreparedPage &page, const std::vector<double> &edges, std::size_t from, std::size_t to,
+                 double top, double height, const QString &text, const QFont &font, Qt::Alignment align,
+                 std::optional<double> pointSize = std::nullopt)
+    {
+        addText(page, cellBox(edges, from, to, top, height), text, font, align | Qt::AlignVCenter, true, true,
+                pointSize);
     }
 
     // Rules of a first row of height `firstHeight` and `rows` rows of the grid's row height below it: a
@@ -382,9 +462,16 @@ private:
             addCell(page, edges, 0, span, top, grid.rowHeight, caption, font, Qt::AlignHCenter);
         for (std::size_t c = span; c < grid.columns.size(); ++c) {
             const DetailColumn &column = grid.columns[c];
-            if (column.sum)
-                addCell(page, edges, c, c + 1, top, grid.rowHeight,
-                        FormatValue(sum(column.field, pageOnly), pattern(column.pattern)), font, column.align);
+            if (!column.sum)
+                continue;
+            if (!column.unitField.isEmpty()) {
+                const int first = pageOnly ? m_page.firstRow : 0;
+                const int end = pageOnly ? m_page.endRow : int(m_data.rows.size());
+                if (!shareOneUnit(columnIndex(column.field), columnIndex(column.unitField), first, end))
+                    continue;
+            }
+            addCell(page, edges, c, c + 1, top, grid.rowHeight,
+                    FormatValue(sum(column.field, pageOnly), pattern(column.pattern)), font, column.align);
         }
         if (grid.ruled)
             addRules(page, grid, edges, top, grid.rowHeight, 0, span);
@@ -396,7 +483,8 @@ private:
     QHash<QString, int> m_columnIndex;
     std::vector<ColumnBinding> m_bindings;
     std::map<QString, std::optional<TextTemplate>> m_texts;
-    mutable QHash<std::pair<int, int>, double> m_reportSums; // by group and column
+    mutable QHash<std::pair<int, int>, QVariant> m_reportSums; // by group and column
+    std::vector<double> m_columnSizes;
     double m_left = 0;
     double m_bodyTop = 0;
     double m_bodyBottom = 0;

@@ -25,6 +25,8 @@ struct ReportData
     QHash<QString, QImage> pictures;    // by ReportPictureKey()
     QHash<QString, QVariant> constants; // names every template can print whatever its rows (the company's data)
     QDate today;
+    int printCount = 0;     // how often the bill was printed before: PrintCount()
+    bool blankForm = false; // the grid rules empty rows down to the foot of every page
 };
 
 // The key under which ReportData holds the picture of a picture box: "LOGOIMAGE" for the company
@@ -44,7 +46,6 @@ struct DrawOp
     QFont font{};            // size in points
     Qt::Alignment align{};
     bool wordWrap = false;
-    bool shrinkToFit = false;
     QImage image{};          // drawn centred in the box, keeping its proportions
 };
 

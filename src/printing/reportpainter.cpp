@@ -1,6 +1,5 @@
 #include "reportpainter.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -9,7 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double kMinimumPointSize = 4;
 constexpr int kPdfResolution = 600;
 
 // Millimetres to device pixels.
@@ -32,19 +30,6 @@ QPen pen(double widthMm, const Mapper &map)
     return result;
 }
 
-// The font made smaller, step by step, until the text fits the box.
-QFont fittingFont(QFont font, const QRectF &box, int flags, const QString &text, QPaintDevice *device)
-{
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        const QRectF needed = QFontMetricsF(font, device).boundingRect(box, flags, text);
-        const double scale = std::min(box.width() / needed.width(), box.height() / needed.height());
-        if (scale >= 1 || font.pointSizeF() <= kMinimumPointSize)
-            break;
-        font.setPointSizeF(std::max(kMinimumPointSize, font.pointSizeF() * std::min(scale, 0.95)));
-    }
-    return font;
-}
-
 void paintText(QPainter &painter, const DrawOp &op, const Mapper &map)
 {
     const QRectF box = map.rect(op.rect);
@@ -53,8 +38,6 @@ void paintText(QPainter &painter, const DrawOp &op, const Mapper &map)
     font.setStyleStrategy(QFont::PreferNoShaping);
     font.setHintingPreference(QFont::PreferNoHinting);
     const int flags = int(op.align) | (op.wordWrap ? Qt::TextWordWrap : 0);
-    if (op.shrinkToFit)
-        font = fittingFont(font, box, flags, op.text, painter.device());
     painter.setFont(font);
     painter.setPen(Qt::black);
     painter.drawText(box, flags, op.text);

@@ -44,7 +44,10 @@ struct ReportItem
     bool shrinkToFit = false; // a text too wide for its box is set smaller instead of running over
     bool frame = false;       // Text/Field: a frame around the box
     double lineWidth = 0.2;   // Line, Rect and frames
+    bool visible = true;      // false: kept in the template, not printed
     QJsonObject extra;
+
+    bool operator==(const ReportItem &) const = default;
 };
 
 struct ReportBand
@@ -62,7 +65,12 @@ struct DetailColumn
     double width = 20;
     Qt::Alignment align = Qt::AlignLeft;
     bool sum = false; // summed in the page-sum and report-sum rows
+    // The column of the rows' units: the sum is printed only where the summed rows share one unit
+    // (2 只 + 3 支 is no total). Empty: always summed.
+    QString unitField;
     QJsonObject extra;
+
+    bool operator==(const DetailColumn &) const = default;
 };
 
 // The rows of the print data as a ruled table. Its header row is repeated on every page.

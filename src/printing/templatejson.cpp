@@ -237,6 +237,7 @@ ReportItem readItem(const QJsonValue &value, const QString &path)
     item.shrinkToFit = in.flag(u"shrinkToFit"_s, defaults.shrinkToFit);
     item.frame = in.flag(u"frame"_s, defaults.frame);
     item.lineWidth = in.number(u"lineWidth"_s, defaults.lineWidth, 0, 10);
+    item.visible = in.flag(u"visible"_s, defaults.visible);
     item.extra = in.rest();
     return item;
 }
@@ -261,6 +262,7 @@ QJsonObject writeItem(const ReportItem &item)
     out.set(u"shrinkToFit"_s, item.shrinkToFit, defaults.shrinkToFit);
     out.set(u"frame"_s, item.frame, defaults.frame);
     out.set(u"lineWidth"_s, item.lineWidth, defaults.lineWidth);
+    out.set(u"visible"_s, item.visible, defaults.visible);
     return out.object();
 }
 
@@ -303,6 +305,7 @@ DetailColumn readColumn(const QJsonValue &value, const QString &path)
     column.width = in.number(u"width"_s, defaults.width);
     column.align = readAlignment(in, false);
     column.sum = in.flag(u"sum"_s, defaults.sum);
+    column.unitField = in.text(u"unitField"_s);
     column.extra = in.rest();
     return column;
 }
@@ -317,6 +320,7 @@ QJsonObject writeColumn(const DetailColumn &column)
     out.set(u"width"_s, column.width, defaults.width);
     writeAlignment(out, column.align, false);
     out.set(u"sum"_s, column.sum, defaults.sum);
+    out.set(u"unitField"_s, column.unitField, QString());
     return out.object();
 }
 

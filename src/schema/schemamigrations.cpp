@@ -1,5 +1,6 @@
 #include "schemamigrations.h"
 
+#include "printing/printlog.h"
 #include "printing/templatestore.h"
 
 using namespace Qt::StringLiterals;
@@ -24,6 +25,7 @@ const std::vector<Migration> &SchemaMigrations()
         {1, CreateBaseSchema},
         {2, InstallShippedTemplates},
         {3, indexBillChoiceColumns},
+        {4, CreatePrintLogTable},
     };
     return list;
 }

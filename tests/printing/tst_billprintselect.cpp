@@ -3,6 +3,7 @@
 #include "fakedialogs.h"
 #include "fakereportoutput.h"
 
+#include "printing/printlog.h"
 #include "printing/templatestore.h"
 #include "printing/ui/billprinting.h"
 #include "printing/ui/tfrmaddprintmodule.h"
@@ -12,6 +13,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QPrinter>
+#include <QPushButton>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -34,6 +38,8 @@ private Q_SLOTS:
     void unusableTemplatesAreReported();
     void batchPrintsEachBillOnceWithoutDialog();
     void batchStopsAtAFailedPrint();
+    void secondPrintSaysReprintAndBothAreLogged();
+    void calibrationIsKeptPerTemplateAndMovesThePrint();
     void statementPrintsItsQuery();
     void managementNeedsAnAdministrator();
     void deletingKeepsTheWorkingCopy();
@@ -259,18 +265,71 @@ void TestBillPrintSelect::batchPrintsEachBillOnceWithoutDialog()
     QCOMPARE(dialog.printedBills(), 2);
 }
 
+// Each bill is marked as soon as its own job printed, not after the batch: a printer that fails on the
+// third bill leaves the first two marked and logged.
 void TestBillPrintSelect::batchStopsAtAFailedPrint()
 {
     Fixture f;
-    for (int id = 1; id <= 3; ++id)
+    for (int id = 1; id <= 4; ++id)
         InsertBill(f.t.db(), id, u"甲"_s, 1);
-    f.output.outcomes << PrintOutcome::Printed << PrintOutcome::Failed;
+    struct Watching : FakeReportOutput
+    {
+        Fixture *f = nullptr;
+        QStringList statusOfFirst;
+        PrintOutcome print(const PreparedReport &report, const PrinterSetup &setup, QWidget *parent) override
+        {
+            statusOfFirst << f->status(1);
+            return FakeReportOutput::print(report, setup, parent);
+        }
+    } output;
+    output.f = &f;
+    output.outcomes << PrintOutcome::Printed << PrintOutcome::Printed << PrintOutcome::Failed;
     ReportJob job = PrepareBillPrintJob(f.t.context, u"送货单-A4"_s, 1, PrintOption::AllData).job;
-    QCOMPARE(PrintBillBatch(f.t.context, f.output, job, {1, 2, 3}, PrintOption::AllData, {}, nullptr), 1);
-    QCOMPARE(f.output.printed.size(), 2);
-    QCOMPARE(f.status(1), u"已打印"_s);
-    QCOMPARE(f.status(2), u"未打印"_s);
+    QCOMPARE(PrintBillBatch(f.t.context, output, job, {1, 2, 3, 4}, PrintOption::AllData, {}, nullptr), 2);
+    QCOMPARE(output.printed.size(), 3);
+    QCOMPARE(output.statusOfFirst, (QStringList{u"未打印"_s, u"已打印"_s, u"已打印"_s}));
+    QCOMPARE(f.status(2), u"已打印"_s);
     QCOMPARE(f.status(3), u"未打印"_s);
+    QCOMPARE(f.status(4), u"未打印"_s);
+    QCOMPARE(BillPrintCount(f.t.db(), 2), 1);
+    QCOMPARE(BillPrintCount(f.t.db(), 3), 0);
+}
+
+void TestBillPrintSelect::secondPrintSaysReprintAndBothAreLogged()
+{
+    Fixture f;
+    InsertBill(f.t.db(), 57, u"甲"_s, 2);
+    InsertBill(f.t.db(), 58, u"乙"_s, 1, u"已签回"_s);
+    f.setSetting(u"AUTOCLOSE"_s, u"0"_s);
+    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission());
+    dialog.l_InterID = 57;
+    showOn(f, dialog, u"送货单-241x140"_s);
+    dialog.printSelected();
+    f.t.clock.moment = QDateTime(QDate(2026, 12, 13), QTime(9, 30));
+    selectByName(dialog, u"送货单-A4"_s);
+    dialog.printSelected();
+    f.output.outcomes << PrintOutcome::Cancelled; // a cancelled print is no print
+    dialog.printSelected();
+    QCOMPARE(f.output.printed.size(), 3);
+    QVERIFY(!PageTexts(f.output.printed[0].pages[0]).contains(u"补打"_s));
+    QVERIFY(PageTexts(f.output.printed[1].pages[0]).contains(u"补打"_s));
+
+    const QList<BillPrint> prints = BillPrints(f.t.db(), 57);
+    QCOMPARE(prints.size(), 2);
+    QCOMPARE(prints[0].templateName, u"送货单-241x140"_s);
+    QCOMPARE(prints[1].templateName, u"送货单-A4"_s);
+    QCOMPARE(prints[1].moment, QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
+    for (const BillPrint &print : prints) {
+        QCOMPARE(print.userName, u"张三"_s);
+        QCOMPARE(print.printer, u"测试打印机"_s);
+        QCOMPARE(print.copies, 1);
+    }
+    QCOMPARE(BillPrintCount(f.t.db(), 57), 2);
+    // A signed-back bill keeps its status when printed again, but the print is logged.
+    ReportJob job = PrepareBillPrintJob(f.t.context, u"送货单-A4"_s, 58, PrintOption::AllData).job;
+    QCOMPARE(PrintBillBatch(f.t.context, f.output, job, {58}, PrintOption::AllData, {}, nullptr), 0);
+    QCOMPARE(f.status(58), u"已签回"_s);
+    QCOMPARE(BillPrintCount(f.t.db(), 58), 1);
 }
 
 void TestBillPrintSelect::statementPrintsItsQuery()
@@ -522,6 +581,55 @@ void TestBillPrintSelect::saleBillOpensThePrintDialogWithoutDesignatedTemplate()
     });
     QVERIFY(PrintSaleBill(f.t.context, f.output, f.permission(), 57, false, nullptr));
     QCOMPARE(f.status(57), u"已打印"_s);
+}
+
+void TestBillPrintSelect::calibrationIsKeptPerTemplateAndMovesThePrint()
+{
+    Fixture f;
+    InsertBill(f.t.db(), 57, u"甲"_s, 2);
+    f.setSetting(u"AUTOCLOSE"_s, u"0"_s);
+    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission());
+    dialog.l_InterID = 57;
+    dialog.show();
+    selectByName(dialog, u"送货单-241x140"_s);
+    QTimer::singleShot(0, this, [&] {
+        QWidget *calibration = QApplication::activeModalWidget();
+        QVERIFY(calibration);
+        auto *x = calibration->findChild<QDoubleSpinBox *>(u"offsetX"_s);
+        x->setFocus();
+        x->selectAll();
+        QTest::keyClicks(x, u"1.5"_s);
+        QTest::keyClick(x, Qt::Key_Tab);
+        auto *y = calibration->findChild<QDoubleSpinBox *>(u"offsetY"_s);
+        y->setValue(-0.5);
+        auto *source = calibration->findChild<QComboBox *>(u"source"_s);
+        source->setCurrentIndex(source->findData(int(QPrinter::Tractor)));
+        for (QPushButton *button : calibration->findChildren<QPushButton *>())
+            if (button->text() == u"打印测试页")
+                QTest::mouseClick(button, Qt::LeftButton);
+        QTest::keyClick(calibration, Qt::Key_Return);
+    });
+    QTest::mouseClick(dialog.findChild<QPushButton *>(u"calibrate"_s), Qt::LeftButton);
+
+    // The test page: a ruler along the edges and the form's boxes, moved like the form.
+    QCOMPARE(f.output.printed.size(), 1);
+    const PreparedReport &test = f.output.printed[0];
+    QVERIFY(test.title.endsWith(u"校准测试页"_s));
+    QVERIFY(PageTexts(test.pages[0]).contains(u"230"_s));
+    QVERIFY(std::count_if(test.pages[0].ops.begin(), test.pages[0].ops.end(),
+                          [](const DrawOp &op) { return op.kind == DrawOp::Kind::Rect; }) > 10);
+    QCOMPARE(f.output.printSetups[0].offsetMm, QPointF(1.5, -0.5));
+
+    dialog.printSelected();
+    QCOMPARE(f.output.printSetups[1].offsetMm, QPointF(1.5, -0.5));
+    QCOMPARE(f.output.printSetups[1].paperSource, int(QPrinter::Tractor));
+    QCOMPARE(ReadSetting(f.t.context.home.settingFile(), u"PRINTOFFSET"_s, u"送货单-241x140"_s),
+             u"1.5,-0.5"_s);
+    // Another template prints where it always did.
+    selectByName(dialog, u"送货单-A4"_s);
+    dialog.printSelected();
+    QCOMPARE(f.output.printSetups[2].offsetMm, QPointF());
+    QCOMPARE(f.output.printSetups[2].paperSource, -1);
 }
 
 QTEST_MAIN(TestBillPrintSelect)

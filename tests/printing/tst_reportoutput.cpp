@@ -118,7 +118,7 @@ void TestReportOutput::unknownPrinterIsReported()
 {
     FakeDialogs dialogs;
     PrinterOutput output(dialogs);
-    QCOMPARE(output.print(fourPages(), {u"不存在的打印机"_s, false, {}}, nullptr), PrintOutcome::Failed);
+    QCOMPARE(output.print(fourPages(), {u"不存在的打印机"_s, false, {}, -1}, nullptr), PrintOutcome::Failed);
     QCOMPARE(dialogs.lastMessage(), u"找不到打印机【不存在的打印机】，请在系统设置中检查默认打印机。"_s);
     QCOMPARE(dialogs.messages.last().icon, Dialogs::Icon::Error);
 }

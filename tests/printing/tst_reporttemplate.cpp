@@ -36,10 +36,12 @@ public:
                                                  {u"单位 名"_s, u"个"_s}};
         return values.value(name);
     }
-    double sum(const QString &field, bool pageOnly) const override
+    // No amounts in "单价": its sums are empty.
+    QVariant sum(const QString &field, bool pageOnly) const override
     {
-        return field == u"金额" ? (pageOnly ? 25.0 : 100.0) : 0.0;
+        return field == u"金额" ? QVariant(pageOnly ? 25.0 : 100.0) : QVariant();
     }
+    int printCount() const override { return 2; }
     int pageNo() const override { return 2; }
     int pageCount() const override { return 3; }
     QDate today() const override { return QDate(2026, 12, 1); }
@@ -176,6 +178,12 @@ void TestReportTemplate::expressions_data()
     QTest::newRow("joins texts") << u"{客户 + '公司'}"_s << u"甲方公司"_s;
     QTest::newRow("today") << u"{Today()} {Today('yyyy年M月d日')}"_s << u"2026-12-01 2026年12月1日"_s;
     QTest::newRow("quote in text") << u"{'It''s'}"_s << u"It's"_s;
+    QTest::newRow("no amounts, no total")
+        << u"[{Sum(单价)}|{Format(Sum(单价), '金额精度')}|{Capitals(Sum(单价))}|{Capitals(没有)}]"_s
+        << u"[|||]"_s;
+    QTest::newRow("reprint") << u"{If(PrintCount(), '补打', '')}{PrintCount()}"_s << u"补打2"_s;
+    QTest::newRow("if on zero and blank")
+        << u"[{If(0, 'a', 'b')}{If(没有, 'a', 'b')}{If(客户, 'a', 'b')}]"_s << u"[bba]"_s;
 }
 
 void TestReportTemplate::expressions()

@@ -19,6 +19,7 @@ public:
     {
         printed << report;
         printSetups << setup;
+        m_lastJob = {setup.printerName.isEmpty() ? QStringLiteral("测试打印机") : setup.printerName, 1};
         return outcomes.isEmpty() ? printDefault : outcomes.takeFirst();
     }
     PrintOutcome preview(const PreparedReport &report, const PrinterSetup &, QWidget *) override

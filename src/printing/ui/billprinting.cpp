@@ -3,6 +3,8 @@
 #include "printing/ui/reportoutput.h"
 #include "printing/ui/tfrmbillprintselect.h"
 
+#include "printing/printlog.h"
+
 #include "core/appcontext.h"
 #include "widgets/dialogs.h"
 
@@ -37,17 +39,20 @@ std::optional<ReportJob> designatedJob(AppContext &context, QWidget *parent)
     }
 }
 
-bool markPrinted(AppContext &context, qint64 interId)
-{
-    return UpdatePrintedStatus(context.db(), interId, context.sys.UserName, context.clock->now());
-}
-
 bool useDesignatedTemplate(const AppContext &context)
 {
     return !context.sys.ONLYMODULE.trimmed().isEmpty();
 }
 
 } // namespace
+
+bool RecordPrintedBill(AppContext &context, const ReportOutput &output, const QString &templateName,
+                       qint64 interId)
+{
+    const PrintedJob job = output.lastJob();
+    return RecordBillPrint(context.db(), {interId, context.clock->now(), context.sys.UserName, templateName,
+                                          job.printer, job.copies});
+}
 
 int PrintBillBatch(AppContext &context, ReportOutput &output, ReportJob &job, const QList<qint64> &interIds,
                    PrintOption option, const PrinterSetup &setup, QWidget *parent)
@@ -57,28 +62,21 @@ int PrintBillBatch(AppContext &context, ReportOutput &output, ReportJob &job, co
     QProgressDialog progress(u"正在打印送货单……"_s, u"取消"_s, 0, int(interIds.size()), parent);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(1000);
-    QList<qint64> printed;
+    int marked = 0;
     try {
-        for (qint64 interId : interIds) {
-            progress.setValue(int(printed.size()));
+        for (qsizetype i = 0; i < interIds.size(); ++i) {
+            progress.setValue(int(i));
             if (progress.wasCanceled())
                 break;
-            BindBill(context.db(), job, interId, option);
+            BindBill(context.db(), job, interIds[i], option);
             if (output.print(job.prepare(), quiet, parent) != PrintOutcome::Printed)
                 break;
-            printed << interId;
+            marked += RecordPrintedBill(context, output, job.templateName, interIds[i]) ? 1 : 0;
         }
     } catch (const DatabaseError &error) {
         context.dialogs->message(parent, error.text(), Dialogs::Icon::Error);
     }
     progress.setValue(int(interIds.size()));
-    int marked = 0;
-    try {
-        for (qint64 interId : std::as_const(printed))
-            marked += markPrinted(context, interId) ? 1 : 0;
-    } catch (const DatabaseError &error) {
-        context.dialogs->message(parent, error.text(), Dialogs::Icon::Error);
-    }
     return marked;
 }
 
@@ -102,7 +100,8 @@ bool PrintSaleBill(AppContext &context, ReportOutput &output, const PermissionCh
         const PreparedReport report = job->prepare();
         const PrintOutcome outcome =
             preview ? output.preview(report, setup, parent) : output.print(report, setup, parent);
-        return outcome == PrintOutcome::Printed && markPrinted(context, interId);
+        return outcome == PrintOutcome::Printed &&
+               RecordPrintedBill(context, output, job->templateName, interId);
     } catch (const DatabaseError &error) {
         context.dialogs->message(parent, error.text(), Dialogs::Icon::Error);
         return false;

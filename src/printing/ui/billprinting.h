@@ -30,8 +30,13 @@ int PrintSaleBills(AppContext &context, ReportOutput &output, const PermissionCh
 void PrintStatement(AppContext &context, ReportOutput &output, const PermissionCheck &permission,
                     const PrintQuery &query, QWidget *parent);
 
+// After a job of the bill ended Printed: the print log row and the printed mark. True when the bill
+// was marked printed.
+bool RecordPrintedBill(AppContext &context, const ReportOutput &output, const QString &templateName,
+                       qint64 interId);
+
 // Prints one job per bill on a loaded template (with a progress window for long batches); stops at a
-// failed or cancelled job. Every printed bill is marked printed after the last one. Returns how many
-// were printed.
+// failed or cancelled job. Each bill is logged and marked printed as soon as its own job printed, so a
+// failure later in the batch leaves the printed ones marked. Returns how many were marked.
 int PrintBillBatch(AppContext &context, ReportOutput &output, ReportJob &job, const QList<qint64> &interIds,
                    PrintOption option, const PrinterSetup &setup, QWidget *parent);

@@ -59,6 +59,8 @@ PrintOutcome PrinterOutput::print(const PreparedReport &report, const PrinterSet
     printer.setFullPage(true);
     printer.setPageLayout(layout);
     printer.setDocName(report.title);
+    if (setup.paperSource >= 0)
+        printer.setPaperSource(QPrinter::PaperSource(setup.paperSource));
     if (setup.showDialog) {
         QPrintDialog dialog(&printer, parent);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange);
@@ -70,6 +72,7 @@ PrintOutcome PrinterOutput::print(const PreparedReport &report, const PrinterSet
     }
     if (!PaintOnPrinter(printer, report, setup.offsetMm))
         return fail(parent, u"打印失败，请检查打印机是否已连接并处于就绪状态。"_s);
+    m_lastJob = {printer.printerName(), printer.copyCount()};
     return PrintOutcome::Printed;
 }
 

@@ -12,6 +12,13 @@ class QWidget;
 // Failed (and the user has been told why).
 enum class PrintOutcome { Printed, Cancelled, Failed };
 
+// The printer and the copies of a job that was printed, for the print log.
+struct PrintedJob
+{
+    QString printer;
+    int copies = 1;
+};
+
 // Where prepared reports go. The program uses PrinterOutput; tests put a double in its place.
 class ReportOutput
 {
@@ -20,6 +27,12 @@ public:
     virtual PrintOutcome print(const PreparedReport &report, const PrinterSetup &setup, QWidget *parent) = 0;
     // A modal preview; Printed when the user printed the report from it.
     virtual PrintOutcome preview(const PreparedReport &report, const PrinterSetup &setup, QWidget *parent) = 0;
+
+    // The last job that ended Printed.
+    PrintedJob lastJob() const { return m_lastJob; }
+
+protected:
+    PrintedJob m_lastJob;
 };
 
 // The printer and the preview window. The printer gets the template's paper in millimetres, full page,

@@ -6,6 +6,8 @@
 #include "printing/templatestore.h"
 #include "printing/ui/reportoutput.h"
 #include "printing/ui/tfrmaddprintmodule.h"
+#include "printing/ui/tfrmprintcalibration.h"
+#include "printing/ui/treportdesignform.h"
 
 #include "core/appcontext.h"
 #include "widgets/dialogs.h"
@@ -13,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -43,6 +46,8 @@ Tfrmbillprintselect::Tfrmbillprintselect(AppContext &context, ReportOutput &outp
 
     QFrame *title = makePanel();
     auto *caption = new QLabel(u"选择单据打印格式"_s, title);
+    caption->setObjectName(u"caption"_s);
+    caption->installEventFilter(this);
     QFont captionFont = caption->font();
     captionFont.setBold(true);
     captionFont.setPointSizeF(captionFont.pointSizeF() + 2);
@@ -98,10 +103,22 @@ Tfrmbillprintselect::Tfrmbillprintselect(AppContext &context, ReportOutput &outp
     auto *print = new QPushButton(u"确定打印 (&S)"_s, buttons);
     print->setDefault(true);
     connect(print, &QPushButton::clicked, this, &Tfrmbillprintselect::printSelected);
+    m_design = new QPushButton(u"设计"_s, buttons);
+    m_design->setObjectName(u"design"_s);
+    m_design->setAutoDefault(false);
+    m_design->hide();
+    connect(m_design, &QPushButton::clicked, this, &Tfrmbillprintselect::designTemplate);
     auto *close = new QPushButton(u"关闭"_s, buttons);
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     buttons->layout()->addWidget(manage);
+    buttons->layout()->addWidget(m_design);
+    auto *calibrate = new QPushButton(u"校准"_s, buttons);
+    calibrate->setObjectName(u"calibrate"_s);
+    calibrate->setAutoDefault(false);
+    calibrate->setToolTip(u"本机打印这个模板时用的打印机、纸张来源和偏移"_s);
+    connect(calibrate, &QPushButton::clicked, this, &Tfrmbillprintselect::calibrateTemplate);
+    buttons->layout()->addWidget(calibrate);
     static_cast<QHBoxLayout *>(buttons->layout())->addStretch();
     buttons->layout()->addWidget(print);
     buttons->layout()->addWidget(close);
@@ -247,8 +264,8 @@ void Tfrmbillprintselect::printWith(ReportJob &job, PrintOption option)
     const PreparedReport report = job.prepare();
     const PrintOutcome outcome =
         l_Preview == 1 ? m_output.preview(report, setup, this) : m_output.print(report, setup, this);
-    if (outcome == PrintOutcome::Printed && bill
-        && UpdatePrintedStatus(m_context.db(), l_InterID, m_context.sys.UserName, m_context.clock->now()))
+    if (outcome == PrintOutcome::Printed && bill &&
+        RecordPrintedBill(m_context, m_output, job.templateName, l_InterID))
         ++m_printedBills;
 }
 
@@ -374,6 +391,59 @@ void Tfrmbillprintselect::importTemplate()
     }
     m_context.dialogs->message(this, u"加载成功！"_s, Dialogs::Icon::Information);
     logTemplateWork(u"加载模板"_s);
+}
+
+bool Tfrmbillprintselect::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && ++m_captionClicks == 6) {
+        m_captionClicks = 0;
+        m_design->setVisible(!m_design->isVisible());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tfrmbillprintselect::designTemplate()
+{
+    if (!allowed())
+        return;
+    qint64 itemId = 0;
+    QString name;
+    if (!selectedTemplate(&itemId, &name)) {
+        m_context.dialogs->message(this, u"请选择一个打印模板！"_s, Dialogs::Icon::Warning);
+        return;
+    }
+    const QString path = TemplateFilePath(m_context.home, name);
+    if (!RewriteTemplateFile(m_context.db(), name, path)) {
+        m_context.dialogs->message(this, u"此打印模板不存在，请检查！"_s, Dialogs::Icon::Warning);
+        return;
+    }
+    TReportDesignForm form(m_context, name, path, PrintOption(std::max(0, m_option->currentIndex())), this);
+    if (!form.load())
+        return;
+    form.setWindowState(Qt::WindowMaximized);
+    form.exec();
+    StoreTemplateFile(m_context.db(), name, path);
+}
+
+void Tfrmbillprintselect::calibrateTemplate()
+{
+    qint64 itemId = 0;
+    QString name;
+    if (!selectedTemplate(&itemId, &name)) {
+        m_context.dialogs->message(this, u"请选择一个打印模板！"_s, Dialogs::Icon::Warning);
+        return;
+    }
+    const TemplateLoad load = LoadWorkingTemplate(m_context, name);
+    if (load.problem != TemplateProblem::None) {
+        m_context.dialogs->message(this,
+                                   load.problem == TemplateProblem::Missing
+                                       ? u"打印模板不存在，请重新下载此打印模板！"_s
+                                       : load.error,
+                                   Dialogs::Icon::Warning);
+        return;
+    }
+    TfrmPrintCalibration dialog(m_context, m_output, name, load.report, this);
+    dialog.exec();
 }
 
 void Tfrmbillprintselect::logTemplateWork(const QString &module)

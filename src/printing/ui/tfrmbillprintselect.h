@@ -42,9 +42,16 @@ public:
     void deleteTemplate();
     void exportTemplate();
     void importTemplate();
+    // "设计": the selected template in the design window; what was saved there goes back into the
+    // database when it closes.
+    void designTemplate();
+    // "校准": this workstation's printer, paper source and offset for the selected template.
+    void calibrateTemplate();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Six double-clicks on the caption show or hide "设计".
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QFrame *makePanel();
@@ -69,6 +76,8 @@ private:
     QCheckBox *m_autoClose = nullptr;
     QCheckBox *m_showDialog = nullptr;
     QList<QFrame *> m_panels;
+    QPushButton *m_design = nullptr;
+    int m_captionClicks = 0;
     bool m_loaded = false;
     int m_printedBills = 0;
 };
