@@ -1,4 +1,4 @@
-#include "core/gridsheet.h"
+#include "workbook/gridsheet.h"
 #include "widgets/gridmodel.h"
 
 #include <QtTest>

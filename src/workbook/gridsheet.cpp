@@ -1,6 +1,6 @@
 #include "gridsheet.h"
 
-#include "numberpattern.h"
+#include "core/numberpattern.h"
 
 #include <QAbstractItemModel>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/workbook.h"
+#include "workbook/workbook.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "core/workbook.h"
+#include "workbook/workbook.h"
 
-#include "core/biffworkbook.h"
-#include "core/compoundfile.h"
-#include "core/sheetgrid.h"
+#include "workbook/biffworkbook.h"
+#include "workbook/compoundfile.h"
+#include "workbook/sheetgrid.h"
 
 #include <QtTest>
 
