@@ -1,7 +1,7 @@
 // Exporting a large grid (100,000 bill lines by 20 columns, texts and numbers) to .xlsx, and its first
 // 65,536 rows (all an .xls sheet holds) to .xls, and reading the files back, as the grids' "export to
 // Excel" and the import windows do.
-#include "core/workbook.h"
+#include "workbook/workbook.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/gridsheet.h"
+#include "workbook/gridsheet.h"
 
 class DataGrid;
 class QWidget;

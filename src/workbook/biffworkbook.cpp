@@ -237,7 +237,10 @@ void WriteSstString(BiffBuffer &out, const QString &text)
     out.u8(wide ? 1 : 0);
     qsizetype written = 0;
     for (;;) {
-        const qsizetype count = std::min(text.size() - written, out.room() / charSize);
+        qsizetype count = std::min(text.size() - written, out.room() / charSize);
+        // A character outside the basic plane stays whole: readers decode each record on its own.
+        if (count > 0 && written + count < text.size() && text.at(written + count - 1).isHighSurrogate())
+            --count;
         out.chars(QStringView(text).mid(written, count), wide);
         written += count;
         if (written == text.size())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/workbook.h"
+#include "workbook/workbook.h"
 
 #include <QList>
 #include <QString>
@@ -40,7 +40,7 @@ struct GridSheetColumn
 // row, then the footer row when footer is not empty (footer texts by model column). Only the given
 // columns are written, in the given order; the caller leaves hidden columns out. A cell is written as
 // a number when it is in model column 0 (the row number) or when it is right-aligned and its text,
-// with "," removed, reads as a finite number; every other cell is written as the text shown, so codes
-// such as "00123" keep their form. Footer texts that read as numbers are written as right-aligned numbers.
+// with "," removed, reads as a finite number without a leading zero ("0" and "0.5" are numbers);
+// every other cell is written as the text shown, so codes such as "00123" keep their form. Footer texts that read as numbers are written as right-aligned numbers.
 SheetData BuildGridSheet(const QAbstractItemModel &model, const QList<GridSheetColumn> &columns,
                          const QStringList &footer, const QString &sheetName);

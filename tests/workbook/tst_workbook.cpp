@@ -1,8 +1,8 @@
-#include "core/workbook.h"
+#include "workbook/workbook.h"
 
-#include "core/biffworkbook.h"
-#include "core/compoundfile.h"
-#include "core/sheetgrid.h"
+#include "workbook/biffworkbook.h"
+#include "workbook/compoundfile.h"
+#include "workbook/sheetgrid.h"
 
 #include <QtTest>
 
@@ -121,6 +121,55 @@ SheetData SheetOf(const Rows &values)
         sheet.rows.append(cells);
     }
     return sheet;
+}
+
+// The characters of the shared strings as they lie in the SST record and its CONTINUE records: one
+// piece per string and record, each read on its own as a strict reader does.
+QStringList SharedStringPieces(const QByteArray &stream)
+{
+    QList<QByteArray> records;
+    for (qsizetype at = 0; at + 4 <= stream.size();) {
+        const auto type = qFromLittleEndian<quint16>(stream.constData() + at);
+        const auto length = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+        if (type == 0x00FC || (type == 0x003C && !records.isEmpty()))
+            records.append(stream.mid(at + 4, length));
+        else if (!records.isEmpty())
+            break;
+        at += 4 + length;
+    }
+    QStringList pieces;
+    if (records.isEmpty())
+        return pieces;
+    const auto unique = qFromLittleEndian<quint32>(records.first().constData() + 4);
+    qsizetype record = 0;
+    qsizetype at = 8;
+    for (quint32 i = 0; i < unique; ++i) {
+        if (at == records.at(record).size()) {
+            ++record;
+            at = 0;
+        }
+        const QByteArray *data = &records.at(record);
+        qsizetype left = qFromLittleEndian<quint16>(data->constData() + at);
+        bool wide = data->at(at + 2) & 1;
+        at += 3;
+        for (;;) {
+            const qsizetype charSize = wide ? 2 : 1;
+            const qsizetype count = std::min(left, (data->size() - at) / charSize);
+            QString piece;
+            for (qsizetype k = 0; k < count; ++k)
+                piece += wide ? QChar(qFromLittleEndian<quint16>(data->constData() + at + 2 * k))
+                              : QChar::fromLatin1(data->at(at + k));
+            pieces << piece;
+            at += count * charSize;
+            left -= count;
+            if (left == 0)
+                break;
+            data = &records.at(++record);
+            wide = data->at(0) & 1;
+            at = 1;
+        }
+    }
+    return pieces;
 }
 
 QByteArray ReadFile(const QString &path)
@@ -459,6 +508,7 @@ private slots:
     void xlsxNumbersIgnoreDecimalComma();
     void libreOfficeReadsBothFormats_data();
     void libreOfficeReadsBothFormats();
+    void longStringsSplitBetweenWholeCharacters();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -934,6 +984,30 @@ void TestWorkbook::libreOfficeReadsBothFormats()
                 QCOMPARE(got, want.toString());
         }
     }
+}
+
+// A character outside the basic plane (an emoji in a note) is never cut in two between the shared
+// string record and its continuation: readers that decode each record on its own refuse that.
+void TestWorkbook::longStringsSplitBetweenWholeCharacters()
+{
+    const QString emoji = u"😀"_s;
+    Rows values;
+    for (int shift = 0; shift < 4; ++shift)
+        values.append({QString(shift, u'货') + emoji.repeated(6000)});
+    values.append({u"a"_s + emoji.repeated(9000)});
+    const SheetData sheet = SheetOf(values);
+    QByteArray stream;
+    QString error;
+    QVERIFY2(BuildBiff8Workbook(sheet, &stream, &error), qPrintable(error));
+
+    const QStringList pieces = SharedStringPieces(stream);
+    QVERIFY(pieces.size() > values.size());
+    for (const QString &piece : pieces)
+        QVERIFY2(QStringView(piece).isValidUtf16(), "a record ends inside a surrogate pair");
+    QString all;
+    for (const QList<QVariant> &row : values)
+        all += row.first().toString();
+    QCOMPARE(pieces.join(QString()), all);
 }
 
 QTEST_GUILESS_MAIN(TestWorkbook)

@@ -1,4 +1,4 @@
-#include "core/gridsheet.h"
+#include "workbook/gridsheet.h"
 #include "widgets/gridmodel.h"
 
 #include <QtTest>
@@ -16,6 +16,8 @@ private Q_SLOTS:
     void fileName_data();
     void fileName();
     void sheetFromModel();
+    void leadingZeroStaysText_data();
+    void leadingZeroStaysText();
 };
 
 void TestGridSheet::proposedName()
@@ -91,6 +93,41 @@ void TestGridSheet::sheetFromModel()
 
     const SheetData withoutFooter = BuildGridSheet(model, {{0, 30}}, {}, u"x"_s);
     QCOMPARE(withoutFooter.rows.size(), 4);
+}
+
+void TestGridSheet::leadingZeroStaysText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("cell");
+
+    QTest::newRow("code") << u"00123"_s << QVariant(u"00123"_s);
+    QTest::newRow("short code") << u"0001"_s << QVariant(u"0001"_s);
+    QTest::newRow("two zeros") << u"00"_s << QVariant(u"00"_s);
+    QTest::newRow("zero before decimals") << u"00.5"_s << QVariant(u"00.5"_s);
+    QTest::newRow("signed code") << u"-012"_s << QVariant(u"-012"_s);
+    QTest::newRow("zero") << u"0"_s << QVariant(0.0);
+    QTest::newRow("fraction") << u"0.50"_s << QVariant(0.5);
+    QTest::newRow("negative fraction") << u"-0.25"_s << QVariant(-0.25);
+    QTest::newRow("number") << u"1,230"_s << QVariant(1230.0);
+}
+
+// Whatever the alignment, a code keeps its leading zeros in the row cells and in the footer.
+void TestGridSheet::leadingZeroStaysText()
+{
+    QFETCH(QString, text);
+    QFETCH(QVariant, cell);
+    GridModel model;
+    model.setColCount(2);
+    model.setGridRowCount(2);
+    model.setColumnAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    model.setCell(1, 1, text);
+
+    const SheetData sheet = BuildGridSheet(model, {{0, 30}, {1, 80}}, {QString(), text}, u"x"_s);
+    // QVariant's == converts between text and number, so the type is compared on its own.
+    for (int row : {1, 2}) {
+        QCOMPARE(sheet.rows.at(row).at(1).value.typeId(), cell.typeId());
+        QCOMPARE(sheet.rows.at(row).at(1).value, cell);
+    }
 }
 
 QTEST_MAIN(TestGridSheet)

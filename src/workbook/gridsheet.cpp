@@ -1,6 +1,6 @@
 #include "gridsheet.h"
 
-#include "numberpattern.h"
+#include "core/numberpattern.h"
 
 #include <QAbstractItemModel>
 
@@ -10,10 +10,20 @@ namespace {
 
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
+// A code such as "00123" or "0001" is not a number, whatever its column: only "0" itself and "0."
+// followed by digits may start with a zero.
+bool hasLeadingZero(QStringView text)
+{
+    text = text.trimmed();
+    if (text.startsWith(u'-') || text.startsWith(u'+'))
+        text = text.mid(1);
+    return text.size() > 1 && text.front() == u'0' && text.at(1) != u'.';
+}
+
 // The number the text shows, or the text itself.
 QVariant cellValue(const QString &text, bool asNumber)
 {
-    if (asNumber) {
+    if (asNumber && !hasLeadingZero(text)) {
         const std::optional<CellNumber> number = ParseCellNumber(text);
         if (number && !number->blank)
             return number->value;

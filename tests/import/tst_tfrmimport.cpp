@@ -1,0 +1,212 @@
+#include "fakedialogs.h"
+#include "testhome.h"
+
+#include "core/appcontext.h"
+#include "core/dataservices.h"
+#include "import/ui/tfrmimport.h"
+#include "widgets/datagrid.h"
+#include "workbook/workbook.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Fixture
+{
+    TestHome home;
+    FakeDialogs dialogs;
+    AppContext ctx{{}, &home.database(), {}, nullptr, &dialogs};
+};
+
+template <class Window> void Show(Window &window)
+{
+    window.l_ClassID = 1;
+    window.l_ClassName = u"默认分类"_s;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+// A key where the clerk's focus is. A button's shortcut clicks it a moment later (the button shows
+// itself pressed first), so the key is given that moment.
+void Keys(QWidget &window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, key, modifiers);
+    QTest::qWait(modifiers & Qt::ControlModifier ? 150 : 0);
+}
+
+// Where the screenshots go when MERIDO_SCREENSHOTS names a folder.
+void Screenshot(QWidget &window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("MERIDO_SCREENSHOTS");
+    if (!folder.isEmpty())
+        window.grab().save(QDir(folder).filePath(name));
+}
+
+int Count(const QSqlDatabase &db, const QString &table, const QString &key)
+{
+    return GetCount(db, table, key);
+}
+
+} // namespace
+
+class TestImportWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void clerkImportsProductsByKeyboard();
+    void loadAsksForAFileFirst();
+    void templateIsSavedWithTheRequiredColumns();
+    void escapeCancelsALongImport();
+};
+
+// Ctrl+O chooses the workbook, Ctrl+L loads the sheet, the arrow keys and Ctrl+Delete tidy it, Ctrl+I
+// imports; pressing Ctrl+I again finds every row present and marks it blue.
+void TestImportWindow::clerkImportsProductsByKeyboard()
+{
+    Fixture f;
+    f.dialogs.fileChoices << QFINDTESTDATA("import/data/products.xlsx");
+    TfrmImportProduct window(f.ctx);
+    window.resize(1366, 740);
+    Show(window);
+    QCOMPARE(window.windowTitle(), u"导入产品资料"_s);
+
+    Keys(window, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(f.dialogs.fileRequests.size(), 1);
+    QVERIFY(f.dialogs.fileRequests.first().filter.contains(u"*.xlsx"_s));
+    QCOMPARE(window.findChild<QComboBox *>()->currentText(), u"products"_s);
+
+    Keys(window, Qt::Key_L, Qt::ControlModifier);
+    DataGrid *grid = window.workGrid();
+    QCOMPARE(grid->rowCount(), 4);
+    QCOMPARE(grid->cell(4, 0), u"产品名称"_s);
+    QCOMPARE(grid->cell(4, 1), u"螺丝"_s);
+    QCOMPARE(grid->cell(1, 1), u"00123"_s);
+    QCOMPARE(grid->cell(8, 1), u"不限"_s);
+    Screenshot(window, u"import-products.png"_s);
+
+    // The third row (弹簧) goes: two steps down, then Ctrl+Delete.
+    QCOMPARE(grid->currentRow(), 1);
+    Keys(window, Qt::Key_Down);
+    Keys(window, Qt::Key_Down);
+    Keys(window, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(grid->rowCount(), 3);
+    QCOMPARE(grid->cell(4, 2), u"垫片"_s);
+
+    Keys(window, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(f.dialogs.lastMessage(), u"在产品分类【默认分类】下成功导入了【2】个规格。"_s);
+    QCOMPARE(Count(f.home.db(), u"cqproduct"_s, u"FModelID"_s), 2);
+    QCOMPARE(window.importedRows(), 2);
+
+    Keys(window, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(f.dialogs.lastMessage(), u"产品名称+规格有重复，请检查！"_s);
+    QCOMPARE(f.dialogs.messages.last().icon, Dialogs::Icon::Error);
+    QCOMPARE(grid->gridModel()->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(150, 190, 255));
+    QCOMPARE(Count(f.home.db(), u"cqproduct"_s, u"FModelID"_s), 2);
+
+    // Nothing is pending after the import: Esc closes without a question.
+    Keys(window, Qt::Key_Escape);
+    QVERIFY(f.dialogs.questions.isEmpty());
+    QVERIFY(!window.isVisible());
+}
+
+void TestImportWindow::loadAsksForAFileFirst()
+{
+    Fixture f;
+    TfrmImportCustomer window(f.ctx);
+    Show(window);
+    Keys(window, Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(f.dialogs.lastMessage(), u"请先选择一个含有符合要求的客户信息的EXCEL文件。"_s);
+    QCOMPARE(f.dialogs.fileRequests.size(), 1);
+
+    // A file that is not a workbook: the reader's reason follows the window's own sentence.
+    QTemporaryDir dir;
+    const QString notWorkbook = dir.filePath(u"客户.xls"_s);
+    QFile file(notWorkbook);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a workbook");
+    file.close();
+    f.dialogs.fileChoices << notWorkbook;
+    Keys(window, Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(f.dialogs.lastMessage().contains(u"不是有效的Excel工作簿"_s));
+    QVERIFY(window.findChild<QComboBox *>()->currentText().isEmpty());
+}
+
+void TestImportWindow::templateIsSavedWithTheRequiredColumns()
+{
+    Fixture f;
+    QTemporaryDir dir;
+    f.dialogs.fileChoices << dir.filePath(u"产品格式"_s);
+    TfrmImportProduct window(f.ctx);
+    Show(window);
+    Keys(window, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(f.dialogs.fileRequests.size(), 1);
+    QVERIFY(f.dialogs.fileRequests.first().path.endsWith(u"产品导入的EXCEL格式"_s));
+
+    QList<QList<QVariant>> rows;
+    QString error;
+    QVERIFY2(ReadSheet(dir.filePath(u"产品格式.XLS"_s), u"产品导入的EXCEL格式"_s, &rows, &error),
+             qPrintable(error));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).size(), 38);
+    QCOMPARE(rows.at(0).at(4), QVariant(u"产品名称"_s));
+    QCOMPARE(rows.at(0).at(37), QVariant(u"件数"_s));
+    QCOMPARE(rows.at(1).at(4), QVariant(u"必录项"_s));
+    QCOMPARE(rows.at(1).at(5), QVariant(u"必录项"_s));
+    QCOMPARE(rows.at(1).at(6), QVariant());
+    QCOMPARE(GetFieldValue(f.home.db(), u"piOperation"_s, u"FModule || '/' || FFunction || '/' || FMemo"_s),
+             u"导入产品资料/导出/产品导入的EXCEL格式"_s);
+}
+
+// Esc while the rows go in cancels: nothing is half-imported, and the loaded rows stay for another try.
+void TestImportWindow::escapeCancelsALongImport()
+{
+    Fixture f;
+    QTemporaryDir dir;
+    SheetData sheet;
+    sheet.name = u"客户"_s;
+    sheet.rows << QList<SheetCell>{{QVariant()}, {u"客户名称"_s}};
+    for (int i = 1; i <= 20000; ++i)
+        sheet.rows << QList<SheetCell>{{double(i)}, {u"广州华鑫五金贸易有限公司"_s + QString::number(i)}};
+    const QString file = dir.filePath(u"客户.xlsx"_s);
+    QString error;
+    QVERIFY2(WriteXlsx(file, sheet, &error), qPrintable(error));
+    f.dialogs.fileChoices << file;
+    f.dialogs.answers << false;
+
+    TfrmImportCustomer window(f.ctx);
+    Show(window);
+    Keys(window, Qt::Key_O, Qt::ControlModifier);
+    Keys(window, Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(window.workGrid()->rowCount(), 20001);
+    const int before = Count(f.home.db(), u"picuslink"_s, u"FItemID"_s);
+
+    // The clerk presses Esc once the progress bar and its cancel button show.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &window, [&] {
+        if (window.findChild<QPushButton *>(u"btnCancelWork"_s)->isVisible()) {
+            watch.stop();
+            QTest::keyClick(&window, Qt::Key_Escape);
+        }
+    });
+    watch.start(20);
+    Keys(window, Qt::Key_I, Qt::ControlModifier);
+    QTRY_VERIFY(!f.dialogs.messages.isEmpty());
+    QCOMPARE(f.dialogs.lastMessage(), u"导入已取消，没有导入任何资料。"_s);
+    QCOMPARE(Count(f.home.db(), u"picuslink"_s, u"FItemID"_s), before);
+    QVERIFY(window.isVisible());
+
+    // Rows loaded and not imported: Esc asks first, and "no" keeps the window open.
+    Keys(window, Qt::Key_Escape);
+    QCOMPARE(f.dialogs.questions, QStringList{u"表格中的资料还没有导入，确实要关闭吗？"_s});
+    QVERIFY(window.isVisible());
+}
+
+QTEST_MAIN(TestImportWindow)
+#include "tst_tfrmimport.moc"
