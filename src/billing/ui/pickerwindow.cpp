@@ -1,7 +1,7 @@
 #include "pickerwindow.h"
 
 #include "core/appcontext.h"
-#include "core/gridsheet.h"
+#include "workbook/gridsheet.h"
 #include "users/ui/permissionguard.h"
 #include "widgets/datagrid.h"
 #include "widgets/dialogs.h"
