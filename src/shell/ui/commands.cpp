@@ -1,6 +1,8 @@
 #include "commands.h"
 
 #include "billing/ui/tfrmsalebill.h"
+#include "masterdata/ui/tfrmcustomer.h"
+#include "masterdata/ui/tfrmproduct.h"
 #include "shell/ui/tfrmabout.h"
 #include "shell/ui/tfrmdingzhi.h"
 #include "users/permission.h"
@@ -258,6 +260,10 @@ CommandAction openPage(const QString &address)
 void attachWindows(CommandTable &table)
 {
     FindCommand(table, CommandId::NewSaleBill).window = ModalWindow<TfrmSaleBill>();
+    // The import buttons of these two windows stay disabled until an importer is set, for example
+    //     MdiWindow<TfrmCustomer>([](TfrmCustomer &w) { w.setImporter(OpenCustomerImport); })
+    FindCommand(table, CommandId::Products).window = MdiWindow<TfrmProduct>();
+    FindCommand(table, CommandId::Customers).window = MdiWindow<TfrmCustomer>();
     FindCommand(table, CommandId::About).window = ModalWindow<TfrmAbout>();
     FindCommand(table, CommandId::CustomDevelopment).window = ModalWindow<TfrmDingZhi>();
     FindCommand(table, CommandId::OnlineHelp).action = openPage(kMakerHelpPage);
