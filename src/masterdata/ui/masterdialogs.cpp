@@ -148,6 +148,11 @@ void ClassNameDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+QWidget *ClassNameDialog::fieldOf(const QString &)
+{
+    return m_name;
+}
+
 void ClassNameDialog::confirm()
 {
     const QString name = m_name->text().trimmed();

@@ -66,7 +66,7 @@ protected:
     virtual std::optional<RuleFailure> check(const QString &name) = 0;
     virtual void save(const QString &name) = 0;
     // The focus for a failure that names a field other than the name.
-    virtual QWidget *fieldOf(const QString &) { return m_name; }
+    virtual QWidget *fieldOf(const QString &field);
 
     QVBoxLayout *body() const { return m_body; }
 

@@ -172,6 +172,16 @@ QString MasterListWindow::currentText(const QString &field) const
                                                : m_grid->cell(col, m_grid->currentRow()).trimmed();
 }
 
+int MasterListWindow::idAfterCurrent() const
+{
+    const int col = m_grid->columnByField(m_texts.idField);
+    const int row = m_grid->currentRow();
+    if (col < 0 || row < 1)
+        return 0;
+    const int neighbour = row + 1 < m_grid->rowCount() ? row + 1 : row - 1;
+    return neighbour >= 1 ? m_grid->cell(col, neighbour).toInt() : 0;
+}
+
 int MasterListWindow::listedCount() const
 {
     const int col = m_grid->columnByField(m_texts.idField);

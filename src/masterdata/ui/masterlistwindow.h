@@ -92,6 +92,8 @@ protected:
     bool ask(const QString &question);
     void tell(const QString &message);
     void log(const QString &function, const QString &memo = QString()) const;
+    // The id of the row that takes the current row's place once it is deleted.
+    int idAfterCurrent() const;
     // The text of the current row's cell of the field.
     QString currentText(const QString &field) const;
 

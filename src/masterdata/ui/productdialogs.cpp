@@ -7,6 +7,7 @@
 #include "masterdata/ui/classtree.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLabel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -76,7 +77,9 @@ void TfrmAddModel::save(const QString &name)
 
 QWidget *TfrmAddModel::fieldOf(const QString &field)
 {
-    return field == u"FParentID" ? static_cast<QWidget *>(m_tree) : nameEdit();
+    if (field == u"FParentID")
+        return m_tree;
+    return nameEdit();
 }
 
 TfrmChangeProductClass::TfrmChangeProductClass(AppContext &ctx, QWidget *parent)

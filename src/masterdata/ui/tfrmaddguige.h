@@ -2,6 +2,7 @@
 
 #include "masterdata/ui/masterdialogs.h"
 
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QPushButton;

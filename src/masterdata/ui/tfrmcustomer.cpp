@@ -1,7 +1,6 @@
 #include "masterdata/ui/tfrmcustomer.h"
 
 #include "users/permission.h"
-#include "widgets/datagrid.h"
 #include "widgets/dialogs.h"
 
 #include "core/appcontext.h"
@@ -108,9 +107,7 @@ void TfrmCustomer::deleteRecord()
     const QString name = currentText(u"FName"_s);
     if (!ask(u"确实要删除客户【%1】吗？"_s.arg(name)))
         return;
-    const int next = grid()->currentRow() < grid()->rowCount() - 1
-                         ? grid()->cell(grid()->columnByField(u"FItemID"_s), grid()->currentRow() + 1).toInt()
-                         : 0;
+    const int next = idAfterCurrent();
     run([&] {
         DeleteCustomer(m_ctx.db(), id);
         log(u"删除客户"_s, name);

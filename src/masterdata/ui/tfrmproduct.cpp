@@ -1,6 +1,7 @@
 #include "masterdata/ui/tfrmproduct.h"
 
 #include "users/permission.h"
+#include "widgets/datagrid.h"
 #include "widgets/dialogs.h"
 
 #include "core/appcontext.h"
@@ -141,9 +142,7 @@ void TfrmProduct::deleteRecord()
     const QString title = currentTitle();
     if (!ask(u"确实要删除产品【%1】吗？"_s.arg(title)))
         return;
-    const int idCol = grid()->columnByField(u"FModelID"_s);
-    const int row = grid()->currentRow();
-    const int next = row < grid()->rowCount() - 1 ? grid()->cell(idCol, row + 1).toInt() : 0;
+    const int next = idAfterCurrent();
     run([&] {
         DeleteProduct(m_ctx.db(), id);
         log(u"删除产品"_s, title);
