@@ -140,21 +140,16 @@ QString CustomerName(const QSqlDatabase &db, int itemId)
 
 QSqlQuery ListCustomersOfClass(const QSqlDatabase &db, int classId)
 {
-    return ExecSql(
-        db,
-        u"select "_s + ListSelectColumns(db, kCustomerListKey, kCustomerTable) +
-            u" from picuslink where FParentID<>0 and fhide=0 and FParentID=? order by findex,FItemID"_s,
-        {classId});
+    return SelectListRows(db, kCustomerListKey, kCustomerTable,
+                          {u"where FParentID<>0 and fhide=0 and FParentID=?"_s, {classId}},
+                          u"findex,FItemID"_s);
 }
 
 QSqlQuery SearchCustomers(const QSqlDatabase &db, const QStringList &words)
 {
-    const SqlCondition condition = SearchWordsCondition(words, kSearchColumns);
-    return ExecSql(db,
-                   u"select "_s + ListSelectColumns(db, kCustomerListKey, kCustomerTable) +
-                       u" from picuslink where FParentID<>0 and fhide=0 and "_s + condition.clause +
-                       u" order by FItemID asc"_s,
-                   condition.values);
+    SqlCondition condition = SearchWordsCondition(words, kSearchColumns);
+    condition.clause = u"where FParentID<>0 and fhide=0 and "_s + condition.clause;
+    return SelectListRows(db, kCustomerListKey, kCustomerTable, condition, u"FItemID asc"_s);
 }
 
 QList<TBases> LoadCustomerClasses(const QSqlDatabase &db)

@@ -24,6 +24,15 @@ QString ListSelectColumns(const QSqlDatabase &db, const QString &key, const QStr
     return fields.join(u',');
 }
 
+QSqlQuery SelectListRows(const QSqlDatabase &db, const QString &key, const QString &table,
+                         const SqlCondition &condition, const QString &orderBy)
+{
+    return ExecSql(db,
+                   u"select "_s + ListSelectColumns(db, key, table) + u" from "_s + table + u' ' +
+                       condition.clause + u" order by "_s + orderBy,
+                   condition.values);
+}
+
 SqlCondition SearchWordsCondition(const QStringList &words, const QStringList &columns)
 {
     SqlCondition condition;

@@ -3,6 +3,7 @@
 #include "core/database.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,10 @@ struct RuleFailure
 // order. A stored field name that is not a column of the table becomes '' so that the other columns
 // keep their places and no stored text ever becomes SQL. Throws DatabaseError.
 QString ListSelectColumns(const QSqlDatabase &db, const QString &key, const QString &table);
+
+// The list grid's columns of the table's rows that meet the condition ("where ..."), in the order given.
+QSqlQuery SelectListRows(const QSqlDatabase &db, const QString &key, const QString &table,
+                         const SqlCondition &condition, const QString &orderBy);
 
 // One condition per search word, joined by "and": each word must occur in at least one of the columns.
 // The words are bound as LIKE patterns with their own %, _ and \ taken literally.

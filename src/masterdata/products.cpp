@@ -242,20 +242,15 @@ QString ProductTitle(const QSqlDatabase &db, int modelId)
 
 QSqlQuery ListProductsOfClass(const QSqlDatabase &db, int classId)
 {
-    return ExecSql(db,
-                   u"select "_s + ListSelectColumns(db, kProductListKey, kProductTable) +
-                       u" from cqproduct where fhide=0 and FClassID=? order by findex,FModelID"_s,
-                   {classId});
+    return SelectListRows(db, kProductListKey, kProductTable, {u"where fhide=0 and FClassID=?"_s, {classId}},
+                          u"findex,FModelID"_s);
 }
 
 QSqlQuery SearchProducts(const QSqlDatabase &db, const QStringList &words)
 {
-    const SqlCondition condition = SearchWordsCondition(words, kSearchColumns);
-    return ExecSql(db,
-                   u"select "_s + ListSelectColumns(db, kProductListKey, kProductTable) +
-                       u" from cqproduct where fhide=0 and "_s + condition.clause +
-                       u" order by fxinghao asc,fguige asc"_s,
-                   condition.values);
+    SqlCondition condition = SearchWordsCondition(words, kSearchColumns);
+    condition.clause = u"where fhide=0 and "_s + condition.clause;
+    return SelectListRows(db, kProductListKey, kProductTable, condition, u"fxinghao asc,fguige asc"_s);
 }
 
 QList<TBases> LoadTopProductClasses(const QSqlDatabase &db)

@@ -67,6 +67,8 @@ template <class Window> struct MasterWindowFixture
                 return;
             opened = true;
             dialog->activateWindow();
+            if (!QTest::qWaitForWindowActive(dialog))
+                qWarning("the dialog did not become active");
             steps(*dialog);
             if (dialog->isVisible())
                 dialog->reject();

@@ -108,7 +108,8 @@ void TestProductWindow::productDialogRules()
         [&](TfrmAddGuige &d) {
             QVERIFY(d.propertiesShown());
             QCOMPARE(d.label(u"FMemo3"_s)->text(), u"颜色"_s);
-            QCOMPARE(d.label(u"FMemo4"_s)->text(), u"备注4:"_s);
+            QCOMPARE(d.label(u"FMemo4"_s)->text(), u"备注4"_s); // the show name as it stands
+            QCOMPARE(d.label(u"FWeight"_s)->text(), u"单重:"_s);
             Fixture::enter(u"ab"_s);
             Fixture::type(u"c"_s);
             d.field(u"FMinStock"_s)->setFocus();
@@ -202,7 +203,7 @@ void TestProductWindow::classTreeAndItsBatchWork()
     QCOMPARE((QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}),
              (QStringList{u"2"_s, u"个"_s, u"旧"_s}));
 
-    f.button(u"删除"_s)->click(); // the tree's button: the top class still has a sub class
+    w.deleteClass(); // the top class still has a sub class
     QCOMPARE(f.dialogs.lastMessage(), u"产品大类【默认分类】下存在产品分类，不能删除此产品大类！"_s);
 
     QPushButton *toggle = w.findChild<QPushButton *>(u"btntoggle"_s);

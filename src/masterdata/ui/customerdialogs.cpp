@@ -123,7 +123,7 @@ void TfrmModCustomer::load()
 {
     m_pages->setCurrentIndex(0);
     field(u"fname"_s)->setFocus();
-    try {
+    RunShowingErrors(m_ctx, this, [&] {
         if (!l_IFNEW) {
             const Customer customer = LoadCustomer(m_ctx.db(), l_ItemID);
             for (const QString &column : CustomerFields())
@@ -133,9 +133,7 @@ void TfrmModCustomer::load()
         const QString typed = group->currentText();
         group->addItems(CustomerGroups(m_ctx.db()));
         group->setEditText(typed);
-    } catch (const std::exception &error) {
-        m_ctx.dialogs->message(this, QString::fromStdString(error.what()), Dialogs::Icon::Error);
-    }
+    });
     setUnchanged();
 }
 
@@ -146,17 +144,18 @@ void TfrmModCustomer::save()
     customer.parentId = l_ParentID;
     for (const QString &column : CustomerFields())
         customer.values.insert(column, FieldText(field(column)));
-    try {
+    bool saved = false;
+    RunShowingErrors(m_ctx, this, [&] {
         if (const auto failure = CheckCustomer(m_ctx.db(), customer)) {
             m_pages->setCurrentIndex(m_pageOf.value(failure->field));
             ShowRuleFailure(m_ctx, this, *failure, field(failure->field));
             return;
         }
         l_ItemID = SaveCustomer(m_ctx.db(), customer, DateText(m_ctx.clock->today()));
-    } catch (const std::exception &error) {
-        m_ctx.dialogs->message(this, QString::fromStdString(error.what()), Dialogs::Icon::Error);
+        saved = true;
+    });
+    if (!saved)
         return;
-    }
     l_IFOK = true;
     setUnchanged();
     accept();

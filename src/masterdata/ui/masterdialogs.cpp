@@ -32,18 +32,6 @@ QDialogButtonBox *okCancel(QDialog *dialog)
     return box;
 }
 
-// Runs a save: a database error is shown and leaves the dialog open.
-bool saved(const AppContext &ctx, QWidget *parent, const std::function<void()> &save)
-{
-    try {
-        save();
-        return true;
-    } catch (const std::exception &error) {
-        ctx.dialogs->message(parent, QString::fromStdString(error.what()), Dialogs::Icon::Error);
-        return false;
-    }
-}
-
 } // namespace
 
 QString FieldText(const QWidget *field)
@@ -67,6 +55,17 @@ void SetFieldText(QWidget *field, const QString &text)
         combo->setCurrentIndex(combo->findText(text));
     else if (auto *memo = qobject_cast<QPlainTextEdit *>(field))
         memo->setPlainText(text);
+}
+
+bool RunShowingErrors(const AppContext &ctx, QWidget *parent, const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const std::exception &error) {
+        ctx.dialogs->message(parent, QString::fromStdString(error.what()), Dialogs::Icon::Error);
+        return false;
+    }
 }
 
 void ShowRuleFailure(const AppContext &ctx, QWidget *parent, const RuleFailure &failure, QWidget *field)
@@ -157,13 +156,13 @@ void ClassNameDialog::confirm()
 {
     const QString name = m_name->text().trimmed();
     std::optional<RuleFailure> failure;
-    if (!saved(m_ctx, this, [&] { failure = check(name); }))
+    if (!RunShowingErrors(m_ctx, this, [&] { failure = check(name); }))
         return;
     if (failure) {
         ShowRuleFailure(m_ctx, this, *failure, fieldOf(failure->field));
         return;
     }
-    if (!saved(m_ctx, this, [&] { save(name); }))
+    if (!RunShowingErrors(m_ctx, this, [&] { save(name); }))
         return;
     l_IFOK = true;
     accept();
@@ -187,7 +186,7 @@ ChangeClassDialog::ChangeClassDialog(AppContext &ctx, QWidget *parent)
 
 void ChangeClassDialog::showEvent(QShowEvent *event)
 {
-    saved(m_ctx, this, [&] {
+    RunShowingErrors(m_ctx, this, [&] {
         m_title->setText(u"资料名称："_s + recordTitle());
         loadTree();
     });
@@ -203,7 +202,7 @@ void ChangeClassDialog::confirm()
         m_tree->setFocus();
         return;
     }
-    if (!saved(m_ctx, this, [&] { move(target->FClassID); }))
+    if (!RunShowingErrors(m_ctx, this, [&] { move(target->FClassID); }))
         return;
     l_IFOK = true;
     accept();

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QHash>
 
+#include <functional>
+
 class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
@@ -16,6 +18,9 @@ struct AppContext;
 // a fixed one selects the item with the text (none when it has no such item).
 QString FieldText(const QWidget *field);
 void SetFieldText(QWidget *field, const QString &text);
+
+// Runs the work; an error is shown as a message. True when it went through.
+bool RunShowingErrors(const AppContext &ctx, QWidget *parent, const std::function<void()> &work);
 
 // Shows a refusal of the rules and puts the focus on the field it names.
 void ShowRuleFailure(const AppContext &ctx, QWidget *parent, const RuleFailure &failure, QWidget *field);

@@ -10,6 +10,7 @@
 
 #include "core/appcontext.h"
 #include "masterdata/ui/classtree.h"
+#include "masterdata/ui/masterdialogs.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -172,6 +173,33 @@ QString MasterListWindow::currentText(const QString &field) const
                                                : m_grid->cell(col, m_grid->currentRow()).trimmed();
 }
 
+void MasterListWindow::deleteAllFiledUnderClass(const std::function<void(int)> &deleteRecords)
+{
+    const auto current = selectedClass();
+    if (!current || !permitted(kAdministratorsOnly))
+        return;
+    if (!ask(u"删除该分类【%1】下所有资料，确认继续吗？"_s.arg(current->FName)))
+        return;
+    run([&] {
+        deleteRecords(current->FClassID);
+        log(u"删除分类下资料"_s, u" 分类名称:"_s + current->FName);
+    });
+    listClass();
+}
+
+void MasterListWindow::rebuildPinyinCodes(const std::function<void()> &rebuild, const QString &kind)
+{
+    try {
+        rebuild();
+    } catch (const std::exception &) {
+        m_ctx.dialogs->message(this, u"生成所有%1名称的拼音码过程发生错误！"_s.arg(kind),
+                               Dialogs::Icon::Error);
+        return;
+    }
+    tell(u"成功生成所有%1名称的拼音码。"_s.arg(kind));
+    refresh(currentId());
+}
+
 int MasterListWindow::idAfterCurrent() const
 {
     const int col = m_grid->columnByField(m_texts.idField);
@@ -251,13 +279,7 @@ void MasterListWindow::fill(QSqlQuery query, int keepId)
 
 void MasterListWindow::run(const std::function<void()> &command)
 {
-    try {
-        command();
-    } catch (const DatabaseError &error) {
-        m_ctx.dialogs->message(this, error.text(), Dialogs::Icon::Error);
-    } catch (const std::exception &error) {
-        m_ctx.dialogs->message(this, QString::fromStdString(error.what()), Dialogs::Icon::Error);
-    }
+    RunShowingErrors(m_ctx, this, command);
 }
 
 bool MasterListWindow::permitted(int code)

@@ -92,6 +92,11 @@ protected:
     bool ask(const QString &question);
     void tell(const QString &message);
     void log(const QString &function, const QString &memo = QString()) const;
+    // "删除该分类下所有资料": after a question, deletes what is filed directly under the selected class.
+    void deleteAllFiledUnderClass(const std::function<void(int classId)> &deleteRecords);
+    // Rewrites the pinyin codes of every record; `kind` names the records in the messages ("客户").
+    void rebuildPinyinCodes(const std::function<void()> &rebuild, const QString &kind);
+
     // The id of the row that takes the current row's place once it is deleted.
     int idAfterCurrent() const;
     // The text of the current row's cell of the field.

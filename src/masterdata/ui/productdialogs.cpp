@@ -50,12 +50,10 @@ TfrmAddModel::TfrmAddModel(AppContext &ctx, QWidget *parent)
 
 void TfrmAddModel::prepare()
 {
-    try {
+    RunShowingErrors(m_ctx, this, [&] {
         LoadProductClassTree(m_tree, m_ctx.db(), false);
         SelectClassInTree(m_tree, l_ParentID);
-    } catch (const std::exception &error) {
-        m_ctx.dialogs->message(this, QString::fromStdString(error.what()), Dialogs::Icon::Error);
-    }
+    });
 }
 
 int TfrmAddModel::chosenParent() const

@@ -160,7 +160,7 @@ void TfrmAddGuige::showEvent(QShowEvent *event)
 void TfrmAddGuige::load()
 {
     setWindowTitle((l_IFNEW ? u"新增产品  分类:"_s : u"编辑产品  分类:"_s) + l_ClassName);
-    try {
+    RunShowingErrors(m_ctx, this, [&] {
         const QHash<QString, QString> captions = ProductFieldCaptions(m_ctx.db());
         for (auto it = m_labels.cbegin(); it != m_labels.cend(); ++it)
             if (const QString caption = captions.value(it.key().toUpper()); !caption.isEmpty())
@@ -179,9 +179,7 @@ void TfrmAddGuige::load()
             combo->addItems(units);
             combo->setEditText(typed);
         }
-    } catch (const std::exception &error) {
-        m_ctx.dialogs->message(this, QString::fromStdString(error.what()), Dialogs::Icon::Error);
-    }
+    });
     setPropertiesShown(ReadSetting(m_ctx.home.settingFile(), kSection, kExpandKey, u"1"_s) != u"1");
     field(u"FXinghao"_s)->setFocus();
     setUnchanged();
@@ -215,7 +213,8 @@ void TfrmAddGuige::save()
     product.classId = l_ClassID;
     for (const QString &column : ProductFields())
         product.values.insert(column, FieldText(field(column)));
-    try {
+    bool saved = false;
+    RunShowingErrors(m_ctx, this, [&] {
         const DuplicateNames rule = DuplicateNamesRule(m_ctx.sys.cprepeathint);
         std::optional<RuleFailure> failure = CheckProduct(m_ctx.db(), product, rule);
         if (failure && failure->question) {
@@ -230,10 +229,10 @@ void TfrmAddGuige::save()
             return;
         }
         l_ModelID = SaveProduct(m_ctx.db(), product);
-    } catch (const std::exception &error) {
-        m_ctx.dialogs->message(this, QString::fromStdString(error.what()), Dialogs::Icon::Error);
+        saved = true;
+    });
+    if (!saved)
         return;
-    }
     l_IFOK = true;
     setUnchanged();
     accept();
@@ -275,12 +274,10 @@ void TfrmAddGuige::addPicture()
                                Dialogs::Icon::Information);
         return;
     }
-    try {
+    RunShowingErrors(m_ctx, this, [&] {
         SetProductPhoto(m_ctx.db(), l_ModelID, bytes);
         showPicture(bytes);
-    } catch (const std::exception &error) {
-        m_ctx.dialogs->message(this, QString::fromStdString(error.what()), Dialogs::Icon::Error);
-    }
+    });
 }
 
 void TfrmAddGuige::clearPicture()
@@ -290,10 +287,8 @@ void TfrmAddGuige::clearPicture()
                                Dialogs::Icon::Information);
         return;
     }
-    try {
+    RunShowingErrors(m_ctx, this, [&] {
         SetProductPhoto(m_ctx.db(), l_ModelID, {});
         showPicture({});
-    } catch (const std::exception &error) {
-        m_ctx.dialogs->message(this, QString::fromStdString(error.what()), Dialogs::Icon::Error);
-    }
+    });
 }

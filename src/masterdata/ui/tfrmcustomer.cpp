@@ -1,8 +1,5 @@
 #include "masterdata/ui/tfrmcustomer.h"
 
-#include "users/permission.h"
-#include "widgets/dialogs.h"
-
 #include "core/appcontext.h"
 #include "masterdata/customers.h"
 #include "masterdata/ui/classtree.h"
@@ -177,26 +174,10 @@ void TfrmCustomer::changeClass()
 
 void TfrmCustomer::deleteAllOfClass()
 {
-    const auto current = selectedClass();
-    if (!current || !permitted(kAdministratorsOnly))
-        return;
-    if (!ask(u"删除该分类【%1】下所有资料，确认继续吗？"_s.arg(current->FName)))
-        return;
-    run([&] {
-        DeleteCustomersOfClass(m_ctx.db(), current->FClassID);
-        log(u"删除分类下资料"_s, u" 分类名称:"_s + current->FName);
-    });
-    listClass();
+    deleteAllFiledUnderClass([this](int classId) { DeleteCustomersOfClass(m_ctx.db(), classId); });
 }
 
 void TfrmCustomer::rebuildPinyin()
 {
-    try {
-        RebuildCustomerPinyin(m_ctx.db());
-    } catch (const std::exception &) {
-        m_ctx.dialogs->message(this, u"生成所有客户名称的拼音码过程发生错误！"_s, Dialogs::Icon::Error);
-        return;
-    }
-    tell(u"成功生成所有客户名称的拼音码。"_s);
-    refresh(currentId());
+    rebuildPinyinCodes([this] { RebuildCustomerPinyin(m_ctx.db()); }, u"客户"_s);
 }

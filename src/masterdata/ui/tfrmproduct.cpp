@@ -239,16 +239,7 @@ void TfrmProduct::changeClass()
 
 void TfrmProduct::deleteAllOfClass()
 {
-    const auto current = selectedClass();
-    if (!current || !permitted(kAdministratorsOnly))
-        return;
-    if (!ask(u"删除该分类【%1】下所有资料，确认继续吗？"_s.arg(current->FName)))
-        return;
-    run([&] {
-        DeleteProductsOfClass(m_ctx.db(), current->FClassID);
-        log(u"删除分类下资料"_s, u" 分类名称:"_s + current->FName);
-    });
-    listClass();
+    deleteAllFiledUnderClass([this](int classId) { DeleteProductsOfClass(m_ctx.db(), classId); });
 }
 
 void TfrmProduct::setUnitOfClass(const QString &unit)
@@ -284,12 +275,5 @@ void TfrmProduct::renameAllOfClass()
 
 void TfrmProduct::rebuildPinyin()
 {
-    try {
-        RebuildProductPinyin(m_ctx.db());
-    } catch (const std::exception &) {
-        m_ctx.dialogs->message(this, u"生成所有产品名称的拼音码过程发生错误！"_s, Dialogs::Icon::Error);
-        return;
-    }
-    tell(u"成功生成所有产品名称的拼音码。"_s);
-    refresh(currentId());
+    rebuildPinyinCodes([this] { RebuildProductPinyin(m_ctx.db()); }, u"产品"_s);
 }
