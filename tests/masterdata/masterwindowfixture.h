@@ -48,7 +48,13 @@ template <class Window> struct MasterWindowFixture
     {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
     }
-    static void type(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+    // One key press per character, each carrying its text as an input method would deliver it.
+    static void type(const QString &text)
+    {
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch),
+                                Qt::NoModifier);
+    }
     // Types the text into the focused field and presses Enter.
     static void enter(const QString &text)
     {
@@ -58,7 +64,7 @@ template <class Window> struct MasterWindowFixture
 
     // Runs the steps on the modal dialog of the class that the action opens; fails when none opens.
     template <class Dialog>
-    static void inDialog(const std::function<void()> &action, const std::function<void(Dialog &)> &steps)
+    void inDialog(const std::function<void()> &action, const std::function<void(Dialog &)> &steps)
     {
         bool opened = false;
         QTimer::singleShot(0, [&] {
@@ -66,14 +72,13 @@ template <class Window> struct MasterWindowFixture
             if (!dialog)
                 return;
             opened = true;
-            dialog->activateWindow();
-            if (!QTest::qWaitForWindowActive(dialog))
-                qWarning("the dialog did not become active");
+            QApplication::setActiveWindow(dialog);
             steps(*dialog);
             if (dialog->isVisible())
                 dialog->reject();
         });
         action();
+        QApplication::setActiveWindow(window.get());
         QVERIFY2(opened, "the dialog did not open");
     }
 

@@ -33,27 +33,27 @@ void TestCustomerWindow::clerkKeepsACustomerFromTheKeyboard()
     QVERIFY(!w.importButton()->isEnabled());
 
     // A class: the button, the name, Enter.
-    Fixture::inDialog<TfrmAddCustomerClass>([&] { f.button(u"新增客户分类"_s)->click(); },
-                                            [](TfrmAddCustomerClass &d) {
-                                                QCOMPARE(d.windowTitle(), u"客户分类 - 新增"_s);
-                                                Fixture::enter(u"华南客户"_s);
-                                            });
+    f.inDialog<TfrmAddCustomerClass>([&] { f.button(u"新增客户分类"_s)->click(); },
+                                     [](TfrmAddCustomerClass &d) {
+                                         QCOMPARE(d.windowTitle(), u"客户分类 - 新增"_s);
+                                         Fixture::enter(u"华南客户"_s);
+                                     });
     QCOMPARE(f.selectedClassName(), u"华南客户"_s);
 
     // A customer: Insert in the list, Enter from field to field, Ctrl+S.
     f.grid().setFocus();
-    Fixture::inDialog<TfrmModCustomer>([&] { Fixture::key(Qt::Key_Insert); },
-                                       [](TfrmModCustomer &d) {
-                                           QCOMPARE(QApplication::focusWidget(), d.field(u"fname"_s));
-                                           Fixture::enter(u"张三五金"_s);
-                                           Fixture::enter(u"0769-8888"_s);   // phone
-                                           Fixture::enter(u""_s);            // fax
-                                           Fixture::enter(u"李四"_s);        // contact
-                                           Fixture::enter(u"13800138000"_s); // contact phone
-                                           QCOMPARE(QApplication::focusWidget(), d.field(u"faddress"_s));
-                                           Fixture::type(u"东莞长安"_s);
-                                           Fixture::key(Qt::Key_S, Qt::ControlModifier);
-                                       });
+    f.inDialog<TfrmModCustomer>([&] { Fixture::key(Qt::Key_Insert); },
+                                [](TfrmModCustomer &d) {
+                                    QCOMPARE(QApplication::focusWidget(), d.field(u"fname"_s));
+                                    Fixture::enter(u"张三五金"_s);
+                                    Fixture::enter(u"0769-8888"_s);   // phone
+                                    Fixture::enter(u""_s);            // fax
+                                    Fixture::enter(u"李四"_s);        // contact
+                                    Fixture::enter(u"13800138000"_s); // contact phone
+                                    QCOMPARE(QApplication::focusWidget(), d.field(u"faddress"_s));
+                                    Fixture::type(u"东莞长安"_s);
+                                    Fixture::key(Qt::Key_S, Qt::ControlModifier);
+                                });
     QCOMPARE(f.countText(), u"共 1 条记录"_s);
     const int id = w.currentId();
     QVERIFY(id != 0);
@@ -76,15 +76,15 @@ void TestCustomerWindow::clerkKeepsACustomerFromTheKeyboard()
     QCOMPARE(w.currentId(), id);
 
     // Edited with Enter on its row; the row stays selected.
-    Fixture::inDialog<TfrmModCustomer>(
-        [&] { Fixture::key(Qt::Key_Return); },
-        [](TfrmModCustomer &d) {
-            QCOMPARE(static_cast<QLineEdit *>(d.field(u"fname"_s))->text(), u"张三五金"_s);
-            Fixture::key(Qt::Key_Return);
-            QTest::keyClick(d.field(u"fphone"_s), Qt::Key_A, Qt::ControlModifier);
-            Fixture::type(u"0769-9999"_s);
-            Fixture::key(Qt::Key_S, Qt::ControlModifier);
-        });
+    f.inDialog<TfrmModCustomer>([&] { Fixture::key(Qt::Key_Return); },
+                                [](TfrmModCustomer &d) {
+                                    QCOMPARE(static_cast<QLineEdit *>(d.field(u"fname"_s))->text(),
+                                             u"张三五金"_s);
+                                    Fixture::key(Qt::Key_Return);
+                                    QTest::keyClick(d.field(u"fphone"_s), Qt::Key_A, Qt::ControlModifier);
+                                    Fixture::type(u"0769-9999"_s);
+                                    Fixture::key(Qt::Key_S, Qt::ControlModifier);
+                                });
     QCOMPARE(w.currentId(), id);
     QCOMPARE(f.currentCell(u"fphone"_s), u"0769-9999"_s);
 
@@ -100,7 +100,7 @@ void TestCustomerWindow::refusalsKeepTheDialogOpen()
     Fixture f;
     ExecSql(f.db(), u"insert into picuslink(FParentID,FName,fbianma,FIndex) values(1,'王府ABC','C01',1)"_s);
     f.open();
-    Fixture::inDialog<TfrmModCustomer>(
+    f.inDialog<TfrmModCustomer>(
         [&] { f.button(u"新增"_s)->click(); },
         [&](TfrmModCustomer &d) {
             Fixture::type(u"王府abc"_s);

@@ -110,6 +110,12 @@ struct ProductFixture
     }
 };
 
+// One row of a table of cases: a failed comparison is reported under the row's name.
+template <class T> bool sameFor(const char *tag, const T &actual, const T &expected)
+{
+    return QTest::qCompare(actual, expected, tag, "expected", __FILE__, __LINE__);
+}
+
 } // namespace
 
 class TestMasterData : public QObject
@@ -117,9 +123,7 @@ class TestMasterData : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void customerSearch_data();
     void customerSearch();
-    void customerRules_data();
     void customerRules();
     void savingACustomer();
     void customerClassRules_data();
@@ -128,9 +132,7 @@ private Q_SLOTS:
     void customerClassDeletion();
     void rebuildingCustomerPinyin();
 
-    void productSearch_data();
     void productSearch();
-    void productRules_data();
     void productRules();
     void savingAProduct();
     void productClassNames_data();
@@ -142,73 +144,54 @@ private Q_SLOTS:
     void listColumnsNeverTakeStoredTextAsSql();
 };
 
-void TestMasterData::customerSearch_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("found");
-    QTest::newRow("two words in different columns")
-        << u"王 138"_s << QStringList{u"王记五金"_s, u"张三建材"_s};
-    QTest::newRow("order of words does not matter")
-        << u"138 王"_s << QStringList{u"王记五金"_s, u"张三建材"_s};
-    QTest::newRow("runs of blanks are one separator")
-        << u"  王   东莞 "_s << QStringList{u"王记五金"_s, u"张三建材"_s};
-    QTest::newRow("every class is searched")
-        << u"王"_s << QStringList{u"王记五金"_s, u"张三建材"_s, u"王府ABC"_s};
-    QTest::newRow("letter case ignored") << u"abc"_s << QStringList{u"王府ABC"_s};
-    QTest::newRow("pinyin initials") << u"zsjc"_s << QStringList{u"张三建材"_s};
-    QTest::newRow("% is a character") << u"100%"_s << QStringList{u"李氏100%商行"_s};
-    QTest::newRow("_ is a character") << u"C_"_s << QStringList{u"李氏100%商行"_s};
-    QTest::newRow("a word nobody has") << u"王 广州"_s << QStringList{};
-    QTest::newRow("quote is a character") << u"王'"_s << QStringList{};
-}
-
 void TestMasterData::customerSearch()
 {
-    QFETCH(QString, text);
-    QFETCH(QStringList, found);
     CustomerFixture f;
-    const QSqlQuery query = SearchCustomers(f.db, SearchWords(text));
-    QCOMPARE(names(query, f.db, u"picuslink"_s, u"FItemID"_s, u"FName"_s), found);
-}
-
-void TestMasterData::customerRules_data()
-{
-    QTest::addColumn<int>("itemId");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("discount");
-    QTest::addColumn<QString>("message");
-    const QString nameUsed = u"客户名称【%1】已经使用，系统不允许有重复的客户名称存在，请重新输入！"_s;
-    const QString codeUsed = u"客户编号【%1】已经使用，系统不允许有重复的客户编号存在，请重新输入！"_s;
-    QTest::newRow("new customer") << 0 << u"新客户"_s << u"C99"_s << u""_s << QString();
-    QTest::newRow("blank name") << 0 << u"  "_s << u""_s << u""_s << u"请输入【客户名称】。"_s;
-    QTest::newRow("name in other letter case")
-        << 0 << u"王府abc"_s << u""_s << u""_s << nameUsed.arg(u"王府abc"_s);
-    QTest::newRow("hidden customer's name")
-        << 0 << u"王138隐藏"_s << u""_s << u""_s << nameUsed.arg(u"王138隐藏"_s);
-    QTest::newRow("name of a class") << 0 << u"外地客户VIP"_s << u""_s << u""_s << QString();
-    QTest::newRow("row itself on edit") << 13 << u"王府ABC"_s << u"C04"_s << u"0.9"_s << QString();
-    QTest::newRow("other's name on edit")
-        << 13 << u"王记五金"_s << u""_s << u""_s << nameUsed.arg(u"王记五金"_s);
-    QTest::newRow("code in other letter case")
-        << 0 << u"新客户"_s << u"c01"_s << u""_s << codeUsed.arg(u"c01"_s);
-    QTest::newRow("empty code is never a duplicate") << 0 << u"新客户"_s << u""_s << u""_s << QString();
-    QTest::newRow("discount not a number")
-        << 0 << u"新客户"_s << u""_s << u"九折"_s << u"【客户折扣率】输入错误！"_s;
+    const QList<std::tuple<const char *, QString, QStringList>> cases = {
+        {"two words in different columns", u"王 138"_s, {u"王记五金"_s, u"张三建材"_s}},
+        {"order of words does not matter", u"138 王"_s, {u"王记五金"_s, u"张三建材"_s}},
+        {"runs of blanks are one separator", u"  王   东莞 "_s, {u"王记五金"_s, u"张三建材"_s}},
+        {"every class is searched", u"王"_s, {u"王记五金"_s, u"张三建材"_s, u"王府ABC"_s}},
+        {"letter case ignored", u"abc"_s, {u"王府ABC"_s}},
+        {"pinyin initials", u"zsjc"_s, {u"张三建材"_s}},
+        {"% is a character", u"100%"_s, {u"李氏100%商行"_s}},
+        {"_ is a character", u"C_"_s, {u"李氏100%商行"_s}},
+        {"a word nobody has", u"王 广州"_s, {}},
+        {"quote is a character", u"王'"_s, {}},
+    };
+    for (const auto &[tag, text, found] : cases)
+        if (!sameFor(tag,
+                     names(SearchCustomers(f.db, SearchWords(text)), f.db, u"picuslink"_s, u"FItemID"_s,
+                           u"FName"_s),
+                     found))
+            return;
 }
 
 void TestMasterData::customerRules()
 {
-    QFETCH(int, itemId);
-    QFETCH(QString, name);
-    QFETCH(QString, code);
-    QFETCH(QString, discount);
-    QFETCH(QString, message);
     CustomerFixture f;
-    Customer c = f.customer(itemId, 1, name, code);
-    c.values.insert(u"FZHEKOU"_s, discount);
-    const auto failure = CheckCustomer(f.db, c);
-    QCOMPARE(failure ? failure->message : QString(), message);
+    const QString nameUsed = u"客户名称【%1】已经使用，系统不允许有重复的客户名称存在，请重新输入！"_s;
+    const QString codeUsed = u"客户编号【%1】已经使用，系统不允许有重复的客户编号存在，请重新输入！"_s;
+    // tag, customer id (0 new), name, code, discount, message
+    const QList<std::tuple<const char *, int, QString, QString, QString, QString>> cases = {
+        {"new customer", 0, u"新客户"_s, u"C99"_s, u""_s, QString()},
+        {"blank name", 0, u"  "_s, u""_s, u""_s, u"请输入【客户名称】。"_s},
+        {"name in other letter case", 0, u"王府abc"_s, u""_s, u""_s, nameUsed.arg(u"王府abc"_s)},
+        {"hidden customer's name", 0, u"王138隐藏"_s, u""_s, u""_s, nameUsed.arg(u"王138隐藏"_s)},
+        {"name of a class", 0, u"外地客户VIP"_s, u""_s, u""_s, QString()},
+        {"row itself on edit", 13, u"王府ABC"_s, u"C04"_s, u"0.9"_s, QString()},
+        {"other's name on edit", 13, u"王记五金"_s, u""_s, u""_s, nameUsed.arg(u"王记五金"_s)},
+        {"code in other letter case", 0, u"新客户"_s, u"c01"_s, u""_s, codeUsed.arg(u"c01"_s)},
+        {"empty code is never a duplicate", 0, u"新客户"_s, u""_s, u""_s, QString()},
+        {"discount not a number", 0, u"新客户"_s, u""_s, u"九折"_s, u"【客户折扣率】输入错误！"_s},
+    };
+    for (const auto &[tag, itemId, name, code, discount, message] : cases) {
+        Customer c = f.customer(itemId, 1, name, code);
+        c.values.insert(u"FZHEKOU"_s, discount);
+        const auto failure = CheckCustomer(f.db, c);
+        if (!sameFor(tag, failure ? failure->message : QString(), message))
+            return;
+    }
 }
 
 void TestMasterData::savingACustomer()
@@ -235,15 +218,15 @@ void TestMasterData::savingACustomer()
     // An edit reached through a search in another class keeps the customer's own class.
     Customer edited = LoadCustomer(f.db, id);
     edited.parentId = 1;
-    edited.values[u"fname"_s] = u"李四商行"_s;
+    edited.values[u"fname"_s] = u"李四五金"_s;
     edited.values[u"FZHEKOU"_s] = u"0.95"_s;
     SaveCustomer(f.db, edited, u"2027-01-01"_s);
     const Customer reread = LoadCustomer(f.db, id);
     QCOMPARE(reread.parentId, 2);
-    QCOMPARE(reread.value(u"fname"_s), u"李四商行"_s);
+    QCOMPARE(reread.value(u"fname"_s), u"李四五金"_s);
     QCOMPARE(reread.value(u"FZHEKOU"_s), u"0.95"_s);
     QCOMPARE(column(ExecSql(f.db, u"select FQUANPIN, fadddate from picuslink where FItemID=?"_s, {id}), 0),
-             QStringList{u"LISISHANGHANG"_s});
+             QStringList{u"LISIWUJIN"_s});
     QCOMPARE(column(ExecSql(f.db, u"select fadddate from picuslink where FItemID=?"_s, {id})),
              QStringList{u"2026-12-13"_s});
 }
@@ -315,93 +298,109 @@ void TestMasterData::rebuildingCustomerPinyin()
              QStringList{QString()});
 }
 
-void TestMasterData::productSearch_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("found");
-    QTest::newRow("barcode") << u"6901"_s << QStringList{u"不锈钢螺丝"_s};
-    QTest::newRow("word of the description") << u"精品"_s << QStringList{u"铜阀门"_s};
-    QTest::newRow("two words") << u"外贸 DN"_s << QStringList{u"铜阀门"_s};
-    QTest::newRow("pinyin code") << u"bxg"_s << QStringList{u"不锈钢螺丝"_s};
-    QTest::newRow("code, any class, ordered by name") << u"P0"_s << QStringList{u"不锈钢螺丝"_s, u"铜阀门"_s};
-    QTest::newRow("hidden left out") << u"隐藏"_s << QStringList{};
-    QTest::newRow("* is a character") << u"M6*2"_s << QStringList{u"不锈钢螺丝"_s};
-}
-
 void TestMasterData::productSearch()
 {
-    QFETCH(QString, text);
-    QFETCH(QStringList, found);
     ProductFixture f;
-    const QSqlQuery query = SearchProducts(f.db, SearchWords(text));
-    QCOMPARE(names(query, f.db, u"cqproduct"_s, u"FModelID"_s, u"FXinghao"_s), found);
-}
-
-void TestMasterData::productRules_data()
-{
-    QTest::addColumn<QString>("rule");
-    QTest::addColumn<int>("modelId");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("spec");
-    QTest::addColumn<QStringList>("more"); // field, value pairs
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("field");
-    const QString refused = u"【产品名称+规格】已经使用，系统不允许有重复的产品名称+规格存在，请重新输入！"_s;
-    const QString asked = u"【产品名称+规格】已经使用，是否继续保存？"_s;
-    const QString barcodeUsed = u"【条形码】已经使用，系统不允许有重复的条形码存在，请重新输入！"_s;
-    QTest::newRow("spec without name")
-        << u"1"_s << 0 << u""_s << u"M8"_s << QStringList{} << QString() << QString();
-    QTest::newRow("neither") << u"1"_s << 0 << u" "_s << u""_s << QStringList{}
-                             << u"【产品名称】和 【规格】必须录入一个！"_s << u"FXinghao"_s;
-    QTest::newRow("no unit") << u"1"_s << 0 << u"x"_s << u""_s << QStringList{u"FUnit"_s, u" "_s}
-                             << u"必须输入【单位】！"_s << u"FUnit"_s;
-    QTest::newRow("joined text meets another split")
-        << u"1"_s << 0 << u"AB"_s << u"C"_s << QStringList{} << refused << u"FXinghao"_s;
-    QTest::newRow("letter case ignored")
-        << u"1"_s << 0 << u"a"_s << u"bc"_s << QStringList{} << refused << u"FXinghao"_s;
-    QTest::newRow("asked when allowed with a hint")
-        << u"2"_s << 0 << u"AB"_s << u"C"_s << QStringList{} << asked << u"FXinghao"_s;
-    QTest::newRow("not checked otherwise")
-        << u"0"_s << 0 << u"A"_s << u"BC"_s << QStringList{} << QString() << QString();
-    QTest::newRow("row itself on edit")
-        << u"1"_s << 1 << u"A"_s << u"BC"_s << QStringList{u"ftiaoma"_s, u"690abc"_s, u"FBianma"_s, u"P-a"_s}
-        << QString() << QString();
-    QTest::newRow("barcode in other case")
-        << u"1"_s << 0 << u"新"_s << u""_s << QStringList{u"ftiaoma"_s, u"690abc"_s} << barcodeUsed
-        << u"ftiaoma"_s;
-    QTest::newRow("code exactly") << u"1"_s << 0 << u"新"_s << u""_s << QStringList{u"FBianma"_s, u"P02"_s}
-                                  << u"【产品编码】已经使用，请重新输入！"_s << u"FBianma"_s;
-    QTest::newRow("code in other case is another code")
-        << u"1"_s << 0 << u"新"_s << u""_s << QStringList{u"FBianma"_s, u"P-A"_s} << QString() << QString();
-    QTest::newRow("weight") << u"1"_s << 0 << u"新"_s << u""_s << QStringList{u"FWeight"_s, u"1kg"_s}
-                            << u"【重量】输入错误！"_s << u"FWeight"_s;
-    QTest::newRow("sale price 4") << u"1"_s << 0 << u"新"_s << u""_s
-                                  << QStringList{u"FSalePrice4"_s, u"1,5"_s} << u"【销售价4】输入错误！"_s
-                                  << u"FSalePrice4"_s;
-    QTest::newRow("maximum stock") << u"1"_s << 0 << u"新"_s << u""_s
-                                   << QStringList{u"FMaxStock"_s, u"many"_s} << u"【最大库存】输入错误！"_s
-                                   << u"FMaxStock"_s;
+    const QList<std::tuple<const char *, QString, QStringList>> cases = {
+        {"barcode", u"6901"_s, {u"不锈钢螺丝"_s}},
+        {"word of the description", u"精品"_s, {u"铜阀门"_s}},
+        {"two words", u"外贸 DN"_s, {u"铜阀门"_s}},
+        {"pinyin code", u"bxg"_s, {u"不锈钢螺丝"_s}},
+        {"code, any class, ordered by name", u"P0"_s, {u"不锈钢螺丝"_s, u"铜阀门"_s}},
+        {"hidden left out", u"隐藏"_s, {}},
+        {"* is a character", u"M6*2"_s, {u"不锈钢螺丝"_s}},
+    };
+    for (const auto &[tag, text, found] : cases)
+        if (!sameFor(tag,
+                     names(SearchProducts(f.db, SearchWords(text)), f.db, u"cqproduct"_s, u"FModelID"_s,
+                           u"FXinghao"_s),
+                     found))
+            return;
 }
 
 void TestMasterData::productRules()
 {
-    QFETCH(QString, rule);
-    QFETCH(int, modelId);
-    QFETCH(QString, name);
-    QFETCH(QString, spec);
-    QFETCH(QStringList, more);
-    QFETCH(QString, message);
-    QFETCH(QString, field);
     ProductFixture f;
-    QHash<QString, QString> values;
-    for (int i = 0; i + 1 < more.size(); i += 2)
-        values.insert(more.at(i), more.at(i + 1));
-    const DuplicateNames duplicates = DuplicateNamesRule(rule);
-    const auto failure = CheckProduct(f.db, f.product(modelId, 1, name, spec, values), duplicates);
-    QCOMPARE(failure ? failure->message : QString(), message);
-    QCOMPARE(failure ? failure->field : QString(), field);
-    if (failure && failure->question)
-        QVERIFY(!CheckProduct(f.db, f.product(modelId, 1, name, spec, values), duplicates, true));
+    const QString refused = u"【产品名称+规格】已经使用，系统不允许有重复的产品名称+规格存在，请重新输入！"_s;
+    const QString asked = u"【产品名称+规格】已经使用，是否继续保存？"_s;
+    const QString barcodeUsed = u"【条形码】已经使用，系统不允许有重复的条形码存在，请重新输入！"_s;
+    struct Case
+    {
+        const char *tag;
+        QString rule;
+        int modelId;
+        QString name, spec;
+        QHash<QString, QString> more;
+        QString message, field;
+    };
+    const QList<Case> cases = {
+        {"spec without name", u"1"_s, 0, u""_s, u"M8"_s, {}, {}, {}},
+        {"neither", u"1"_s, 0, u" "_s, u""_s, {}, u"【产品名称】和 【规格】必须录入一个！"_s, u"FXinghao"_s},
+        {"no unit", u"1"_s, 0, u"x"_s, u""_s, {{u"FUnit"_s, u" "_s}}, u"必须输入【单位】！"_s, u"FUnit"_s},
+        {"joined text meets another split", u"1"_s, 0, u"AB"_s, u"C"_s, {}, refused, u"FXinghao"_s},
+        {"letter case ignored", u"1"_s, 0, u"a"_s, u"bc"_s, {}, refused, u"FXinghao"_s},
+        {"asked when allowed with a hint", u"2"_s, 0, u"AB"_s, u"C"_s, {}, asked, u"FXinghao"_s},
+        {"not checked otherwise", u"0"_s, 0, u"A"_s, u"BC"_s, {}, {}, {}},
+        {"row itself on edit",
+         u"1"_s,
+         1,
+         u"A"_s,
+         u"BC"_s,
+         {{u"ftiaoma"_s, u"690abc"_s}, {u"FBianma"_s, u"P-a"_s}},
+         {},
+         {}},
+        {"barcode in other case",
+         u"1"_s,
+         0,
+         u"新"_s,
+         u""_s,
+         {{u"ftiaoma"_s, u"690abc"_s}},
+         barcodeUsed,
+         u"ftiaoma"_s},
+        {"code exactly",
+         u"1"_s,
+         0,
+         u"新"_s,
+         u""_s,
+         {{u"FBianma"_s, u"P02"_s}},
+         u"【产品编码】已经使用，请重新输入！"_s,
+         u"FBianma"_s},
+        {"code in other case is another code", u"1"_s, 0, u"新"_s, u""_s, {{u"FBianma"_s, u"P-A"_s}}, {}, {}},
+        {"weight",
+         u"1"_s,
+         0,
+         u"新"_s,
+         u""_s,
+         {{u"FWeight"_s, u"1kg"_s}},
+         u"【重量】输入错误！"_s,
+         u"FWeight"_s},
+        {"sale price 4",
+         u"1"_s,
+         0,
+         u"新"_s,
+         u""_s,
+         {{u"FSalePrice4"_s, u"1,5"_s}},
+         u"【销售价4】输入错误！"_s,
+         u"FSalePrice4"_s},
+        {"maximum stock",
+         u"1"_s,
+         0,
+         u"新"_s,
+         u""_s,
+         {{u"FMaxStock"_s, u"many"_s}},
+         u"【最大库存】输入错误！"_s,
+         u"FMaxStock"_s},
+    };
+    for (const Case &c : cases) {
+        const DuplicateNames duplicates = DuplicateNamesRule(c.rule);
+        const Product product = f.product(c.modelId, 1, c.name, c.spec, c.more);
+        const auto failure = CheckProduct(f.db, product, duplicates);
+        if (!sameFor(c.tag, failure ? failure->message : QString(), c.message) ||
+            !sameFor(c.tag, failure ? failure->field : QString(), c.field))
+            return;
+        if (failure && failure->question)
+            QVERIFY2(!CheckProduct(f.db, product, duplicates, true), c.tag);
+    }
 }
 
 void TestMasterData::savingAProduct()

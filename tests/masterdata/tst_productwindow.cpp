@@ -33,34 +33,33 @@ void TestProductWindow::clerkKeepsAProductFromTheKeyboard()
     TfrmProduct &w = f.open();
     QCOMPARE(f.selectedClassName(), u"默认分类"_s);
 
-    Fixture::inDialog<TfrmAddClass>([&] { f.button(u"新增大类"_s)->click(); },
-                                    [](TfrmAddClass &d) {
-                                        QCOMPARE(d.windowTitle(), u"产品大类 - 新增"_s);
-                                        Fixture::enter(u"五金"_s);
-                                    });
+    f.inDialog<TfrmAddClass>([&] { f.button(u"新增大类"_s)->click(); },
+                             [](TfrmAddClass &d) {
+                                 QCOMPARE(d.windowTitle(), u"产品大类 - 新增"_s);
+                                 Fixture::enter(u"五金"_s);
+                             });
     QCOMPARE(f.selectedClassName(), u"五金"_s);
-    Fixture::inDialog<TfrmAddModel>([&] { f.button(u"新增分类"_s)->click(); },
-                                    [](TfrmAddModel &d) {
-                                        QCOMPARE(SelectedClass(d.tree())->FName,
-                                                 u"五金"_s); // the top class in use is proposed
-                                        Fixture::enter(u"螺丝"_s);
-                                    });
+    f.inDialog<TfrmAddModel>([&] { f.button(u"新增分类"_s)->click(); },
+                             [](TfrmAddModel &d) {
+                                 QCOMPARE(SelectedClass(d.tree())->FName,
+                                          u"五金"_s); // the top class in use is proposed
+                                 Fixture::enter(u"螺丝"_s);
+                             });
     QCOMPARE(f.selectedClassName(), u"螺丝"_s);
 
     f.grid().setFocus();
-    Fixture::inDialog<TfrmAddGuige>([&] { Fixture::key(Qt::Key_Insert); },
-                                    [](TfrmAddGuige &d) {
-                                        QCOMPARE(d.windowTitle(), u"新增产品  分类:螺丝"_s);
-                                        QCOMPARE(QApplication::focusWidget(), d.field(u"FXinghao"_s));
-                                        Fixture::enter(u"不锈钢螺丝"_s);
-                                        Fixture::enter(u"M6*20"_s);
-                                        Fixture::enter(u"外贸"_s);
-                                        QVERIFY(
-                                            d.field(u"FUnit"_s)->isAncestorOf(QApplication::focusWidget()) ||
-                                            QApplication::focusWidget() == d.field(u"FUnit"_s));
-                                        Fixture::enter(u"个"_s);
-                                        Fixture::key(Qt::Key_S, Qt::ControlModifier);
-                                    });
+    f.inDialog<TfrmAddGuige>([&] { Fixture::key(Qt::Key_Insert); },
+                             [](TfrmAddGuige &d) {
+                                 QCOMPARE(d.windowTitle(), u"新增产品  分类:螺丝"_s);
+                                 QCOMPARE(QApplication::focusWidget(), d.field(u"FXinghao"_s));
+                                 Fixture::enter(u"不锈钢螺丝"_s);
+                                 Fixture::enter(u"M6*20"_s);
+                                 Fixture::enter(u"外贸"_s);
+                                 QVERIFY(d.field(u"FUnit"_s)->isAncestorOf(QApplication::focusWidget()) ||
+                                         QApplication::focusWidget() == d.field(u"FUnit"_s));
+                                 Fixture::enter(u"个"_s);
+                                 Fixture::key(Qt::Key_S, Qt::ControlModifier);
+                             });
     QCOMPARE(f.countText(), u"共 1 条记录"_s);
     const int id = w.currentId();
     QCOMPARE(LoadProduct(f.db(), id).classId, w.selectedClass()->FClassID);
@@ -76,13 +75,13 @@ void TestProductWindow::clerkKeepsAProductFromTheKeyboard()
     f.search(u"外贸 m6*2"_s);
     QCOMPARE(w.currentId(), id);
 
-    Fixture::inDialog<TfrmAddGuige>([&] { Fixture::key(Qt::Key_Return); },
-                                    [](TfrmAddGuige &d) {
-                                        QCOMPARE(d.windowTitle(), u"编辑产品  分类:螺丝"_s);
-                                        d.field(u"FSalePrice1"_s)->setFocus();
-                                        Fixture::type(u"1.25"_s);
-                                        Fixture::key(Qt::Key_S, Qt::ControlModifier);
-                                    });
+    f.inDialog<TfrmAddGuige>([&] { Fixture::key(Qt::Key_Return); },
+                             [](TfrmAddGuige &d) {
+                                 QCOMPARE(d.windowTitle(), u"编辑产品  分类:螺丝"_s);
+                                 d.field(u"FSalePrice1"_s)->setFocus();
+                                 Fixture::type(u"1.25"_s);
+                                 Fixture::key(Qt::Key_S, Qt::ControlModifier);
+                             });
     QCOMPARE(w.currentId(), id);
     QCOMPARE(f.currentCell(u"FSalePrice1"_s), u"1.25"_s);
 
@@ -103,7 +102,7 @@ void TestProductWindow::productDialogRules()
     f.ctx.sys.cprepeathint = u"2"_s;
     WriteSetting(f.ctx.home.settingFile(), u"FORMSHOW"_s, u"PRODUCTEXPAND"_s, u"2"_s);
     f.open();
-    Fixture::inDialog<TfrmAddGuige>(
+    f.inDialog<TfrmAddGuige>(
         [&] { f.button(u"新增"_s)->click(); },
         [&](TfrmAddGuige &d) {
             QVERIFY(d.propertiesShown());
@@ -136,11 +135,11 @@ void TestProductWindow::productDialogRules()
     QCOMPARE(q.value(0).toDouble(), -1.0);
 
     // "扩展属性" folds the property groups away and remembers it.
-    Fixture::inDialog<TfrmAddGuige>([&] { f.button(u"新增"_s)->click(); },
-                                    [&](TfrmAddGuige &d) {
-                                        d.toggleProperties();
-                                        QVERIFY(!d.propertiesShown());
-                                    });
+    f.inDialog<TfrmAddGuige>([&] { f.button(u"新增"_s)->click(); },
+                             [&](TfrmAddGuige &d) {
+                                 d.toggleProperties();
+                                 QVERIFY(!d.propertiesShown());
+                             });
     QCOMPARE(ReadSetting(f.ctx.home.settingFile(), u"FORMSHOW"_s, u"PRODUCTEXPAND"_s), u"1"_s);
 }
 
@@ -154,7 +153,7 @@ void TestProductWindow::pictureIsStoredAtOnceOnlyForASavedProduct()
     QVERIFY(image.save(file, "JPG"));
     TfrmProduct &w = f.open();
 
-    Fixture::inDialog<TfrmAddGuige>(
+    f.inDialog<TfrmAddGuige>(
         [&] { w.addRecord(); },
         [&](TfrmAddGuige &d) {
             d.addPicture();
@@ -163,20 +162,20 @@ void TestProductWindow::pictureIsStoredAtOnceOnlyForASavedProduct()
             QCOMPARE(f.dialogs.lastMessage(), u"必须在编辑状态下才能清除图片，请先保存！"_s);
         });
     f.grid().setFocus();
-    Fixture::inDialog<TfrmAddGuige>([&] { Fixture::key(Qt::Key_Return); },
-                                    [&](TfrmAddGuige &d) {
-                                        f.dialogs.fileChoices = {file};
-                                        d.addPicture();
-                                        QVERIFY(!d.picture()->pixmap().isNull());
-                                        d.reject(); // cancelled: the picture stays stored
-                                    });
+    f.inDialog<TfrmAddGuige>([&] { Fixture::key(Qt::Key_Return); },
+                             [&](TfrmAddGuige &d) {
+                                 f.dialogs.fileChoices = {file};
+                                 d.addPicture();
+                                 QVERIFY(!d.picture()->pixmap().isNull());
+                                 d.reject(); // cancelled: the picture stays stored
+                             });
     QCOMPARE(ProductPhoto(f.db(), 7).size(), QFileInfo(file).size());
-    Fixture::inDialog<TfrmAddGuige>([&] { Fixture::key(Qt::Key_Return); },
-                                    [&](TfrmAddGuige &d) {
-                                        QVERIFY(!d.picture()->pixmap().isNull());
-                                        d.clearPicture();
-                                        QCOMPARE(d.picture()->text(), u"180*180"_s);
-                                    });
+    f.inDialog<TfrmAddGuige>([&] { Fixture::key(Qt::Key_Return); },
+                             [&](TfrmAddGuige &d) {
+                                 QVERIFY(!d.picture()->pixmap().isNull());
+                                 d.clearPicture();
+                                 QCOMPARE(d.picture()->text(), u"180*180"_s);
+                             });
     QVERIFY(ProductPhoto(f.db(), 7).isEmpty());
 }
 
