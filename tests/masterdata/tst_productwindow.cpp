@@ -111,7 +111,9 @@ void TestProductWindow::productDialogRules()
             QCOMPARE(d.label(u"FWeight"_s)->text(), u"单重:"_s);
             Fixture::enter(u"ab"_s);
             Fixture::type(u"c"_s);
-            d.field(u"FMinStock"_s)->setFocus();
+            d.field(u"FUnit"_s)->setFocus();
+        Fixture::type(u"个"_s);
+        d.field(u"FMinStock"_s)->setFocus();
             Fixture::type(u"0"_s);
             d.field(u"FWeight"_s)->setFocus();
             Fixture::type(u"重"_s);
