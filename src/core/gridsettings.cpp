@@ -118,7 +118,8 @@ QList<GridListColumn> ReadGridListColumns(const QSqlDatabase &db, const QString 
 {
     // Read row by row rather than split joined texts, so that a caption holding "," stays one column.
     QSqlQuery query = ExecSql(
-        db, u"select fshowname, fwidth, falign from picxGridsetting where ftablename=? and fhide=0 order by findex asc"_s,
+        db, u"select fshowname, fwidth, falign, ffieldname from picxGridsetting where ftablename=? and fhide=0"
+          " order by findex asc"_s,
         {key});
     QList<GridListColumn> columns;
     while (query.next()) {
@@ -126,7 +127,8 @@ QList<GridListColumn> ReadGridListColumns(const QSqlDatabase &db, const QString 
         bool isNumber = false;
         const int alignValue = align.toInt(&isNumber);
         columns << GridListColumn{query.value(0).toString(), wholeNumber(query.value(1)),
-                                  isNumber ? GridAlignment(alignValue) : std::nullopt};
+                                  isNumber ? GridAlignment(alignValue) : std::nullopt,
+                                  query.value(3).toString().trimmed()};
     }
     return columns;
 }

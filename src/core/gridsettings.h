@@ -49,6 +49,7 @@ struct GridListColumn
     QString caption;
     int width = 0;
     std::optional<Qt::Alignment> alignment; // none: the grid's default
+    QString fieldName;                      // the column it shows, so windows find cells by name
 };
 
 // Throws DatabaseError when a stored width is not a whole number.

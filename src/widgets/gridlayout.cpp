@@ -35,6 +35,7 @@ void FillGridFromQuery(DataGrid &grid, QSqlQuery &query, const QSqlDatabase &db,
         column.alignment = settings.at(i).alignment;
         column.cols = TCols{};
         column.cols->FCOLID = i + 1;
+        column.cols->ffieldname = settings.at(i).fieldName;
         widths << settings.at(i).width;
     }
 

@@ -10,8 +10,9 @@ class DataGrid;
 struct AppContext;
 
 // Lists of customers, products and staff: the grid gets one column per visible grid setting of the key
-// (caption, width, alignment, in display order) and one row per record of the open query, whose fields
-// fill the columns by position. An empty result leaves one empty row. Throws DatabaseError.
+// (caption, width, alignment, in display order, and its field name for columnByField) and one row per
+// record of the open query, whose fields fill the columns by position. An empty result leaves one empty
+// row. Throws DatabaseError.
 void FillGridFromQuery(DataGrid &grid, QSqlQuery &query, const QSqlDatabase &db, const QString &key);
 
 // Bills, bill lists and the statement: one column per visible grid setting of the key, carrying its

@@ -117,11 +117,15 @@ using CommandTable = std::vector<Command>;
 
 Command &FindCommand(CommandTable &table, CommandId id);
 
-// An MDI list or report window W(AppContext &, QWidget *parent).
-template <class W> WindowFactory MdiWindow()
+// An MDI list or report window W(AppContext &, QWidget *parent); setUp, when given, completes it.
+template <class W> WindowFactory MdiWindow(std::function<void(W &)> setUp = {})
 {
-    return {&W::staticMetaObject,
-            [](AppContext &context, QWidget *parent) -> QWidget * { return new W(context, parent); }};
+    return {&W::staticMetaObject, [setUp](AppContext &context, QWidget *parent) -> QWidget * {
+                auto *window = new W(context, parent);
+                if (setUp)
+                    setUp(*window);
+                return window;
+            }};
 }
 
 // A modal dialog W(AppContext &, QWidget *parent); setUp, when given, fills its input fields.

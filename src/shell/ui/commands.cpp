@@ -10,6 +10,8 @@
 #include "management/ui/tfrmrptsale11.h"
 #include "management/ui/tfrmsalebatch.h"
 #include "management/ui/tfrmsalebillmanagement.h"
+#include "masterdata/ui/tfrmcustomer.h"
+#include "masterdata/ui/tfrmproduct.h"
 #include "shell/ui/tfrmabout.h"
 #include "shell/ui/tfrmdingzhi.h"
 #include "users/permission.h"
@@ -300,6 +302,10 @@ void attachWindows(CommandTable &table)
     FindCommand(table, CommandId::Statement).window = MdiWindow<TfrmRptSale11>();
     FindCommand(table, CommandId::BatchPrint).window = ModalWindow<TfrmSaleBatch>();
     FindCommand(table, CommandId::BatchStatus).window = ModalWindow<TfrmSaleBatchUpdateStatus>();
+    // The import buttons of these two windows stay disabled until an importer is set, for example
+    //     MdiWindow<TfrmCustomer>([](TfrmCustomer &w) { w.setImporter(OpenCustomerImport); })
+    FindCommand(table, CommandId::Products).window = MdiWindow<TfrmProduct>();
+    FindCommand(table, CommandId::Customers).window = MdiWindow<TfrmCustomer>();
     FindCommand(table, CommandId::About).window = ModalWindow<TfrmAbout>();
     FindCommand(table, CommandId::MoveToServer).window = ModalWindow<TfrmMoveToServer>();
     FindCommand(table, CommandId::CustomDevelopment).window = ModalWindow<TfrmDingZhi>();

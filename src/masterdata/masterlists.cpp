@@ -1,0 +1,70 @@
+#include "masterdata/masterlists.h"
+
+#include "core/dataservices.h"
+
+#include <QSqlRecord>
+
+using namespace Qt::StringLiterals;
+
+QString ListSelectColumns(const QSqlDatabase &db, const QString &key, const QString &table)
+{
+    const QSqlRecord columns = db.record(table);
+    QSqlQuery query = ExecSql(db,
+                              u"select ffieldname from picxGridsetting where ftablename=? and fhide=0"
+                              " order by findex asc"_s,
+                              {key});
+    QStringList fields;
+    while (query.next()) {
+        const QString field = query.value(0).toString().trimmed();
+        const bool known = IsSqlIdentifier(field) && columns.indexOf(field) >= 0;
+        fields << (known ? field : u"''"_s);
+    }
+    if (fields.isEmpty())
+        throw DatabaseError(u"表格设置【%1】没有任何可显示的列。"_s.arg(key));
+    return fields.join(u',');
+}
+
+QSqlQuery SelectListRows(const QSqlDatabase &db, const QString &key, const QString &table,
+                         const SqlCondition &condition, const QString &orderBy)
+{
+    return ExecSql(db,
+                   u"select "_s + ListSelectColumns(db, key, table) + u" from "_s + table + u' ' +
+                       condition.clause + u" order by "_s + orderBy,
+                   condition.values);
+}
+
+SqlCondition SearchWordsCondition(const QStringList &words, const QStringList &columns)
+{
+    SqlCondition condition;
+    QStringList perWord;
+    for (const QString &word : words) {
+        QString pattern = word;
+        pattern.replace(u"\\"_s, u"\\\\"_s).replace(u"%"_s, u"\\%"_s).replace(u"_"_s, u"\\_"_s);
+        pattern = u'%' + pattern + u'%';
+        QStringList tests;
+        for (const QString &column : columns) {
+            tests << column + u" like ? escape '\\'"_s;
+            condition.values << pattern;
+        }
+        perWord << u'(' + tests.join(u" or "_s) + u')';
+    }
+    condition.clause = perWord.join(u" and "_s);
+    return condition;
+}
+
+QStringList SearchWords(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    return SplitWords(trimmed);
+}
+
+bool IsNumberOrEmpty(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = trimmed.isEmpty();
+    if (!ok)
+        trimmed.toDouble(&ok);
+    return ok;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/database.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+
+// The record attached to each node of a class tree: customer classes, product classes.
+struct TBases
+{
+    int FClassID = 0;
+    int FParentID = 0;
+    QString FName;
+    QString TableName;
+};
+
+// What stops a save or a deletion: the message for the user and the field to put the focus on.
+struct RuleFailure
+{
+    QString message;
+    QString field;         // column of the field to focus; empty when none
+    bool error = false;    // shown with the error icon instead of the information icon
+    bool question = false; // a yes/no question: on yes the caller checks again, allowing what was asked
+};
+
+// The select list of a list grid: the field names of the visible grid settings of the key, in display
+// order. A stored field name that is not a column of the table becomes '' so that the other columns
+// keep their places and no stored text ever becomes SQL. Throws DatabaseError.
+QString ListSelectColumns(const QSqlDatabase &db, const QString &key, const QString &table);
+
+// The list grid's columns of the table's rows that meet the condition ("where ..."), in the order given.
+QSqlQuery SelectListRows(const QSqlDatabase &db, const QString &key, const QString &table,
+                         const SqlCondition &condition, const QString &orderBy);
+
+// One condition per search word, joined by "and": each word must occur in at least one of the columns.
+// The words are bound as LIKE patterns with their own %, _ and \ taken literally.
+SqlCondition SearchWordsCondition(const QStringList &words, const QStringList &columns);
+
+// The trimmed search text cut into words; empty for a blank text.
+QStringList SearchWords(const QString &text);
+
+// True when the trimmed text is empty or reads as a number.
+bool IsNumberOrEmpty(const QString &text);

@@ -1,0 +1,279 @@
+#include "masterdata/ui/tfrmproduct.h"
+
+#include "users/permission.h"
+#include "widgets/datagrid.h"
+#include "widgets/dialogs.h"
+
+#include "core/appcontext.h"
+#include "masterdata/products.h"
+#include "masterdata/ui/classtree.h"
+#include "masterdata/ui/productdialogs.h"
+#include "masterdata/ui/tfrmaddguige.h"
+
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const int kEdit = 100011;
+const int kDelete = 100012;
+
+const QStringList kBatchUnits = {u"KM"_s, u"公里"_s, u"千米"_s, u"M"_s, u"米"_s};
+
+} // namespace
+
+TfrmProduct::TfrmProduct(AppContext &ctx, QWidget *parent)
+    : MasterListWindow(
+          ctx,
+          {.caption = u"产品资料"_s,
+           .panelTitle = u"  管理产品资料"_s,
+           .searchHint = u"可输入: 产品编码、产品描述、产品名称或规格. 如果有多个条件, 请使用空格分隔."_s,
+           .listTitle = u"   产品资料列表 "_s,
+           .addHint = u"新增产品"_s,
+           .deleteHint = u"删除产品"_s,
+           .importCaption = u"批量导入 -  产品资料"_s,
+           .listKey = kProductListKey,
+           .idField = u"FModelID"_s,
+           .gridSettingsCaption = u"表格设置-产品资料"_s,
+           .exportTitle = u"产品列表"_s,
+           .exportPermission = 100013,
+           .exportLogFunction = u"导出产品资料"_s,
+           .importPermission = kEdit,
+           .importLogFunction = u"批量导入产品资料"_s},
+          parent)
+{
+    buildUi();
+    addTreeButton(u"新增大类"_s, [this] { addTopClass(); });
+    addTreeButton(u"新增分类"_s, [this] { addSubClass(); });
+    addTreeButton(u"编辑"_s, [this] { editClass(); });
+    addTreeButton(u"删除"_s, [this] { deleteClass(); });
+    m_toggle = addTreeButton(u"收起"_s, [this] { toggleTree(); });
+    m_toggle->setObjectName(u"btntoggle"_s);
+    for (const QString &unit : kBatchUnits)
+        treeMenu()->addAction(u"批量更改计量单位: "_s + unit, this, [this, unit] { setUnitOfClass(unit); });
+    treeMenu()->addAction(u"批量更改产品名称"_s, this, &TfrmProduct::renameAllOfClass);
+    treeMenu()->addAction(u"删除该分类下所有资料"_s, this, &TfrmProduct::deleteAllOfClass);
+    gridMenu()->addAction(u"更改选中资料分类"_s, this, &TfrmProduct::changeClass);
+    gridMenu()->addAction(u"重新生成所有产品名称的拼音码"_s, this, &TfrmProduct::rebuildPinyin);
+    reloadTree(0, true);
+    grid()->setFocus();
+}
+
+QSqlQuery TfrmProduct::classRows(int classId)
+{
+    return ListProductsOfClass(m_ctx.db(), classId);
+}
+
+QSqlQuery TfrmProduct::searchRows(const QStringList &words)
+{
+    return SearchProducts(m_ctx.db(), words);
+}
+
+void TfrmProduct::reloadTree(int selectClassId, bool expanded)
+{
+    run([&] {
+        LoadProductClassTree(tree(), m_ctx.db());
+        setTreeExpanded(expanded);
+        if (!SelectClassInTree(tree(), selectClassId) && tree()->topLevelItemCount() > 0)
+            tree()->setCurrentItem(tree()->topLevelItem(0));
+    });
+}
+
+void TfrmProduct::setTreeExpanded(bool expanded)
+{
+    if (expanded)
+        tree()->expandAll();
+    else
+        tree()->collapseAll();
+    m_toggle->setText(expanded ? u"收起"_s : u"展开"_s);
+}
+
+void TfrmProduct::toggleTree()
+{
+    setTreeExpanded(m_toggle->text() == u"展开");
+}
+
+QString TfrmProduct::currentTitle() const
+{
+    return QStringList{currentText(u"FName"_s), currentText(u"FXinghao"_s), currentText(u"FGuige"_s)}.join(
+        u' ');
+}
+
+int TfrmProduct::openProduct(bool isNew, int modelId)
+{
+    const auto current = selectedClass();
+    TfrmAddGuige dialog(m_ctx, this);
+    dialog.l_IFNEW = isNew;
+    dialog.l_ModelID = modelId;
+    dialog.l_ClassID = current ? current->FClassID : 0;
+    dialog.l_ClassName = current ? current->FName : QString();
+    dialog.exec();
+    return dialog.l_IFOK ? dialog.l_ModelID : 0;
+}
+
+void TfrmProduct::addRecord()
+{
+    if (!selectedClass() || !permitted(kEdit))
+        return;
+    if (const int id = openProduct(true, 0); id != 0)
+        refresh(id);
+    run([&] { log(u"新增产品"_s); });
+}
+
+void TfrmProduct::editRecord()
+{
+    const int id = currentId();
+    if (!selectedClass() || id == 0 || !permitted(kEdit))
+        return;
+    if (openProduct(false, id) == 0)
+        return;
+    refresh(id);
+    run([&] { log(u"编辑产品"_s, ProductTitle(m_ctx.db(), id)); });
+}
+
+void TfrmProduct::deleteRecord()
+{
+    const int id = currentId();
+    if (!selectedClass() || id == 0 || !permitted(kDelete))
+        return;
+    const QString title = currentTitle();
+    if (!ask(u"确实要删除产品【%1】吗？"_s.arg(title)))
+        return;
+    const int next = idAfterCurrent();
+    run([&] {
+        DeleteProduct(m_ctx.db(), id);
+        log(u"删除产品"_s, title);
+    });
+    refresh(next);
+}
+
+void TfrmProduct::addTopClass()
+{
+    if (!permitted(kEdit))
+        return;
+    TfrmAddClass dialog(m_ctx, this);
+    dialog.exec();
+    if (dialog.l_IFOK)
+        reloadTree(dialog.l_ClassID, false);
+    run([&] { log(u"新增产品大类"_s); });
+}
+
+void TfrmProduct::addSubClass()
+{
+    if (!permitted(kEdit))
+        return;
+    const auto current = selectedClass();
+    TfrmAddModel dialog(m_ctx, this);
+    dialog.l_ParentID = current ? (current->FParentID == 0 ? current->FClassID : current->FParentID) : 0;
+    dialog.exec();
+    if (dialog.l_IFOK)
+        reloadTree(dialog.l_ClassID, true);
+    run([&] { log(u"新增产品分类"_s); });
+}
+
+void TfrmProduct::editClass()
+{
+    const auto current = selectedClass();
+    if (!current || !permitted(kEdit))
+        return;
+    const bool isTop = current->FParentID == 0;
+    bool saved = false;
+    if (isTop) {
+        TfrmAddClass dialog(m_ctx, this);
+        dialog.l_IFNEW = false;
+        dialog.l_ClassID = current->FClassID;
+        dialog.l_Name = current->FName;
+        dialog.exec();
+        saved = dialog.l_IFOK;
+    } else {
+        TfrmAddModel dialog(m_ctx, this);
+        dialog.l_IFNEW = false;
+        dialog.l_ClassID = current->FClassID;
+        dialog.l_ParentID = current->FParentID;
+        dialog.l_Name = current->FName;
+        dialog.exec();
+        saved = dialog.l_IFOK;
+    }
+    if (saved)
+        reloadTree(current->FClassID, !isTop);
+    run([&] { log(isTop ? u"编辑产品大类"_s : u"编辑产品分类"_s, current->FName); });
+}
+
+void TfrmProduct::deleteClass()
+{
+    const auto current = selectedClass();
+    if (!current || !permitted(kDelete))
+        return;
+    const QString question =
+        current->FParentID == 0 ? u"确实要删除大类【%1】吗？"_s : u"确实要删除分类【%1】吗？"_s;
+    if (!ask(question.arg(current->FName)))
+        return;
+    run([&] {
+        if (const auto refusal = ProductClassDeleteRefusal(m_ctx.db(), *current)) {
+            tell(*refusal);
+            return;
+        }
+        DeleteProductClass(m_ctx.db(), current->FClassID);
+        log(u"删除产品分类"_s, current->FName);
+        reloadTree(current->FParentID, true);
+    });
+}
+
+void TfrmProduct::changeClass()
+{
+    const int id = currentId();
+    if (!selectedClass() || id == 0 || !permitted(kEdit))
+        return;
+    const QString title = currentTitle();
+    TfrmChangeProductClass dialog(m_ctx, this);
+    dialog.l_ItemID = id;
+    dialog.exec();
+    if (!dialog.l_IFOK)
+        return;
+    refresh();
+    run([&] { log(u"更改资料分类"_s, title); });
+}
+
+void TfrmProduct::deleteAllOfClass()
+{
+    deleteAllFiledUnderClass([this](int classId) { DeleteProductsOfClass(m_ctx.db(), classId); });
+}
+
+void TfrmProduct::setUnitOfClass(const QString &unit)
+{
+    const auto current = selectedClass();
+    if (!current || !permitted(kEdit))
+        return;
+    if (!ask(u"产品分类【%1】下所有产品的计量单位将被更改为【%2】，确认继续吗？"_s.arg(current->FName, unit)))
+        return;
+    run([&] { SetUnitOfClass(m_ctx.db(), current->FClassID, unit); });
+    listClass();
+}
+
+void TfrmProduct::renameAllOfClass()
+{
+    const auto current = selectedClass();
+    if (!current || !permitted(kEdit))
+        return;
+    QString text;
+    if (!m_ctx.dialogs->inputText(this, u"提示"_s, u"请输入产品名称     "_s, &text))
+        return;
+    text = text.trimmed();
+    const QString question =
+        text.isEmpty()
+            ? u"你没有输入任何文字，产品分类【%1】下所有产品的产品名称将被清空，确认继续吗？"_s.arg(
+                  current->FName)
+            : u"产品分类【%1】下所有产品的产品名称将被更改为【%2】，确认继续吗？"_s.arg(current->FName, text);
+    if (!ask(question))
+        return;
+    run([&] { SetDescriptionOfClass(m_ctx.db(), current->FClassID, text); });
+    listClass();
+}
+
+void TfrmProduct::rebuildPinyin()
+{
+    rebuildPinyinCodes([this] { RebuildProductPinyin(m_ctx.db()); }, u"产品"_s);
+}
