@@ -1,6 +1,6 @@
 #include "masterdata/ui/masterlistwindow.h"
 
-#include "core/ui/tfrmgridsetting.h"
+#include "widgets/tfrmgridsetting.h"
 #include "users/permission.h"
 #include "users/ui/permissionguard.h"
 #include "widgets/datagrid.h"
