@@ -83,8 +83,12 @@ QSqlQuery ExecSql(const QSqlDatabase &db, const QString &sql, const QVariantList
     // PostgreSQL prepares only queries and data changes; a statement without values (the schema's,
     // the connection's settings) runs as it is.
     if (values.isEmpty()) {
-        if (!query.exec(sql))
-            throw DatabaseError(query.lastError(), sql);
+        // Tables are written in SQLite's words wherever a migration step creates them.
+        static const QRegularExpression tableStatement(u"^\\s*(CREATE|ALTER)\\s+TABLE\\b"_s,
+                                                       QRegularExpression::CaseInsensitiveOption);
+        const QString statement = tableStatement.match(sql).hasMatch() ? SqlDialect::of(db).schemaStatement(sql) : sql;
+        if (!query.exec(statement))
+            throw DatabaseError(query.lastError(), statement);
         return query;
     }
     if (!query.prepare(sql))

@@ -104,11 +104,10 @@ struct Frame
     }
 };
 
-void skipOnServer(const QSqlDatabase &db)
-{
-    if (IsServerDatabase(db))
-        QSKIP("a server database is backed up by the server's own tools");
-}
+// A macro: QSKIP must end the test function itself, not a helper.
+#define SKIP_ON_SERVER(db)                                                                                   \
+    if (IsServerDatabase(db))                                                                                \
+    QSKIP("a server database is backed up by the server's own tools")
 
 } // namespace
 
@@ -141,7 +140,7 @@ void TestBackup::fileNames()
 void TestBackup::backupWhileAnotherProcessSavesHoldsEveryEarlierBill()
 {
     Frame f;
-    skipOnServer(f.db());
+    SKIP_ON_SERVER(f.db());
     {
         // Enough data that the snapshot takes a while.
         Transaction transaction(f.db());
@@ -196,7 +195,7 @@ void TestBackup::restoreRefusesAnythingButThisSystemsDatabase()
     QFETCH(QString, kind);
     QFETCH(BackupFileProblem, problem);
     Frame f;
-    skipOnServer(f.db());
+    SKIP_ON_SERVER(f.db());
     for (int id = 1; id <= 300; ++id)
         ExecSql(f.db(), u"insert into cqsalebill(FInterID,FEntryID,fbillno,fmemo) values(?,1,?,?)"_s,
                 {id, u"XS-%1"_s.arg(id), QString(300, u'x')});
@@ -239,7 +238,7 @@ void TestBackup::restoreRefusesAnythingButThisSystemsDatabase()
 void TestBackup::restoreBringsTheBackupBackAndKeepsTheCurrentData()
 {
     Frame f;
-    skipOnServer(f.db());
+    SKIP_ON_SERVER(f.db());
     ExecSql(f.db(), u"insert into cqsalebill(FInterID,FEntryID,fbillno) values(1,1,'XS-1')"_s);
     const QString file = f.backup(u"one.merido"_s);
     ExecSql(f.db(), u"insert into cqsalebill(FInterID,FEntryID,fbillno) values(2,1,'XS-2')"_s);
@@ -269,7 +268,7 @@ void TestBackup::restoreBringsTheBackupBackAndKeepsTheCurrentData()
 void TestBackup::cancelledBackupLeavesNoFile()
 {
     Frame f;
-    skipOnServer(f.db());
+    SKIP_ON_SERVER(f.db());
     const QString file = f.path(u"cancelled.merido"_s);
     QVERIFY(!WriteBackup(f.db(), file, [](int) { return false; }));
     QVERIFY(!QFile::exists(file));
@@ -279,7 +278,7 @@ void TestBackup::cancelledBackupLeavesNoFile()
 void TestBackup::manualBackupCommand()
 {
     Frame f;
-    skipOnServer(f.db());
+    SKIP_ON_SERVER(f.db());
     const QString file = f.path(u"manual"_s);
     f.dialogs.fileChoices = {file, file + u".merido"_s};
     RunBackup(f.context, nullptr);
@@ -303,7 +302,7 @@ void TestBackup::manualBackupCommand()
 void TestBackup::restoreCommandAsksFirst()
 {
     Frame f;
-    skipOnServer(f.db());
+    SKIP_ON_SERVER(f.db());
     const QString file = f.backup(u"asked.merido"_s);
     ExecSql(f.db(), u"insert into cqsalebill(FInterID,FEntryID,fbillno) values(7,1,'XS-7')"_s);
     f.dialogs.fileChoices = {file, file};
@@ -322,7 +321,7 @@ void TestBackup::restoreCommandAsksFirst()
 void TestBackup::autoBackupReplacesTheSameSecond()
 {
     Frame f;
-    skipOnServer(f.db());
+    SKIP_ON_SERVER(f.db());
     MakeAutoBackup(f.context, f.outside.path());
     ExecSql(f.db(), u"insert into cqsalebill(FInterID,FEntryID,fbillno) values(1,1,'XS-1')"_s);
     MakeAutoBackup(f.context, f.outside.path());

@@ -374,7 +374,13 @@ void TestBillList::statementRows()
     // The printed statement reads the same rows with the print texts and the three constant columns.
     const PrintRows printed = ReadPrintRows(f.db(), {query.sql, query.values});
     QCOMPARE(printed.rows.size(), std::size_t(5));
-    const auto column = [&](const QString &name) { return int(printed.columns.indexOf(name)); };
+    // Field names compare without case, as the report engine reads them (the server folds them).
+    const auto column = [&](const QString &name) {
+        for (int i = 0; i < printed.columns.size(); ++i)
+            if (printed.columns[i].compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
     QCOMPARE(printed.rows[0][column(u"FBegDate"_s)].toString(), u"2026-12-01"_s);
     QCOMPARE(printed.rows[0][column(u"FEndDate"_s)].toString(), u"2026-12-31"_s);
     QCOMPARE(printed.rows[0][column(u"FUserName"_s)].toString(), u"张三"_s);

@@ -333,6 +333,7 @@ void MasterListWindow::runImport()
         return;
     m_importer(m_ctx, this, *target);
     log(m_texts.importLogFunction);
+    refresh(currentId()); // the imported rows show at once
 }
 
 bool MasterListWindow::eventFilter(QObject *watched, QEvent *event)

@@ -10,6 +10,7 @@
 #include "management/ui/tfrmrptsale11.h"
 #include "management/ui/tfrmsalebatch.h"
 #include "management/ui/tfrmsalebillmanagement.h"
+#include "import/ui/tfrmimport.h"
 #include "masterdata/ui/tfrmcustomer.h"
 #include "masterdata/ui/tfrmproduct.h"
 #include "shell/ui/tfrmabout.h"
@@ -302,10 +303,16 @@ void attachWindows(CommandTable &table)
     FindCommand(table, CommandId::Statement).window = MdiWindow<TfrmRptSale11>();
     FindCommand(table, CommandId::BatchPrint).window = ModalWindow<TfrmSaleBatch>();
     FindCommand(table, CommandId::BatchStatus).window = ModalWindow<TfrmSaleBatchUpdateStatus>();
-    // The import buttons of these two windows stay disabled until an importer is set, for example
-    //     MdiWindow<TfrmCustomer>([](TfrmCustomer &w) { w.setImporter(OpenCustomerImport); })
-    FindCommand(table, CommandId::Products).window = MdiWindow<TfrmProduct>();
-    FindCommand(table, CommandId::Customers).window = MdiWindow<TfrmCustomer>();
+    FindCommand(table, CommandId::Products).window = MdiWindow<TfrmProduct>([](TfrmProduct &w) {
+        w.setImporter([](AppContext &ctx, QWidget *parent, const TBases &target) {
+            OpenProductImport(ctx, target.FClassID, target.FName, parent);
+        });
+    });
+    FindCommand(table, CommandId::Customers).window = MdiWindow<TfrmCustomer>([](TfrmCustomer &w) {
+        w.setImporter([](AppContext &ctx, QWidget *parent, const TBases &target) {
+            OpenCustomerImport(ctx, target.FClassID, target.FName, parent);
+        });
+    });
     FindCommand(table, CommandId::About).window = ModalWindow<TfrmAbout>();
     FindCommand(table, CommandId::MoveToServer).window = ModalWindow<TfrmMoveToServer>();
     FindCommand(table, CommandId::CustomDevelopment).window = ModalWindow<TfrmDingZhi>();
