@@ -93,7 +93,7 @@ bool ServerMove::run(const Progress &progress)
         m_error = server.errorText();
         return false;
     }
-    if (!server.connection().tables(QSql::AllTables).isEmpty()) {
+    if (!server.connection().tables(QSql::TableType(QSql::Tables | QSql::Views)).isEmpty()) {
         m_error = u"服务器上的数据库不是空的。请让管理员新建一个空数据库再迁移。"_s;
         return false;
     }
