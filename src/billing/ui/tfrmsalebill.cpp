@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
@@ -384,6 +385,9 @@ bool TfrmSaleBill::saveBill()
     gridToBill();
     SaveOutcome outcome;
     try {
+        // A save may wait for another workstation's save; the clerk sees that it is busy.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         outcome = SaveBill(m_ctx, m_paras, m_bill);
     } catch (const std::exception &error) {
         showError(QString::fromUtf8(error.what()));
