@@ -1,4 +1,5 @@
 #include "management/ui/tfrmrptsale11.h"
+#include "listwindowparts.h"
 
 #include "billing/billparas.h"
 #include "billing/ui/tfrmsalebill.h"
@@ -24,7 +25,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -32,7 +32,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kPrintPermission = 110513;
-const QColor kFooterColour(244, 198, 216);
 
 } // namespace
 
@@ -95,21 +94,14 @@ void TfrmRptSale11::buildUi()
         bar->addWidget(button);
 
     m_grid->setRowSelect(true);
-    QPalette palette = m_grid->palette();
-    palette.setColor(QPalette::Button, kFooterColour);
-    m_grid->setPalette(palette);
+    PaintFooterPink(m_grid);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(title);
     layout->addLayout(bar);
     layout->addWidget(m_grid, 1);
 
-    auto *find = new QShortcut(QKeySequence::Find, this);
-    find->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(find, &QShortcut::activated, this, [this] {
-        m_edsearchcontent->setFocus();
-        m_edsearchcontent->lineEdit()->selectAll();
-    });
+    FindGoesToSearchBox(this, m_edsearchcontent);
     connect(m_search, &QPushButton::clicked, this, &TfrmRptSale11::search);
     connect(print, &QPushButton::clicked, this, &TfrmRptSale11::printStatement);
     connect(exportButton, &QPushButton::clicked, this, &TfrmRptSale11::exportGrid);

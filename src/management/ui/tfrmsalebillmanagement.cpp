@@ -1,4 +1,5 @@
 #include "management/ui/tfrmsalebillmanagement.h"
+#include "listwindowparts.h"
 
 #include "billing/billflow.h"
 #include "billing/ui/tfrmsalebill.h"
@@ -27,7 +28,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -41,7 +41,6 @@ constexpr int kPrintPermission = 110213;
 constexpr int kAllMakersPermission = 110218;
 constexpr int kBatchStatusPermission = 110219;
 const QColor kSubtotalColour(255, 128, 255);
-const QColor kFooterColour(244, 198, 216);
 
 QStringList footerFields(BillListStyle style)
 {
@@ -124,21 +123,14 @@ void Tfrmsalebillmanagement::buildUi()
     m_grid = new DataGrid(this);
     m_grid->setRowSelect(true);
     m_grid->setFooterVisible(true);
-    QPalette palette = m_grid->palette();
-    palette.setColor(QPalette::Button, kFooterColour);
-    m_grid->setPalette(palette);
+    PaintFooterPink(m_grid);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_title);
     layout->addLayout(bar);
     layout->addWidget(m_grid, 1);
 
-    auto *find = new QShortcut(QKeySequence::Find, this);
-    find->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(find, &QShortcut::activated, this, [this] {
-        m_edsearchcontent->setFocus();
-        m_edsearchcontent->lineEdit()->selectAll();
-    });
+    FindGoesToSearchBox(this, m_edsearchcontent);
     connect(m_sbsearch, &QPushButton::clicked, this, &Tfrmsalebillmanagement::search);
     connect(add, &QPushButton::clicked, this, &Tfrmsalebillmanagement::newBill);
     connect(remove, &QPushButton::clicked, this, &Tfrmsalebillmanagement::deleteBill);
