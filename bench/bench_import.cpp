@@ -2,6 +2,7 @@
 // reading the sheet, then the check and the insert (one transaction), as the product import window
 // does. Each round deletes what the previous one imported.
 #include "benchdata.h"
+#include "schema/schemamigrations.h"
 
 #include "import/importer.h"
 #include "workbook/workbook.h"
@@ -58,7 +59,7 @@ struct ImportBench
 
     ImportBench()
     {
-        if (!database.open(dir.filePath(u"merido.db"_s)))
+        if (!database.open(dir.filePath(u"merido.db"_s), SchemaMigrations()))
             qFatal("bench database: %s", qPrintable(database.errorText()));
         GenerateBenchData(database.connection(), {2000, 5000, 0});
         const SheetData sheet = ProductSheet();

@@ -1,4 +1,5 @@
 #include "benchdata.h"
+#include "schema/schemamigrations.h"
 
 #include "widgets/datagrid.h"
 
@@ -27,7 +28,7 @@ struct Session
 
     explicit Session(benchmark::State &state)
     {
-        open = database.open(BenchDatabaseFile(kMasterSize));
+        open = database.open(BenchDatabaseFile(kMasterSize), SchemaMigrations());
         if (!open) {
             state.SkipWithError("bench database could not be opened");
             return;

@@ -1,3 +1,4 @@
+#include "activewindow.h"
 #include "fakedialogs.h"
 #include "testhome.h"
 
@@ -28,8 +29,7 @@ template <class Window> void Show(Window &window)
 {
     window.l_ClassID = 1;
     window.l_ClassName = u"默认分类"_s;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(ShowActive(window));
 }
 
 // A key where the clerk's focus is. A button's shortcut clicks it a moment later (the button shows
@@ -181,6 +181,7 @@ void TestImportWindow::escapeCancelsALongImport()
     f.dialogs.answers << false;
 
     TfrmImportCustomer window(f.ctx);
+    window.setQuietTime(0);
     Show(window);
     Keys(window, Qt::Key_O, Qt::ControlModifier);
     Keys(window, Qt::Key_L, Qt::ControlModifier);
@@ -198,8 +199,7 @@ void TestImportWindow::escapeCancelsALongImport()
     watch.start(20);
     Keys(window, Qt::Key_I, Qt::ControlModifier);
     QTRY_VERIFY(!f.dialogs.messages.isEmpty());
-    if (watch.isActive())
-        QSKIP("this machine imported the sheet before the progress bar was due; the cancel is covered by the importer's own tests");
+    QVERIFY2(!watch.isActive(), "the import ended before its cancel button showed");
     QCOMPARE(f.dialogs.lastMessage(), u"导入已取消，没有导入任何资料。"_s);
     QCOMPARE(Count(f.home.db(), u"picuslink"_s, u"FItemID"_s), before);
     QVERIFY(window.isVisible());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activewindow.h"
 #include "fakeclock.h"
 #include "fakedialogs.h"
 #include "testhome.h"
@@ -35,8 +36,7 @@ template <class Window> struct MasterWindowFixture
     {
         window = std::make_unique<Window>(ctx);
         window->resize(1366, 768);
-        window->show();
-        if (!QTest::qWaitForWindowActive(window.get()))
+        if (!ShowActive(*window))
             qWarning("the window did not become active");
         return *window;
     }

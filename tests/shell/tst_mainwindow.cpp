@@ -230,7 +230,7 @@ void TestMainWindow::everyCommandHasItsPlaceAndOnlyThoseWithAWindowAreEnabled()
                           u"司机送货汇总明细表"_s, u"车号送货汇总明细表"_s, u"销售利润统计分析表"_s,
                           u"产品资料"_s, u"客户资料"_s, u"员工资料"_s, u"辅助资料"_s}));
     QVERIFY(f.child<QAction>(u"mniAbout"_s)->isEnabled());
-    QVERIFY(!f.child<QToolButton>(u"btnB3"_s)->isEnabled()); // staff: no window yet
+    QVERIFY(f.child<QToolButton>(u"btnB3"_s)->isEnabled());
     QVERIFY(f.child<QToolButton>(u"btnB2"_s)->isEnabled());
 }
 

@@ -33,7 +33,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kWorkbookFilter = u"EXCEL文件 (*.xls *.xlsx *.XLS *.XLSX)"_s;
-constexpr qint64 kQuietMilliseconds = 400;  // work shorter than this shows no progress bar
 constexpr qint64 kRefreshMilliseconds = 50; // how often long work lets the window repaint
 
 // The folder the last workbook was chosen from, for the next choice in this run.
@@ -278,7 +277,7 @@ void ImportWindow::loadSheet()
     beginWork();
     m_progress->setRange(0, 0);
     m_waiting = &waiting;
-    QTimer::singleShot(kQuietMilliseconds, &waiting, [this] { step(0, 0); });
+    QTimer::singleShot(m_quietMilliseconds, &waiting, [this] { step(0, 0); });
     worker->start();
     waiting.exec();
     m_waiting = nullptr;
@@ -434,7 +433,7 @@ bool ImportWindow::step(int done, int total)
     if (elapsed - m_lastRefresh < kRefreshMilliseconds)
         return !m_cancelRequested;
     m_lastRefresh = elapsed;
-    if (elapsed >= kQuietMilliseconds && !m_progress->isVisible()) {
+    if (elapsed >= m_quietMilliseconds && !m_progress->isVisible()) {
         m_progress->show();
         m_cancel->show();
         m_cancel->setFocus();

@@ -32,6 +32,8 @@ public:
     int importedRows() const { return m_imported; }
     DataGrid *workGrid() const { return m_workGrid; }
     DataGrid *templateGrid() const { return m_templateGrid; }
+    // How long work runs before the progress bar shows; tests set 0 to reach the cancel button.
+    void setQuietTime(qint64 milliseconds) { m_quietMilliseconds = milliseconds; }
 
 public Q_SLOTS:
     // Esc: cancels running work; otherwise closes, after asking when loaded rows were not imported.
@@ -80,6 +82,7 @@ private:
     QPushButton *m_cancel;
     QElapsedTimer m_workTime;
     qint64 m_lastRefresh = 0;
+    qint64 m_quietMilliseconds = 400; // work shorter than this shows no progress bar
     QEventLoop *m_waiting = nullptr;
     bool m_working = false;
     bool m_cancelRequested = false;

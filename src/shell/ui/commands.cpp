@@ -15,6 +15,8 @@
 #include "masterdata/ui/tfrmproduct.h"
 #include "shell/ui/tfrmabout.h"
 #include "shell/ui/tfrmdingzhi.h"
+#include "staff/ui/tfrmassistant.h"
+#include "staff/ui/tfrmlinker.h"
 #include "users/permission.h"
 #include "users/ui/tfrmmodpwd.h"
 #include "users/ui/tfrmuser.h"
@@ -313,6 +315,8 @@ void attachWindows(CommandTable &table)
             OpenCustomerImport(ctx, target.FClassID, target.FName, parent);
         });
     });
+    FindCommand(table, CommandId::Staff).window = MdiWindow<TfrmLinker>();
+    FindCommand(table, CommandId::AuxiliaryLists).window = MdiWindow<TfrmAssistant>();
     FindCommand(table, CommandId::About).window = ModalWindow<TfrmAbout>();
     FindCommand(table, CommandId::MoveToServer).window = ModalWindow<TfrmMoveToServer>();
     FindCommand(table, CommandId::CustomDevelopment).window = ModalWindow<TfrmDingZhi>();

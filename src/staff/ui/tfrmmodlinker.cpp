@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -117,6 +118,7 @@ TfrmModLinker::TfrmModLinker(AppContext &ctx, QWidget *parent)
     buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole)->setAutoDefault(false);
     connect(buttons, &QDialogButtonBox::accepted, this, &TfrmModLinker::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TfrmModLinker::reject);
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, &TfrmModLinker::accept);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages, 1);
     layout->addWidget(buttons);
