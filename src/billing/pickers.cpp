@@ -8,14 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QList<PickerClass> classes(QSqlQuery query)
-{
-    QList<PickerClass> found;
-    while (query.next())
-        found.append({query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toString()});
-    return found;
-}
-
 // What tells the customer and the product picker apart.
 struct PickerTable
 {
@@ -39,18 +31,6 @@ QSqlQuery pickerRows(const QSqlDatabase &db, const PickerTable &t, const QString
 }
 
 } // namespace
-
-QList<PickerClass> CustomerClasses(const QSqlDatabase &db)
-{
-    return classes(ExecSql(db, u"select FItemID,FParentID,FName from picuslink where FHide=0 and FParentID=0"
-                               " order by FIndex,FItemID"_s));
-}
-
-QList<PickerClass> ProductClasses(const QSqlDatabase &db)
-{
-    return classes(ExecSql(db, u"select FClassID,FParentID,FName from cqproductclass where FHide=0"
-                               " order by FParentID,FIndex,FClassID"_s));
-}
 
 QStringList PickerFields(const QSqlDatabase &db, const QString &key)
 {

@@ -5,6 +5,7 @@
 #include "printing/templatestore.h"
 
 #include "core/appcontext.h"
+#include "core/dataservices.h"
 #include "core/settingfile.h"
 
 #include <QDir>
@@ -111,6 +112,7 @@ void BindQuery(const QSqlDatabase &db, ReportJob &job, const PrintQuery &query)
 void BindBill(const QSqlDatabase &db, ReportJob &job, qint64 interId, PrintOption option)
 {
     job.data.printCount = BillPrintCount(db, interId);
+    job.data.documentName = GetFieldValue(db, u"cqsalebill"_s, u"FBillNo"_s, {u"where FInterID=?"_s, {interId}});
     if (!job.report.hasDetailGrid())
         return;
     BindQuery(db, job, BillPrintQuery(db, interId, option));

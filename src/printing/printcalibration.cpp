@@ -51,7 +51,7 @@ PreparedReport CalibrationTestPage(const ReportTemplate &report)
 {
     ReportData blank;
     PreparedReport form = PrepareReport(report, blank);
-    PreparedReport test{report.title + u" - 校准测试页"_s, report.page, {PreparedPage()}};
+    PreparedReport test{report.title + u" - 校准测试页"_s, report.page, {PreparedPage()}, {}};
     PreparedPage &page = test.pages.front();
     if (!form.pages.empty()) {
         for (const DrawOp &op : form.pages.front().ops) {

@@ -92,7 +92,7 @@ public:
                 plans.insert(plans.end(), group.begin(), group.end());
             }
         }
-        PreparedReport prepared{m_report.title, m_report.page, {}};
+        PreparedReport prepared{m_report.title, m_report.page, {}, m_data.documentName};
         for (const PagePlan &plan : plans)
             prepared.pages.push_back(makePage(plan));
         return prepared;

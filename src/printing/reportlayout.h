@@ -20,12 +20,14 @@ struct ReportData
 {
     QStringList columns;
     std::vector<QVariantList> rows;
-    QHash<QString, double> parameters;  // by the template's parameter name; others are ignored
-    QHash<QString, QString> patterns;   // "金额精度" -> "#,##0.00"
-    QHash<QString, QImage> pictures;    // by ReportPictureKey()
-    QHash<QString, QVariant> constants; // names every template can print whatever its rows (the company's data)
+    QHash<QString, double> parameters; // by the template's parameter name; others are ignored
+    QHash<QString, QString> patterns;  // "金额精度" -> "#,##0.00"
+    QHash<QString, QImage> pictures;   // by ReportPictureKey()
+    QHash<QString, QVariant>
+        constants; // names every template can print whatever its rows (the company's data)
     QDate today;
     int printCount = 0;     // how often the bill was printed before: PrintCount()
+    QString documentName;   // the bill's number when printing a bill
     bool blankForm = false; // the grid rules empty rows down to the foot of every page
 };
 
@@ -36,17 +38,23 @@ QString ReportPictureKey(const ReportItem &item);
 // One draw operation of a prepared page, in millimetres from the paper's top-left corner.
 struct DrawOp
 {
-    enum class Kind { Text, Line, Rect, Image };
+    enum class Kind
+    {
+        Text,
+        Line,
+        Rect,
+        Image
+    };
 
     Kind kind = Kind::Text;
-    QRectF rect{};           // Text, Rect, Image
-    QLineF line{};           // Line
-    double lineWidth = 0.2;  // Line, Rect
+    QRectF rect{};          // Text, Rect, Image
+    QLineF line{};          // Line
+    double lineWidth = 0.2; // Line, Rect
     QString text{};
-    QFont font{};            // size in points
+    QFont font{}; // size in points
     Qt::Alignment align{};
     bool wordWrap = false;
-    QImage image{};          // drawn centred in the box, keeping its proportions
+    QImage image{}; // drawn centred in the box, keeping its proportions
 };
 
 struct PreparedPage
@@ -60,6 +68,9 @@ struct PreparedReport
     QString title;
     PageSetup page;
     std::vector<PreparedPage> pages;
+    QString name; // what the printed document is called (a bill's number); the title when empty
+
+    QString documentName() const { return name.isEmpty() ? title : name; }
 };
 
 // Lays the template out: page header on every page, report header on the first, the detail rows with

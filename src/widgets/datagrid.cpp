@@ -30,8 +30,10 @@ protected:
         const QHeaderView *header = m_grid->horizontalHeader();
         for (int col = 1; col < m_grid->colCount(); ++col)
             if (!header->isSectionHidden(col))
-                drawCell(painter, QRect(left + header->sectionViewportPosition(col), 0, header->sectionSize(col), height()),
-                         col);
+                drawCell(
+                    painter,
+                    QRect(left + header->sectionViewportPosition(col), 0, header->sectionSize(col), height()),
+                    col);
     }
 
 private:
@@ -42,8 +44,9 @@ private:
             return;
         // Sums read best right-aligned under their numbers; a caption sits where its column puts texts.
         const GridColumn &column = m_grid->gridModel()->column(col);
-        const Qt::Alignment alignment = column.sumPattern ? Qt::AlignRight | Qt::AlignVCenter
-                                                          : column.alignment.value_or(Qt::AlignLeft | Qt::AlignVCenter);
+        const Qt::Alignment alignment = column.sumPattern
+                                            ? Qt::AlignRight | Qt::AlignVCenter
+                                            : column.alignment.value_or(Qt::AlignLeft | Qt::AlignVCenter);
         painter.drawText(cell.adjusted(4, 0, -4, 0), int(alignment), text);
     }
 
@@ -79,8 +82,9 @@ DataGrid::DataGrid(QWidget *parent)
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { Q_EMIT cellDoubleClicked(index.column(), index.row() + 1); });
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) { Q_EMIT currentCellChanged(current.column(), current.row() + 1); });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        Q_EMIT currentCellChanged(current.column(), current.row() + 1);
+    });
     afterReset();
 }
 
@@ -123,6 +127,14 @@ int DataGrid::currentCol() const
 void DataGrid::setCurrentCell(int col, int row)
 {
     setCurrentIndex(m_model->index(row - 1, col));
+}
+
+void DataGrid::setCurrentRow(int row)
+{
+    int col = 1;
+    while (col < colCount() - 1 && colWidth(col) == 0)
+        ++col;
+    setCurrentCell(col, row);
 }
 
 void DataGrid::setSortable(bool sortable)
@@ -180,7 +192,8 @@ void DataGrid::updateGeometries()
     }
     if (m_footerVisible) {
         const QRect cells = viewport()->geometry();
-        m_footer->setGeometry(cells.left() - margins.left(), cells.bottom() + 1, cells.width() + margins.left(), footer);
+        m_footer->setGeometry(cells.left() - margins.left(), cells.bottom() + 1,
+                              cells.width() + margins.left(), footer);
         m_footer->update();
     }
 }

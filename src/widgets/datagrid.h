@@ -40,6 +40,8 @@ public:
     int currentRow() const;
     int currentCol() const;
     void setCurrentCell(int col, int row);
+    // Makes the row current at its first visible column: from a hidden one the arrow keys do not move.
+    void setCurrentRow(int row);
 
     bool isSortable() const { return isSortingEnabled(); }
     void setSortable(bool sortable);

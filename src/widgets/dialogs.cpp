@@ -1,19 +1,26 @@
 #include "dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
 static QMessageBox::Icon boxIcon(Dialogs::Icon icon)
 {
     switch (icon) {
-    case Dialogs::Icon::None: return QMessageBox::NoIcon;
-    case Dialogs::Icon::Information: return QMessageBox::Information;
-    case Dialogs::Icon::Warning: return QMessageBox::Warning;
-    case Dialogs::Icon::Error: return QMessageBox::Critical;
+    case Dialogs::Icon::None:
+        return QMessageBox::NoIcon;
+    case Dialogs::Icon::Information:
+        return QMessageBox::Information;
+    case Dialogs::Icon::Warning:
+        return QMessageBox::Warning;
+    case Dialogs::Icon::Error:
+        return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
 }
@@ -66,15 +73,15 @@ Dialogs::SaveChoice WidgetDialogs::askSave(QWidget *parent, const QString &text)
 QString WidgetDialogs::openFile(QWidget *parent, const QString &title, const QString &folder,
                                 const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+    return remember(QFileDialog::getOpenFileName(parent, title, folder, filter));
 }
 
 QString WidgetDialogs::saveFile(QWidget *parent, const QString &title, const QString &proposedPath,
                                 const QString &filter, QString *selectedFilter)
 {
     // The overwrite question is the program's own, asked by the caller.
-    return QFileDialog::getSaveFileName(parent, title, proposedPath, filter, selectedFilter,
-                                        QFileDialog::DontConfirmOverwrite);
+    return remember(QFileDialog::getSaveFileName(parent, title, proposedPath, filter, selectedFilter,
+                                                 QFileDialog::DontConfirmOverwrite));
 }
 
 bool WidgetDialogs::inputText(QWidget *parent, const QString &title, const QString &label, QString *text)
@@ -84,4 +91,26 @@ bool WidgetDialogs::inputText(QWidget *parent, const QString &title, const QStri
     if (ok)
         *text = answer;
     return ok;
+}
+
+QString Dialogs::startFolder() const
+{
+    if (!m_lastFolder.isEmpty() && QFileInfo(m_lastFolder).isDir())
+        return m_lastFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString Dialogs::proposedFile(const QString &fileName) const
+{
+    QString name = fileName;
+    for (QChar c : QStringView(u"*/\\<>?\":|"))
+        name.replace(c, u'_');
+    return QDir(startFolder()).filePath(name);
+}
+
+QString Dialogs::remember(const QString &chosenFile)
+{
+    if (!chosenFile.trimmed().isEmpty())
+        m_lastFolder = QFileInfo(chosenFile).absolutePath();
+    return chosenFile;
 }

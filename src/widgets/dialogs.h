@@ -41,6 +41,20 @@ public:
     // A message with one button per choice (the first is the default); the index of the button
     // pressed, -1 when the box was closed without one.
     virtual int choose(QWidget *parent, const QString &text, const QStringList &choices, Icon icon) = 0;
+
+    // Where the next file dialog starts: the folder of the file last chosen in one during this run,
+    // else the user's documents folder.
+    QString startFolder() const;
+    // A file of that name in startFolder(), for a save dialog to propose; characters that a file name
+    // cannot hold become "_".
+    QString proposedFile(const QString &fileName) const;
+
+protected:
+    // Returns the chosen file, after noting its folder for the next dialog.
+    QString remember(const QString &chosenFile);
+
+private:
+    QString m_lastFolder;
 };
 
 // The real dialogs.

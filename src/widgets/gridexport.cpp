@@ -32,7 +32,8 @@ bool ExportGridToExcel(const AppContext &ctx, const DataGrid &grid, const TSAVEG
                                                                                 : WorkbookFormat::Xls;
     if (ask) {
         QString selectedFilter;
-        const QString proposed = QDir(ctx.home.root()).filePath(ProposedWorkbookName(save.SHEETNAME));
+        const QString proposed = ctx.dialogs->proposedFile(save.proposedName.isEmpty() ? save.SHEETNAME
+                                                                                  : save.proposedName);
         fileName = ctx.dialogs->saveFile(owner, u"保存"_s, proposed, kXlsFilter + u";;"_s + kXlsxFilter,
                                          &selectedFilter);
         if (fileName.trimmed().isEmpty())

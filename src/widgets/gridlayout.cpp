@@ -23,8 +23,11 @@ void setWidths(DataGrid &grid, const QList<int> &widths)
 
 } // namespace
 
-void FillGridFromQuery(DataGrid &grid, QSqlQuery &query, const QSqlDatabase &db, const QString &key)
+void FillGridFromQuery(DataGrid &grid, QSqlQuery &query, const QSqlDatabase &db, const QString &key,
+                       QList<qint64> *keys, int keyField)
 {
+    if (keys)
+        keys->clear();
     const QList<GridListColumn> settings = ReadGridListColumns(db, key);
     QList<GridColumn> columns(settings.size() + 1);
     columns[0].alignment = Qt::AlignCenter;
@@ -49,6 +52,10 @@ void FillGridFromQuery(DataGrid &grid, QSqlQuery &query, const QSqlDatabase &db,
         for (int col = 1; col < ends.size(); ++col)
             ends[col] = col <= shown ? reader.ends().at(col - 1) : used;
         rows.push_back(GridRow{GridRowCells(reader.texts().first(used), ends), {}, {}, {}});
+        if (keys) {
+            const qsizetype begin = keyField == 0 ? 0 : reader.ends().at(keyField - 1);
+            keys->append(reader.texts().sliced(begin, reader.ends().at(keyField) - begin).toLongLong());
+        }
     }
     if (rows.empty())
         rows.emplace_back();
@@ -84,7 +91,8 @@ void SaveGridLayout(const DataGrid &grid, const QSqlDatabase &db)
     SaveGridPositions(db, places);
 }
 
-bool SaveGridLayoutCommand(const AppContext &ctx, const DataGrid &grid, const QString &module, QWidget *parent)
+bool SaveGridLayoutCommand(const AppContext &ctx, const DataGrid &grid, const QString &module,
+                           QWidget *parent)
 {
     try {
         SaveGridLayout(grid, ctx.db());

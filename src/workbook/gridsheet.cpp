@@ -64,14 +64,6 @@ QList<SheetCell> footerRow(const QList<GridSheetColumn> &columns, const QStringL
 
 } // namespace
 
-QString ProposedWorkbookName(const QString &sheetName)
-{
-    QString name = sheetName;
-    for (QChar c : QStringView(u"*/\\<>?\":|"))
-        name.replace(c, u'_');
-    return name;
-}
-
 QString WorkbookFileName(const QString &chosenName, WorkbookFormat format)
 {
     const QString name = chosenName.trimmed();

@@ -13,6 +13,7 @@ struct TSAVEGRID
 {
     QString FILENAME;
     QString SHEETNAME;
+    QString proposedName{}; // what the save dialog proposes when FILENAME is empty; the sheet name when empty
 };
 
 enum class WorkbookFormat
@@ -20,9 +21,6 @@ enum class WorkbookFormat
     Xls,  // Excel 97-2003
     Xlsx, // Excel 2007+
 };
-
-// The file name the save dialog proposes: the sheet name with each of * / \ < > ? " : | replaced by "_".
-QString ProposedWorkbookName(const QString &sheetName);
 
 // The file the workbook goes to. Excel 97-2003: unless the last four characters of the trimmed name
 // are ".XLS" in any letter case, ".XLS" is appended ("a.xlsx" becomes "a.xlsx.XLS"). Excel 2007+: a

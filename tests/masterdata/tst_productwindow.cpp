@@ -4,6 +4,7 @@
 #include "core/settingfile.h"
 #include "masterdata/products.h"
 #include "masterdata/ui/classtree.h"
+#include "masterdata/ui/productclasseditor.h"
 #include "masterdata/ui/productdialogs.h"
 #include "masterdata/ui/tfrmaddguige.h"
 #include "masterdata/ui/tfrmproduct.h"
@@ -204,7 +205,7 @@ void TestProductWindow::classTreeAndItsBatchWork()
     QCOMPARE((QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}),
              (QStringList{u"2"_s, u"个"_s, u"旧"_s}));
 
-    w.deleteClass(); // the top class still has a sub class
+    w.classes()->deleteClass(); // the top class still has a sub class
     QCOMPARE(f.dialogs.lastMessage(), u"产品大类【默认分类】下存在产品分类，不能删除此产品大类！"_s);
 
     QPushButton *toggle = w.findChild<QPushButton *>(u"btntoggle"_s);

@@ -287,6 +287,10 @@ void TestBillPrintSelect::batchStopsAtAFailedPrint()
     ReportJob job = PrepareBillPrintJob(f.t.context, u"送货单-A4"_s, 1, PrintOption::AllData).job;
     QCOMPARE(PrintBillBatch(f.t.context, output, job, {1, 2, 3, 4}, PrintOption::AllData, {}, nullptr), 2);
     QCOMPARE(output.printed.size(), 3);
+    // Each printed document (and its PDF) is called by its bill's number.
+    QCOMPARE(output.printed.at(1).documentName(),
+             GetFieldValue(f.t.db(), u"cqsalebill"_s, u"FBillNo"_s, {u"where FInterID=2"_s, {}}));
+    QVERIFY(!output.printed.at(1).documentName().isEmpty());
     QCOMPARE(output.statusOfFirst, (QStringList{u"未打印"_s, u"已打印"_s, u"已打印"_s}));
     QCOMPARE(f.status(2), u"已打印"_s);
     QCOMPARE(f.status(3), u"未打印"_s);

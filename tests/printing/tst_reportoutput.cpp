@@ -22,6 +22,7 @@ private Q_SLOTS:
     void printerGetsTheFormAndItsPageRange();
     void previewPagesAndPrints();
     void unknownPrinterIsReported();
+    void pdfIsProposedUnderTheBillNumber();
 };
 
 namespace {
@@ -121,6 +122,33 @@ void TestReportOutput::unknownPrinterIsReported()
     QCOMPARE(output.print(fourPages(), {u"不存在的打印机"_s, false, {}, -1}, nullptr), PrintOutcome::Failed);
     QCOMPARE(dialogs.lastMessage(), u"找不到打印机【不存在的打印机】，请在系统设置中检查默认打印机。"_s);
     QCOMPARE(dialogs.messages.last().icon, Dialogs::Icon::Error);
+}
+
+// Ctrl+E in the preview: the file is proposed under the bill's number, and the next one in the folder
+// the clerk chose.
+void TestReportOutput::pdfIsProposedUnderTheBillNumber()
+{
+    QTemporaryDir folder;
+    FakeDialogs dialogs;
+    PreparedReport report = fourPages();
+    report.name = u"XS2026/0001"_s;
+    ReportPreviewDialog preview(report, dialogs);
+    preview.show();
+    preview.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&preview));
+
+    const QString chosen = folder.filePath(u"送货单"_s);
+    dialogs.fileChoices << chosen;
+    QTest::keyClick(&preview, Qt::Key_E, Qt::ControlModifier);
+    QTRY_COMPARE(dialogs.fileRequests.size(), 1);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(dialogs.fileRequests.at(0).path, QDir(documents).filePath(u"XS2026_0001.pdf"_s));
+    QTRY_COMPARE(dialogs.lastMessage(), u"导出成功！"_s);
+    QVERIFY(QFileInfo(chosen + u".pdf"_s).size() > 0);
+
+    QTest::keyClick(&preview, Qt::Key_E, Qt::ControlModifier);
+    QTRY_COMPARE(dialogs.fileRequests.size(), 2);
+    QCOMPARE(dialogs.fileRequests.at(1).path, folder.filePath(u"XS2026_0001.pdf"_s));
 }
 
 QTEST_MAIN(TestReportOutput)

@@ -47,7 +47,7 @@ public:
     QString openFile(QWidget *, const QString &title, const QString &folder, const QString &filter) override
     {
         fileRequests << FileRequest{title, folder, filter};
-        return fileChoices.isEmpty() ? QString() : fileChoices.takeFirst();
+        return remember(fileChoices.isEmpty() ? QString() : fileChoices.takeFirst());
     }
     QString saveFile(QWidget *, const QString &title, const QString &proposedPath, const QString &filter,
                      QString *selectedFilter) override
@@ -56,7 +56,7 @@ public:
         if (selectedFilter)
             *selectedFilter = selectedFilters.isEmpty() ? filter.section(QStringLiteral(";;"), 0, 0)
                                                         : selectedFilters.takeFirst();
-        return fileChoices.isEmpty() ? QString() : fileChoices.takeFirst();
+        return remember(fileChoices.isEmpty() ? QString() : fileChoices.takeFirst());
     }
     bool inputText(QWidget *, const QString &, const QString &, QString *text) override
     {

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -41,7 +42,8 @@ struct Fixture
         grid.setColWidth(1, 80);
         grid.setColWidth(2, 120);
         grid.setColWidth(4, 0);
-        grid.horizontalHeader()->moveSection(grid.horizontalHeader()->visualIndex(2), grid.horizontalHeader()->visualIndex(1));
+        grid.horizontalHeader()->moveSection(grid.horizontalHeader()->visualIndex(2),
+                                             grid.horizontalHeader()->visualIndex(1));
         grid.setFooterVisible(true);
         grid.gridModel()->setFooterText(2, u"合计"_s);
         grid.gridModel()->setFooterSum(3, u"#,##0.00"_s);
@@ -78,6 +80,7 @@ private Q_SLOTS:
     void writesTheGridAsTheUserSeesIt();
     void existingFileNeedsConsent();
     void cancelWritesNothing();
+    void nextDialogStartsWhereTheLastFileWent();
     void givenFileNameAsksNothing();
     void failedWriteIsReported();
 };
@@ -101,7 +104,10 @@ void TestGridExport::writesTheGridAsTheUserSeesIt()
 
     QCOMPARE(f.dialogs.fileRequests.size(), 1);
     QCOMPARE(f.dialogs.fileRequests[0].title, u"保存"_s);
-    QCOMPARE(f.dialogs.fileRequests[0].path, f.path(u"查询送货单 12_01"_s));
+    // The first dialog of a run starts in the documents folder; the sheet name's "/" cannot be in a file
+    // name.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(f.dialogs.fileRequests[0].path, QDir(documents).filePath(u"查询送货单 12_01"_s));
     QCOMPARE(f.dialogs.fileRequests[0].filter, u"Excel文件（*.XLS） (*.XLS *.xls);;Excel 2007+ (*.xlsx)"_s);
     QVERIFY(f.dialogs.questions.isEmpty());
     QVERIFY(f.dialogs.messages.isEmpty());
@@ -146,6 +152,16 @@ void TestGridExport::cancelWritesNothing()
     QVERIFY(!ExportGridToExcel(f.ctx, f.grid, TSAVEGRID{QString(), kSheet}, nullptr));
     QVERIFY(f.dialogs.questions.isEmpty());
     QVERIFY(QDir(f.home.home().root()).entryList({u"*.XLS"_s, u"*.xlsx"_s}).isEmpty());
+}
+
+// The bill window proposes the bill number; the folder is the one the clerk chose last time.
+void TestGridExport::nextDialogStartsWhereTheLastFileWent()
+{
+    Fixture f;
+    f.dialogs.fileChoices << f.path(u"first"_s);
+    QVERIFY(ExportGridToExcel(f.ctx, f.grid, TSAVEGRID{QString(), kSheet}, nullptr));
+    QVERIFY(!ExportGridToExcel(f.ctx, f.grid, TSAVEGRID{QString(), kSheet, u"XS2026-0001"_s}, nullptr));
+    QCOMPARE(f.dialogs.fileRequests.value(1).path, f.path(u"XS2026-0001"_s));
 }
 
 void TestGridExport::givenFileNameAsksNothing()

@@ -12,19 +12,12 @@ class TestGridSheet : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void proposedName();
     void fileName_data();
     void fileName();
     void sheetFromModel();
     void leadingZeroStaysText_data();
     void leadingZeroStaysText();
 };
-
-void TestGridSheet::proposedName()
-{
-    QCOMPARE(ProposedWorkbookName(u"查询送货单 2026/12/01*<客户>?\"甲\":|a\\b"_s),
-             u"查询送货单 2026_12_01__客户___甲___a_b"_s);
-}
 
 void TestGridSheet::fileName_data()
 {

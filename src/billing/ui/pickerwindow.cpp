@@ -8,6 +8,7 @@
 #include "widgets/gridexport.h"
 #include "widgets/gridlayout.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -67,8 +68,14 @@ PickerWindow::PickerWindow(AppContext &ctx, Kind kind, QWidget *parent)
     top->addWidget(m_search);
     top->addWidget(find);
     top->addWidget(close);
+    auto *left = new QWidget(this);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    m_treeButtons = new QGridLayout;
+    leftLayout->addLayout(m_treeButtons);
+    leftLayout->addWidget(m_tree, 1);
     auto *splitter = new QSplitter(this);
-    splitter->addWidget(m_tree);
+    splitter->addWidget(left);
     splitter->addWidget(m_list);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({200, 800});
@@ -97,16 +104,7 @@ void PickerWindow::loadTree()
         m_fields = PickerFields(m_ctx.db(), m_kind.gridKey);
         if (!m_fields.contains(m_kind.idField, Qt::CaseInsensitive))
             m_fields << m_kind.idField;
-        const QList<PickerClass> classes = loadClasses();
-        QHash<qint64, QTreeWidgetItem *> items;
-        for (const PickerClass &c : classes) {
-            QTreeWidgetItem *parent = items.value(c.parentId);
-            auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
-            item->setText(0, c.name);
-            item->setData(0, Qt::UserRole, c.id);
-            items.insert(c.id, item);
-        }
-        m_tree->expandAll();
+        fillClassTree(m_tree);
     } catch (const std::exception &error) {
         m_ctx.dialogs->message(this, QString::fromUtf8(error.what()), Dialogs::Icon::Error);
     }
@@ -130,7 +128,7 @@ void PickerWindow::search(const QString &text)
     try {
         fill(rows(m_fields, 0, text));
         m_list->setFocus();
-        m_list->setCurrentCell(1, 1);
+        m_list->setCurrentRow(1);
     } catch (const std::exception &error) {
         m_ctx.dialogs->message(this, QString::fromUtf8(error.what()), Dialogs::Icon::Error);
     }
@@ -138,13 +136,8 @@ void PickerWindow::search(const QString &text)
 
 void PickerWindow::fill(QSqlQuery query)
 {
-    FillGridFromQuery(*m_list, query, m_ctx.db(), m_kind.gridKey);
-    m_ids.clear();
-    const qsizetype idIndex = fieldIndex(m_fields, m_kind.idField);
-    if (query.first())
-        do
-            m_ids << query.value(int(idIndex)).toLongLong();
-        while (query.next());
+    FillGridFromQuery(*m_list, query, m_ctx.db(), m_kind.gridKey, &m_ids,
+                      int(fieldIndex(m_fields, m_kind.idField)));
 }
 
 qint64 PickerWindow::rowId(int row) const
@@ -168,6 +161,21 @@ void PickerWindow::addButton(QPushButton *button)
 {
     button->setAutoDefault(false);
     static_cast<QHBoxLayout *>(m_buttons->layout())->insertWidget(0, button);
+}
+
+void PickerWindow::addTreeButton(QPushButton *button)
+{
+    button->setAutoDefault(false);
+    const int n = m_treeButtons->count();
+    m_treeButtons->addWidget(button, n / 3, n % 3);
+}
+
+void PickerWindow::refreshList()
+{
+    if (!m_search->text().trimmed().isEmpty())
+        search(m_search->text());
+    else
+        listClass(selectedClass());
 }
 
 void PickerWindow::exportList()

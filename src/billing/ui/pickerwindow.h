@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class DataGrid;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -37,7 +38,8 @@ protected:
     };
     PickerWindow(AppContext &ctx, Kind kind, QWidget *parent);
 
-    virtual QList<PickerClass> loadClasses() = 0;
+    // Fills the class tree; each node holds its class id as Qt::UserRole.
+    virtual void fillClassTree(QTreeWidget *tree) = 0;
     virtual QSqlQuery rows(const QStringList &fields, qint64 classId, const QString &search) = 0;
     // A row was chosen by double-click or Enter.
     virtual void chosen(int row) = 0;
@@ -48,7 +50,10 @@ protected:
     QString rowValue(int row, const QString &field) const;
     qint64 rowId(int row) const; // 0 for an empty row
     qint64 selectedClass() const;
-    void addButton(QPushButton *button); // left of "导出"
+    void addButton(QPushButton *button);     // left of "导出"
+    void addTreeButton(QPushButton *button); // above the class tree, three to a row
+    // Lists the class again, or repeats the search when there is one.
+    void refreshList();
 
     AppContext &m_ctx;
     QLabel *m_title = nullptr;
@@ -65,4 +70,5 @@ private:
     DataGrid *m_list = nullptr;
     QLineEdit *m_search = nullptr;
     QWidget *m_buttons = nullptr;
+    QGridLayout *m_treeButtons = nullptr;
 };

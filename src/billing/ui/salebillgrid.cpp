@@ -187,7 +187,7 @@ void TfrmSaleBill::exportGrid()
         return;
     m_advgrid->setEnabled(false);
     const bool exported =
-        ExportGridToExcel(m_ctx, *m_advgrid, TSAVEGRID{QString(), m_paras.BillName_ss}, this);
+        ExportGridToExcel(m_ctx, *m_advgrid, TSAVEGRID{QString(), m_paras.BillName_ss, m_edBillNo->text()}, this);
     m_advgrid->setEnabled(true);
     if (exported)
         m_ctx.log(m_paras.BillName_ss, u"导出"_s, m_edBillNo->text());
@@ -280,7 +280,6 @@ void TfrmSaleBill::openProductPicker()
     picker.productPicked = [this](qint64 id) {
         QTimer::singleShot(0, this, [this, id] { addProductLine(id); });
     };
-    picker.addProduct = productDialog;
     picker.exec();
 }
 

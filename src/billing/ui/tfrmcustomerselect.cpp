@@ -1,6 +1,7 @@
 #include "tfrmcustomerselect.h"
 
 #include "core/appcontext.h"
+#include "masterdata/ui/classtree.h"
 
 #include <QLabel>
 #include <QTreeWidget>
@@ -31,9 +32,9 @@ void TfrmCustomerSelect::showEvent(QShowEvent *event)
         classTree()->setCurrentItem(classTree()->topLevelItem(0));
 }
 
-QList<PickerClass> TfrmCustomerSelect::loadClasses()
+void TfrmCustomerSelect::fillClassTree(QTreeWidget *tree)
 {
-    return CustomerClasses(m_ctx.db());
+    LoadCustomerClassTree(tree, m_ctx.db());
 }
 
 QSqlQuery TfrmCustomerSelect::rows(const QStringList &fields, qint64 classId, const QString &search)

@@ -15,7 +15,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    QList<PickerClass> loadClasses() override;
+    void fillClassTree(QTreeWidget *tree) override;
     QSqlQuery rows(const QStringList &fields, qint64 classId, const QString &search) override;
     void chosen(int row) override;
 

@@ -1,6 +1,10 @@
 #include "tfrmproductselect.h"
 
 #include "core/appcontext.h"
+#include "masterdata/products.h"
+#include "masterdata/ui/masterdialogs.h"
+#include "masterdata/ui/productclasseditor.h"
+#include "masterdata/ui/tfrmaddguige.h"
 #include "users/ui/permissionguard.h"
 #include "widgets/datagrid.h"
 #include "widgets/dialogs.h"
@@ -8,9 +12,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCaption = u"产品资料"_s;
+
+} // namespace
 
 TfrmProductSelect::TfrmProductSelect(AppContext &ctx, QWidget *parent)
     : PickerWindow(ctx,
@@ -20,18 +31,44 @@ TfrmProductSelect::TfrmProductSelect(AppContext &ctx, QWidget *parent)
                    parent)
 {
     setObjectName(u"frmProductSelect"_s);
-    setWindowTitle(u"产品资料"_s);
+    setWindowTitle(kCaption);
     m_title->setText(u"   产品资料列表 "_s);
-    m_btnAdd = new QPushButton(u"新增"_s, this);
-    m_btnAdd->setObjectName(u"btnAddProduct"_s);
-    addButton(m_btnAdd);
-    connect(m_btnAdd, &QPushButton::clicked, this, &TfrmProductSelect::addNewProduct);
+
+    auto *toggle = new QPushButton(u"收起"_s, this);
+    m_classes = new ProductClassEditor(
+        ctx, this, classTree(), toggle,
+        {kCaption, u"确实要删除产品大类【%1】吗？"_s, u"确实要删除产品分类【%1】吗？"_s});
+    const QList<std::pair<QString, void (ProductClassEditor::*)()>> classButtons = {
+        {u"新增产品大类"_s, &ProductClassEditor::addTopClass},
+        {u"新增产品分类"_s, &ProductClassEditor::addSubClass},
+        {u"编辑"_s, &ProductClassEditor::editClass},
+        {u"删除"_s, &ProductClassEditor::deleteClass},
+    };
+    for (const auto &[caption, command] : classButtons) {
+        auto *button = new QPushButton(caption, this);
+        connect(button, &QPushButton::clicked, m_classes, command);
+        addTreeButton(button);
+    }
+    connect(toggle, &QPushButton::clicked, m_classes, &ProductClassEditor::toggleTree);
+    addTreeButton(toggle);
+
+    auto *add = new QPushButton(u"新增"_s, this);
+    add->setObjectName(u"btnAddProduct"_s);
+    add->setToolTip(u"新增产品 (Insert)"_s);
+    auto *remove = new QPushButton(u"删除"_s, this);
+    remove->setObjectName(u"btnDeleteProduct"_s);
+    // addButton() puts each button first, so "新增", "删除", "导出" read from the left.
+    addButton(remove);
+    addButton(add);
+    connect(add, &QPushButton::clicked, this, &TfrmProductSelect::addProduct);
+    connect(remove, &QPushButton::clicked, this, &TfrmProductSelect::deleteProduct);
+    new QShortcut(Qt::Key_Insert, list(), this, &TfrmProductSelect::addProduct, Qt::WidgetShortcut);
+    new QShortcut(QKeySequence::Delete, list(), this, &TfrmProductSelect::deleteProduct, Qt::WidgetShortcut);
 }
 
 void TfrmProductSelect::showEvent(QShowEvent *event)
 {
     PickerWindow::showEvent(event);
-    m_btnAdd->setEnabled(bool(addProduct));
     if (m_shown)
         return;
     m_shown = true;
@@ -40,14 +77,12 @@ void TfrmProductSelect::showEvent(QShowEvent *event)
         m_title->setText(u"   产品资料列表 (操作方法:双击某个产品进行选择)"_s);
     if (!l_SQLSTR.trimmed().isEmpty())
         search(l_SQLSTR.trimmed());
-    else if (classTree()->topLevelItemCount() > 1)
-        classTree()->setCurrentItem(classTree()->topLevelItem(0));
     list()->setFocus();
 }
 
-QList<PickerClass> TfrmProductSelect::loadClasses()
+void TfrmProductSelect::fillClassTree(QTreeWidget *)
 {
-    return ProductClasses(m_ctx.db());
+    m_classes->reload(0, true);
 }
 
 QSqlQuery TfrmProductSelect::rows(const QStringList &fields, qint64 classId, const QString &search)
@@ -62,20 +97,35 @@ void TfrmProductSelect::chosen(int row)
         productPicked(id);
 }
 
-void TfrmProductSelect::addNewProduct()
+void TfrmProductSelect::addProduct()
 {
-    if (!addProduct || !RequirePermission(m_ctx, this, 100011))
+    const QTreeWidgetItem *item = classTree()->currentItem();
+    if (!item || !RequirePermission(m_ctx, this, 100011))
         return;
-    const qint64 classId = selectedClass();
-    if (classId <= 0) {
-        m_ctx.dialogs->message(this, u"请先选择产品分类！"_s, Dialogs::Icon::Information);
+    TfrmAddGuige dialog(m_ctx, this);
+    dialog.l_IFNEW = true;
+    dialog.l_ClassID = int(selectedClass());
+    dialog.l_ClassName = item->text(0);
+    dialog.exec();
+    RunShowingErrors(m_ctx, this, [&] { m_ctx.log(kCaption, u"新增产品"_s); });
+    if (dialog.l_IFOK)
+        refreshList();
+}
+
+void TfrmProductSelect::deleteProduct()
+{
+    const int row = list()->currentRow();
+    const qint64 id = rowId(row);
+    if (!classTree()->currentItem() || id == 0 || !RequirePermission(m_ctx, this, 100012))
         return;
-    }
-    if (!addProduct(classId, this))
+    const QString title =
+        QStringList{rowValue(row, u"FName"_s), rowValue(row, u"FXinghao"_s), rowValue(row, u"FGuige"_s)}.join(
+            u' ');
+    if (!m_ctx.dialogs->question(this, u"确实要删除产品【%1】吗？"_s.arg(title)))
         return;
-    m_ctx.log(windowTitle(), u"新增产品"_s);
-    if (!searchEdit()->text().trimmed().isEmpty())
-        search(searchEdit()->text());
-    else
-        listClass(classId);
+    RunShowingErrors(m_ctx, this, [&] {
+        DeleteProduct(m_ctx.db(), int(id));
+        m_ctx.log(kCaption, u"删除产品"_s, title);
+    });
+    refreshList();
 }

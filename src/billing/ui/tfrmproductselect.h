@@ -4,8 +4,11 @@
 
 #include <functional>
 
+class ProductClassEditor;
+
 // "产品资料": the product picker of the sale bill's code cell. In picking mode every product chosen
-// (double-click or Enter) goes to the bill at once and the picker stays open for the next one.
+// (double-click or Enter) goes to the bill at once and the picker stays open for the next one. The
+// clerk can keep the classes and add or delete products without leaving the bill.
 class TfrmProductSelect : public PickerWindow
 {
     Q_OBJECT
@@ -17,19 +20,19 @@ public:
     QString l_SQLSTR;      // searched at once when the picker opens
     // Receives each product picked (its FModelID), in place of the add-product message.
     std::function<void(qint64 modelId)> productPicked;
-    // The product dialog for a new product in a class; true when a product was added. "新增" is
-    // disabled while it is unset.
-    std::function<bool(qint64 classId, QWidget *parent)> addProduct;
+
+    ProductClassEditor *classes() const { return m_classes; }
 
 protected:
     void showEvent(QShowEvent *event) override;
-    QList<PickerClass> loadClasses() override;
+    void fillClassTree(QTreeWidget *tree) override;
     QSqlQuery rows(const QStringList &fields, qint64 classId, const QString &search) override;
     void chosen(int row) override;
 
 private:
-    void addNewProduct();
+    void addProduct();
+    void deleteProduct();
 
+    ProductClassEditor *m_classes = nullptr;
     bool m_shown = false;
-    QPushButton *m_btnAdd = nullptr;
 };

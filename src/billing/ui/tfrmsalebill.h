@@ -40,10 +40,6 @@ public:
     QString l_InterID = QStringLiteral("0"); // the bill shown; "0" while it has never been saved
     bool b_IfEdit = true;                    // editing, or only viewing
 
-    // The product dialog for a new product in a class, offered by the product picker's "新增"; true
-    // when a product was added. The picker's "新增" is disabled while this is unset.
-    std::function<bool(qint64 classId, QWidget *parent)> productDialog;
-
     // The pickers: the customer picker by double-click in the customer field, the product picker by
     // the ellipsis of the code cell.
     void openCustomerPicker();

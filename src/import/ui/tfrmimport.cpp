@@ -35,13 +35,6 @@ namespace {
 const QString kWorkbookFilter = u"EXCEL文件 (*.xls *.xlsx *.XLS *.XLSX)"_s;
 constexpr qint64 kRefreshMilliseconds = 50; // how often long work lets the window repaint
 
-// The folder the last workbook was chosen from, for the next choice in this run.
-QString &lastImportFolder()
-{
-    static QString folder;
-    return folder;
-}
-
 QPushButton *button(const QString &caption, const QString &hint, const QKeySequence &shortcut,
                     QWidget *parent)
 {
@@ -215,13 +208,7 @@ void ImportWindow::reject()
 
 QString ImportWindow::askForFile()
 {
-    QString &folder = lastImportFolder();
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString file = m_ctx.dialogs->openFile(this, u"选择EXCEL文件"_s, folder, kWorkbookFilter);
-    if (!file.isEmpty())
-        folder = QFileInfo(file).absolutePath();
-    return file;
+    return m_ctx.dialogs->openFile(this, u"选择EXCEL文件"_s, m_ctx.dialogs->startFolder(), kWorkbookFilter);
 }
 
 void ImportWindow::chooseFile()

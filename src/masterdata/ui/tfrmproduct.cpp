@@ -7,6 +7,7 @@
 #include "core/appcontext.h"
 #include "masterdata/products.h"
 #include "masterdata/ui/classtree.h"
+#include "masterdata/ui/productclasseditor.h"
 #include "masterdata/ui/productdialogs.h"
 #include "masterdata/ui/tfrmaddguige.h"
 
@@ -46,19 +47,22 @@ TfrmProduct::TfrmProduct(AppContext &ctx, QWidget *parent)
           parent)
 {
     buildUi();
-    addTreeButton(u"新增大类"_s, [this] { addTopClass(); });
-    addTreeButton(u"新增分类"_s, [this] { addSubClass(); });
-    addTreeButton(u"编辑"_s, [this] { editClass(); });
-    addTreeButton(u"删除"_s, [this] { deleteClass(); });
-    m_toggle = addTreeButton(u"收起"_s, [this] { toggleTree(); });
-    m_toggle->setObjectName(u"btntoggle"_s);
+    addTreeButton(u"新增大类"_s, [this] { m_classes->addTopClass(); });
+    addTreeButton(u"新增分类"_s, [this] { m_classes->addSubClass(); });
+    addTreeButton(u"编辑"_s, [this] { m_classes->editClass(); });
+    addTreeButton(u"删除"_s, [this] { m_classes->deleteClass(); });
+    QPushButton *toggle = addTreeButton(u"收起"_s, [this] { m_classes->toggleTree(); });
+    toggle->setObjectName(u"btntoggle"_s);
+    m_classes =
+        new ProductClassEditor(ctx, this, tree(), toggle,
+                               {u"产品资料"_s, u"确实要删除大类【%1】吗？"_s, u"确实要删除分类【%1】吗？"_s});
     for (const QString &unit : kBatchUnits)
         treeMenu()->addAction(u"批量更改计量单位: "_s + unit, this, [this, unit] { setUnitOfClass(unit); });
     treeMenu()->addAction(u"批量更改产品名称"_s, this, &TfrmProduct::renameAllOfClass);
     treeMenu()->addAction(u"删除该分类下所有资料"_s, this, &TfrmProduct::deleteAllOfClass);
     gridMenu()->addAction(u"更改选中资料分类"_s, this, &TfrmProduct::changeClass);
     gridMenu()->addAction(u"重新生成所有产品名称的拼音码"_s, this, &TfrmProduct::rebuildPinyin);
-    reloadTree(0, true);
+    m_classes->reload(0, true);
     grid()->setFocus();
 }
 
@@ -70,30 +74,6 @@ QSqlQuery TfrmProduct::classRows(int classId)
 QSqlQuery TfrmProduct::searchRows(const QStringList &words)
 {
     return SearchProducts(m_ctx.db(), words);
-}
-
-void TfrmProduct::reloadTree(int selectClassId, bool expanded)
-{
-    run([&] {
-        LoadProductClassTree(tree(), m_ctx.db());
-        setTreeExpanded(expanded);
-        if (!SelectClassInTree(tree(), selectClassId) && tree()->topLevelItemCount() > 0)
-            tree()->setCurrentItem(tree()->topLevelItem(0));
-    });
-}
-
-void TfrmProduct::setTreeExpanded(bool expanded)
-{
-    if (expanded)
-        tree()->expandAll();
-    else
-        tree()->collapseAll();
-    m_toggle->setText(expanded ? u"收起"_s : u"展开"_s);
-}
-
-void TfrmProduct::toggleTree()
-{
-    setTreeExpanded(m_toggle->text() == u"展开");
 }
 
 QString TfrmProduct::currentTitle() const
@@ -148,78 +128,6 @@ void TfrmProduct::deleteRecord()
         log(u"删除产品"_s, title);
     });
     refresh(next);
-}
-
-void TfrmProduct::addTopClass()
-{
-    if (!permitted(kEdit))
-        return;
-    TfrmAddClass dialog(m_ctx, this);
-    dialog.exec();
-    if (dialog.l_IFOK)
-        reloadTree(dialog.l_ClassID, false);
-    run([&] { log(u"新增产品大类"_s); });
-}
-
-void TfrmProduct::addSubClass()
-{
-    if (!permitted(kEdit))
-        return;
-    const auto current = selectedClass();
-    TfrmAddModel dialog(m_ctx, this);
-    dialog.l_ParentID = current ? (current->FParentID == 0 ? current->FClassID : current->FParentID) : 0;
-    dialog.exec();
-    if (dialog.l_IFOK)
-        reloadTree(dialog.l_ClassID, true);
-    run([&] { log(u"新增产品分类"_s); });
-}
-
-void TfrmProduct::editClass()
-{
-    const auto current = selectedClass();
-    if (!current || !permitted(kEdit))
-        return;
-    const bool isTop = current->FParentID == 0;
-    bool saved = false;
-    if (isTop) {
-        TfrmAddClass dialog(m_ctx, this);
-        dialog.l_IFNEW = false;
-        dialog.l_ClassID = current->FClassID;
-        dialog.l_Name = current->FName;
-        dialog.exec();
-        saved = dialog.l_IFOK;
-    } else {
-        TfrmAddModel dialog(m_ctx, this);
-        dialog.l_IFNEW = false;
-        dialog.l_ClassID = current->FClassID;
-        dialog.l_ParentID = current->FParentID;
-        dialog.l_Name = current->FName;
-        dialog.exec();
-        saved = dialog.l_IFOK;
-    }
-    if (saved)
-        reloadTree(current->FClassID, !isTop);
-    run([&] { log(isTop ? u"编辑产品大类"_s : u"编辑产品分类"_s, current->FName); });
-}
-
-void TfrmProduct::deleteClass()
-{
-    const auto current = selectedClass();
-    if (!current || !permitted(kDelete))
-        return;
-    const QString question =
-        current->FParentID == 0 ? u"确实要删除大类【%1】吗？"_s : u"确实要删除分类【%1】吗？"_s;
-    if (!ask(question.arg(current->FName)))
-        return;
-    run([&] {
-        if (const auto refusal = ProductClassDeleteRefusal(m_ctx.db(), *current)) {
-            tell(*refusal);
-            return;
-        }
-        DeleteProductClass(m_ctx.db(), current->FClassID);
-        log(u"删除产品分类"_s, current->FName);
-        reloadTree(current->FParentID, true);
-    });
 }
 
 void TfrmProduct::changeClass()

@@ -2,7 +2,7 @@
 
 #include "masterdata/ui/masterlistwindow.h"
 
-class QPushButton;
+class ProductClassEditor;
 
 // "产品资料": the two-level product class tree and the products filed directly under the selected
 // class, or those of a search.
@@ -17,11 +17,7 @@ public:
     void editRecord() override;
     void deleteRecord() override;
 
-    void addTopClass();
-    void addSubClass();
-    void editClass();
-    void deleteClass();
-    void toggleTree();
+    ProductClassEditor *classes() const { return m_classes; }
     void changeClass();
     void deleteAllOfClass();
     void setUnitOfClass(const QString &unit);
@@ -33,11 +29,9 @@ protected:
     QSqlQuery searchRows(const QStringList &words) override;
 
 private:
-    void reloadTree(int selectClassId, bool expanded);
-    void setTreeExpanded(bool expanded);
     // Opens the product dialog; returns the product's id when it saved, else 0.
     int openProduct(bool isNew, int modelId);
     QString currentTitle() const;
 
-    QPushButton *m_toggle = nullptr;
+    ProductClassEditor *m_classes = nullptr;
 };

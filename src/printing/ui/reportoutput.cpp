@@ -58,7 +58,7 @@ PrintOutcome PrinterOutput::print(const PreparedReport &report, const PrinterSet
     const QPageLayout layout = ReportPageLayout(report.page);
     printer.setFullPage(true);
     printer.setPageLayout(layout);
-    printer.setDocName(report.title);
+    printer.setDocName(report.documentName());
     if (setup.paperSource >= 0)
         printer.setPaperSource(QPrinter::PaperSource(setup.paperSource));
     if (setup.showDialog) {

@@ -34,7 +34,7 @@ ReportPreviewDialog::ReportPreviewDialog(const PreparedReport &report, Dialogs &
     m_printButton = addButton(u"打印(&P)"_s, QKeySequence::Print);
     connect(m_printButton, &QPushButton::clicked, this, &ReportPreviewDialog::printReport);
     m_printButton->setEnabled(false);
-    connect(addButton(u"导出PDF"_s, {}), &QPushButton::clicked, this, &ReportPreviewDialog::savePdf);
+    connect(addButton(u"导出PDF"_s, Qt::CTRL | Qt::Key_E), &QPushButton::clicked, this, &ReportPreviewDialog::savePdf);
     connect(addButton(u"首页"_s, {}), &QPushButton::clicked, this, [this] { showPage(0); });
     connect(addButton(u"上一页"_s, {}), &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
     m_pageLabel = new QLabel(this);
@@ -147,8 +147,8 @@ void ReportPreviewDialog::printReport()
 
 void ReportPreviewDialog::savePdf()
 {
-    QString path = m_dialogs.saveFile(this, u"导出PDF"_s, QDir::home().filePath(m_report.title + u".pdf"_s),
-                                      u"PDF文件 (*.pdf)"_s);
+    const QString proposed = m_dialogs.proposedFile(m_report.documentName() + u".pdf"_s);
+    QString path = m_dialogs.saveFile(this, u"导出PDF"_s, proposed, u"PDF文件 (*.pdf)"_s);
     if (path.isEmpty())
         return;
     if (!path.endsWith(u".pdf"_s, Qt::CaseInsensitive))

@@ -139,8 +139,7 @@ QImage ReportChart::picture()
 
 void ReportChart::exportPicture()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString proposed = QDir(folder).filePath(m_title + u".png"_s);
+    const QString proposed = m_ctx.dialogs->proposedFile(m_title + u".png"_s);
     QString file = m_ctx.dialogs->saveFile(this, u"导出图片"_s, proposed, u"PNG图片 (*.png)"_s);
     if (file.trimmed().isEmpty())
         return;
