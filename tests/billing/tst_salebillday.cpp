@@ -120,11 +120,13 @@ void TestSaleBillDay::clerksDay()
     QCOMPARE(w.cell(3, u"FPRICE"_s), u"35.8"_s);
     QCOMPARE(w.cell(3, u"FQTY"_s), u"2.00"_s);
     QCOMPARE(w.cell(3, u"FAMOUNT"_s), u"71.60"_s);
+    QCOMPARE(window.findChild<QLabel *>(u"pamount"_s)->text(), u"701.60"_s);
 
     // For a look at the filled bill: MERIDO_SCREENSHOT_DIR=folder xvfb-run -a ./tst_salebillday -platform xcb
     if (const QString folder = qEnvironmentVariable("MERIDO_SCREENSHOT_DIR"); !folder.isEmpty()) {
         w.edit(u"edcsphone"_s)->setText(u"0769-88886666"_s);
         w.edit(u"edcslinker"_s)->setText(u"王经理"_s);
+        QCoreApplication::processEvents(); // the status line lays out its new hint
         QVERIFY(window.grab().save(folder + u"/salebill.png"_s));
     }
 

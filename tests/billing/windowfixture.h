@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activewindow.h"
 #include "billfixture.h"
 #include "fakedialogs.h"
 #include "fakereportoutput.h"
@@ -47,8 +48,7 @@ struct WindowFixture
         window->l_InterID = QString::number(interId);
         window->setReportOutput(&output);
         window->resize(1366, 768);
-        window->show();
-        if (!QTest::qWaitForWindowActive(window.get()))
+        if (!ShowActive(*window))
             qWarning("the window did not become active");
         return *window;
     }

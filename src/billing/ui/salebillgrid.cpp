@@ -49,6 +49,7 @@ void TfrmSaleBill::billToGrid()
                 m_advgrid->setCell(col, row + 1, m_bill.cell(row, c));
     }
     renumberRows();
+    refreshTotals(); // whatever filled the lines: typing, a picker, the barcode field, loading
 }
 
 void TfrmSaleBill::renumberRows()
@@ -97,7 +98,6 @@ void TfrmSaleBill::deleteCurrentRow()
     gridToBill();
     m_bill.deleteRow(row - 1);
     billToGrid();
-    refreshTotals();
 }
 
 // The selected block of rows (the current row when nothing is selected) moves one row up or down
@@ -243,8 +243,6 @@ void TfrmSaleBill::afterCellEdit(int col, int row)
             result = {edit.totals, edit.warning, false};
         }
         billToGrid();
-        if (result.totals)
-            showTotals(*result.totals);
         if (result.toQuantity)
             if (const int qtyCol = m_advgrid->columnByField(u"FQTY"_s); qtyCol > 0) {
                 // The cursor moves once the edit that is closing now has finished.

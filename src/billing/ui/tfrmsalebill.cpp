@@ -209,7 +209,6 @@ void TfrmSaleBill::GetBillStatus()
             l_InterID = QString::number(m_bill.header.interId);
             billToHeader();
             billToGrid();
-            refreshTotals();
             SetBillState(false);
             markClean();
             m_advgrid->setCurrentCell(startColumn(), 1);
@@ -225,7 +224,6 @@ void TfrmSaleBill::GetBillStatus()
     }
     billToHeader();
     billToGrid();
-    refreshTotals();
     SetBillState(true);
     markClean();
     m_advgrid->setCurrentCell(startColumn(), 1);
