@@ -1,5 +1,7 @@
 #include "windowfixture.h"
 
+#include "admin/ui/tfrmtitlesetting.h"
+
 #include "billing/billstore.h"
 #include "billing/ui/tfrmsalebill.h"
 #include "core/database.h"
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +30,7 @@ private Q_SLOTS:
     void customerListFollowsTheText();
     void customerFoundByAnyPinyinReading();
     void headerHeightsAreKept();
+    void headerCaptionsFollowTheTitleSettings();
     void statusCommandsOnASavedBill();
 };
 
@@ -248,6 +252,30 @@ void TestSaleBillWindow::headerHeightsAreKept()
     QCOMPARE(ReadSetting(file, u"FORMSHOW"_s, u"SALEBILLPANEL"_s), u"1"_s);
     QCOMPARE(ReadSetting(file, u"FORMSHOW"_s, u"SALEBILLPANEL2"_s), u"2"_s);
     QVERIFY(!second.findChild<QLineEdit *>(u"edmemo2"_s)->isVisible());
+}
+
+// "单据标题文字设置" in the more-menu: the new captions show in the open window at once.
+void TestSaleBillWindow::headerCaptionsFollowTheTitleSettings()
+{
+    WindowFixture w;
+    TfrmSaleBill &window = w.open();
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto *editor = qobject_cast<Tfrmtitlesetting *>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        opened = true;
+        QCOMPARE(editor->windowTitle(), u"单据标题文字设置-"_s + w.f.paras.BillName_ss);
+        editor->advgrid->setCell(3, 1, u"单号:"_s);
+        editor->confirm();
+        editor->accept();
+    });
+    window.findChild<QAction *>(u"actTitles"_s)->trigger();
+    QVERIFY(opened);
+    bool shown = false;
+    for (const QLabel *label : window.findChildren<QLabel *>())
+        shown = shown || label->text() == u"单号:"_s;
+    QVERIFY(shown);
 }
 
 void TestSaleBillWindow::statusCommandsOnASavedBill()

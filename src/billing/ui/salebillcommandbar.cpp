@@ -2,6 +2,7 @@
 
 #include "salebillconstants.h"
 #include "salebilldelegate.h"
+#include "admin/ui/tfrmtitlesetting.h"
 #include "core/appcontext.h"
 #include "widgets/datagrid.h"
 #include "widgets/gridlayout.h"
@@ -163,8 +164,12 @@ void TfrmSaleBill::buildMenus()
     QAction *saveLayout = m_moreMenu->addAction(kSaveGridLayoutCaption);
     connect(saveLayout, &QAction::triggered, this,
             [this] { SaveGridLayoutCommand(m_ctx, *m_advgrid, m_paras.BillName_ss, this); });
-    // The header-label settings window is not part of this program yet.
-    m_moreMenu->addAction(u"单据标题文字设置"_s)->setEnabled(false);
+    QAction *titles = m_moreMenu->addAction(u"单据标题文字设置"_s);
+    titles->setObjectName(u"actTitles"_s);
+    connect(titles, &QAction::triggered, this, [this] {
+        if (OpenBillTitleSetting(m_ctx, this, m_paras.BillName_ss))
+            ShowBillTitle();
+    });
 
     m_gridMenu = new QMenu(this);
     rowActions(m_gridMenu, true);
