@@ -3,6 +3,7 @@
 #include "billing/salebill.h"
 #include "core/chinesetext.h"
 #include "core/database.h"
+#include "core/dataservices.h"
 #include "core/sysparas.h"
 
 #include <QRegularExpression>
@@ -79,14 +80,6 @@ QStringList values(QSqlQuery query)
     return items;
 }
 
-// A LIKE pattern that finds the text anywhere, with its own %, _ and \ taken literally.
-QString containsPattern(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(u"\\"_s, u"\\\\"_s).replace(u"%"_s, u"\\%"_s).replace(u"_"_s, u"\\_"_s);
-    return u"%"_s + escaped + u"%"_s;
-}
-
 // Distinct values of a product column (fname, fxinghao, fguige) by the source parameter, narrowed by
 // one condition on the same source.
 QStringList productValues(const QSqlDatabase &db, const TSysParas &sys, const QString &customer,
@@ -104,7 +97,7 @@ QStringList productValues(const QSqlDatabase &db, const TSysParas &sys, const QS
         return {};
     if (source == u"3") {
         where << u"FCS like ? escape '\\'"_s;
-        bound << containsPattern(customer.trimmed());
+        bound << ContainsPattern(customer.trimmed());
     }
     if (!condition.isEmpty()) {
         where << condition;
@@ -129,7 +122,7 @@ std::optional<QStringList> LineComboItems(const QSqlDatabase &db, const TSysPara
         if (description.isEmpty())
             return productValues(db, sys, customer, u"fxinghao"_s, {}, {});
         return productValues(db, sys, customer, u"fxinghao"_s, u"fname like ? escape '\\'"_s,
-                             {containsPattern(description)});
+                             {ContainsPattern(description)});
     }
     if (name == u"FGUIGE") {
         const QString productName = bill.cell(row, u"FXINGHAO"_s).trimmed();

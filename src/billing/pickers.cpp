@@ -2,6 +2,7 @@
 
 #include "billing/productfill.h"
 #include "core/database.h"
+#include "core/dataservices.h"
 #include "core/gridsettings.h"
 
 using namespace Qt::StringLiterals;
@@ -21,11 +22,10 @@ struct PickerTable
 QSqlQuery pickerRows(const QSqlDatabase &db, const PickerTable &t, const QStringList &fields, qint64 classId,
                      const QString &search)
 {
-    const QString select =
-        u"select "_s + fields.join(u',') + u" from "_s + t.table + u" where "_s + t.listed;
-    const SearchCondition condition = WordsSearchCondition(search, t.searched);
-    if (!condition.sql.isEmpty())
-        return ExecSql(db, select + u" and "_s + condition.sql + u" order by "_s + t.searchOrder,
+    const QString select = u"select "_s + fields.join(u',') + u" from "_s + t.table + u" where "_s + t.listed;
+    const SqlCondition condition = WordsCondition(SplitWords(search.trimmed()), t.searched);
+    if (!condition.clause.isEmpty())
+        return ExecSql(db, select + u" and "_s + condition.clause + u" order by "_s + t.searchOrder,
                        condition.values);
     return ExecSql(db, select + u" and "_s + t.classField + u"=? order by "_s + t.classOrder, {classId});
 }

@@ -96,13 +96,6 @@ LineFillResult afterEdit(const QSqlDatabase &db, const LineRules &rules, SaleBil
     return {edit.totals, edit.warning, false};
 }
 
-// A LIKE pattern that finds the text anywhere, with its own %, _ and \ taken literally.
-QString containsPattern(QString text)
-{
-    text.replace(u'\\', u"\\\\"_s).replace(u'%', u"\\%"_s).replace(u'_', u"\\_"_s);
-    return u'%' + text + u'%';
-}
-
 } // namespace
 
 QList<DropDownProduct> ProductDropDownRows(const QSqlDatabase &db, const QString &source,
@@ -118,7 +111,7 @@ QList<DropDownProduct> ProductDropDownRows(const QSqlDatabase &db, const QString
         query = ExecSql(db, fromBills.arg(QString()));
     else if (source.trimmed() == u"3")
         query = ExecSql(db, fromBills.arg(u" where FCS like ? escape '\\'"_s),
-                        {containsPattern(customer.trimmed())});
+                        {ContainsPattern(customer.trimmed())});
     else
         return {};
     QList<DropDownProduct> rows;
@@ -248,23 +241,4 @@ int AddProductLine(const QSqlDatabase &db, const TSysParas &sys, const LineRules
         FillLinePrice(db, sys, bill, row, ProductWay::Message, product->cost))
         barcodeQuantity(bill, row, sys, rules.patterns);
     return row;
-}
-
-SearchCondition WordsSearchCondition(const QString &text, const QStringList &columns)
-{
-    SearchCondition condition;
-    QStringList words;
-    const QStringList parts = SplitWords(text.trimmed());
-    for (const QString &word : parts) {
-        if (word.trimmed().isEmpty())
-            continue;
-        QStringList tests;
-        for (const QString &column : columns) {
-            tests << column + u" like ? escape '\\'"_s;
-            condition.values << containsPattern(word.trimmed());
-        }
-        words << u'(' + tests.join(u" or "_s) + u')';
-    }
-    condition.sql = words.join(u" and "_s);
-    return condition;
 }

@@ -84,11 +84,3 @@ int ProductMessageRow(SaleBill &bill);
 int AddProductLine(const QSqlDatabase &db, const TSysParas &sys, const LineRules &rules, SaleBill &bill,
                    qint64 modelId);
 
-// The search of the pickers: every blank-separated word must be found in one of the columns; "%", "_"
-// and "\" are characters like any other. The condition with its bound values; empty for an empty text.
-struct SearchCondition
-{
-    QString sql;
-    QVariantList values;
-};
-SearchCondition WordsSearchCondition(const QString &text, const QStringList &columns);

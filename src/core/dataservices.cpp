@@ -35,8 +35,7 @@ QString workingCopy(const AppHome &home, const QString &name)
 // The stored bytes of a picture, or an empty array when none is stored.
 QByteArray storedPictureBytes(const QSqlDatabase &db, const QString &name)
 {
-    QSqlQuery query =
-        ExecSql(db, u"select FContent from cq_doc_photo where FName=?"_s, {name});
+    QSqlQuery query = ExecSql(db, u"select FContent from cq_doc_photo where FName=?"_s, {name});
     return query.next() ? query.value(0).toByteArray() : QByteArray();
 }
 
@@ -69,7 +68,8 @@ QString GetNextID(const QSqlDatabase &db, const QString &table, const QString &c
                   const SqlCondition &condition)
 {
     QSqlQuery query = runWithCondition(db, u"select max("_s + checkedName(column) + u")"_s, table, condition);
-    const QString largest = query.next() && !query.isNull(0) ? query.value(0).toString().trimmed() : QString();
+    const QString largest =
+        query.next() && !query.isNull(0) ? query.value(0).toString().trimmed() : QString();
     if (largest.isEmpty())
         return u"1"_s;
     bool ok = false;
@@ -87,16 +87,18 @@ QString GetFieldValue(const QSqlDatabase &db, const QString &table, const QStrin
     return query.next() && !query.isNull(0) ? query.value(0).toString() : QString();
 }
 
-int GetCount(const QSqlDatabase &db, const QString &table, const QString &column, const SqlCondition &condition)
+int GetCount(const QSqlDatabase &db, const QString &table, const QString &column,
+             const SqlCondition &condition)
 {
-    QSqlQuery query = runWithCondition(db, u"select count("_s + checkedName(column) + u")"_s, table, condition);
+    QSqlQuery query =
+        runWithCondition(db, u"select count("_s + checkedName(column) + u")"_s, table, condition);
     return query.next() ? query.value(0).toInt() : 0;
 }
 
 int GetDistinctCount(const QSqlDatabase &db, const QString &table, const QString &column)
 {
-    QSqlQuery query = ExecSql(db, u"select count(*) from (select distinct "_s + checkedName(column)
-                                      + u" from "_s + checkedName(table) + u") d"_s);
+    QSqlQuery query = ExecSql(db, u"select count(*) from (select distinct "_s + checkedName(column) +
+                                      u" from "_s + checkedName(table) + u") d"_s);
     return query.next() ? query.value(0).toInt() : 0;
 }
 
@@ -121,6 +123,31 @@ QStringList SplitText(const QString &text, const QString &separator)
         rest = rest.mid(at + separator.size());
     }
     return items;
+}
+
+QString ContainsPattern(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(u'\\', u"\\\\"_s).replace(u'%', u"\\%"_s).replace(u'_', u"\\_"_s);
+    return u'%' + escaped + u'%';
+}
+
+SqlCondition WordsCondition(const QStringList &words, const QStringList &columns)
+{
+    SqlCondition condition;
+    QStringList perWord;
+    for (const QString &word : words) {
+        if (word.trimmed().isEmpty())
+            continue;
+        QStringList tests;
+        for (const QString &column : columns) {
+            tests << column + u" like ? escape '\\'"_s;
+            condition.values << ContainsPattern(word.trimmed());
+        }
+        perWord << u'(' + tests.join(u" or "_s) + u')';
+    }
+    condition.clause = perWord.join(u" and "_s);
+    return condition;
 }
 
 QStringList SplitWords(const QString &text)
@@ -150,7 +177,8 @@ QImage LoadStoredPicture(const QSqlDatabase &db, const AppHome &home, const QStr
     }
 }
 
-bool SaveStoredPicture(const QSqlDatabase &db, const AppHome &home, const QString &name, const QImage &picture)
+bool SaveStoredPicture(const QSqlDatabase &db, const AppHome &home, const QString &name,
+                       const QImage &picture)
 {
     try {
         const QByteArray bytes = encodePicture(picture, name);

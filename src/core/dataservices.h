@@ -38,6 +38,12 @@ QStringList SplitText(const QString &text, const QString &separator);
 // Search words: runs of blanks count as one; a leading blank gives an empty first word.
 QStringList SplitWords(const QString &text);
 
+// A pattern for "like ? escape '\'" that finds the text anywhere, its own %, _ and \ taken literally.
+QString ContainsPattern(const QString &text);
+// Every word must be found in one of the columns: "(a like ? escape '\' or b like ? ...) and (...)",
+// one pattern per word and column; blank words are skipped, and no words give an empty clause.
+SqlCondition WordsCondition(const QStringList &words, const QStringList &columns);
+
 // Stored pictures (cq_doc_photo), names matched without regard to letter case; the working copy is
 // gif/<name> in the home. None of these throws: a failure leaves the picture or file as it was.
 // LoadStoredPicture writes the working copy and returns the picture (null when none is stored).

@@ -65,18 +65,6 @@ bool containsField(const QStringList &fields, const QString &field)
     return fields.contains(field, Qt::CaseInsensitive);
 }
 
-QString escapedLike(const QString &word)
-{
-    QString escaped;
-    escaped.reserve(word.size() + 2);
-    for (const QChar c : word) {
-        if (c == u'%' || c == u'_' || c == u'\\')
-            escaped += u'\\';
-        escaped += c;
-    }
-    return u'%' + escaped + u'%';
-}
-
 QString dayText(const QDate &date)
 {
     return date.toString(u"yyyy-MM-dd"_s);
@@ -121,18 +109,8 @@ QStringList BillSearchColumns(bool withPrintAndPayment)
 
 BoundSql SearchWordsCondition(const QString &text, const QStringList &columns)
 {
-    BoundSql condition;
-    const QStringList words = text.trimmed().split(u' ', Qt::SkipEmptyParts);
-    for (const QString &word : words) {
-        const QString pattern = escapedLike(word);
-        QStringList tests;
-        for (const QString &column : columns) {
-            tests << column + u" like ? escape '\\'"_s;
-            condition.values << pattern;
-        }
-        condition.sql += u" and ("_s + tests.join(u" or "_s) + u')';
-    }
-    return condition;
+    const SqlCondition words = WordsCondition(text.trimmed().split(u' ', Qt::SkipEmptyParts), columns);
+    return {words.clause.isEmpty() ? QString() : u" and "_s + words.clause, words.values};
 }
 
 BoundSql DateRangeCondition(const QDate &from, const QDate &to)

@@ -147,7 +147,7 @@ QSqlQuery ListCustomersOfClass(const QSqlDatabase &db, int classId)
 
 QSqlQuery SearchCustomers(const QSqlDatabase &db, const QStringList &words)
 {
-    SqlCondition condition = SearchWordsCondition(words, kSearchColumns);
+    SqlCondition condition = WordsCondition(words, kSearchColumns);
     condition.clause = u"where FParentID<>0 and fhide=0 and "_s + condition.clause;
     return SelectListRows(db, kCustomerListKey, kCustomerTable, condition, u"FItemID asc"_s);
 }

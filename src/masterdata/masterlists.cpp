@@ -33,25 +33,6 @@ QSqlQuery SelectListRows(const QSqlDatabase &db, const QString &key, const QStri
                    condition.values);
 }
 
-SqlCondition SearchWordsCondition(const QStringList &words, const QStringList &columns)
-{
-    SqlCondition condition;
-    QStringList perWord;
-    for (const QString &word : words) {
-        QString pattern = word;
-        pattern.replace(u"\\"_s, u"\\\\"_s).replace(u"%"_s, u"\\%"_s).replace(u"_"_s, u"\\_"_s);
-        pattern = u'%' + pattern + u'%';
-        QStringList tests;
-        for (const QString &column : columns) {
-            tests << column + u" like ? escape '\\'"_s;
-            condition.values << pattern;
-        }
-        perWord << u'(' + tests.join(u" or "_s) + u')';
-    }
-    condition.clause = perWord.join(u" and "_s);
-    return condition;
-}
-
 QStringList SearchWords(const QString &text)
 {
     const QString trimmed = text.trimmed();

@@ -34,10 +34,6 @@ QString ListSelectColumns(const QSqlDatabase &db, const QString &key, const QStr
 QSqlQuery SelectListRows(const QSqlDatabase &db, const QString &key, const QString &table,
                          const SqlCondition &condition, const QString &orderBy);
 
-// One condition per search word, joined by "and": each word must occur in at least one of the columns.
-// The words are bound as LIKE patterns with their own %, _ and \ taken literally.
-SqlCondition SearchWordsCondition(const QStringList &words, const QStringList &columns);
-
 // The trimmed search text cut into words; empty for a blank text.
 QStringList SearchWords(const QString &text);
 

@@ -248,7 +248,7 @@ QSqlQuery ListProductsOfClass(const QSqlDatabase &db, int classId)
 
 QSqlQuery SearchProducts(const QSqlDatabase &db, const QStringList &words)
 {
-    SqlCondition condition = SearchWordsCondition(words, kSearchColumns);
+    SqlCondition condition = WordsCondition(words, kSearchColumns);
     condition.clause = u"where fhide=0 and "_s + condition.clause;
     return SelectListRows(db, kProductListKey, kProductTable, condition, u"fxinghao asc,fguige asc"_s);
 }

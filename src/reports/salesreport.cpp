@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/dataservices.h"
 #include "core/numberpattern.h"
 #include "core/sysparas.h"
 
@@ -142,13 +143,6 @@ QStringList expressions(const QList<ReportColumn> &columns)
     return list;
 }
 
-QString likeContaining(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(u'\\', u"\\\\"_s).replace(u'%', u"\\%"_s).replace(u'_', u"\\_"_s);
-    return u'%' + escaped + u'%';
-}
-
 // The lines every report counts: lines of bills that are not voided, dated within the range, both days
 // included, narrowed by the conditions added. The date column holds "yyyy-MM-dd" or
 // "yyyy-MM-dd hh:mm:ss"; comparing it with the first day and the day after the last keeps both forms
@@ -165,7 +159,7 @@ public:
     void containing(const QString &column, const QString &text)
     {
         m_where += u" AND "_s + column + u" LIKE ? ESCAPE '\\'"_s;
-        m_values << likeContaining(text);
+        m_values << ContainsPattern(text);
     }
 
     void equalTo(const QString &column, const QString &value)
@@ -345,7 +339,7 @@ QStringList DistinctBillValues(const QSqlDatabase &db, const QString &column, co
     QVariantList values;
     if (!containing.trimmed().isEmpty()) {
         sql += u" WHERE "_s + whereColumn + u" LIKE ? ESCAPE '\\'"_s;
-        values << likeContaining(containing.trimmed());
+        values << ContainsPattern(containing.trimmed());
     }
     QSqlQuery query = ExecSql(db, sql + u" ORDER BY "_s + column, values);
     QStringList list;

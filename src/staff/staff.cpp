@@ -10,14 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A LIKE pattern that finds the word anywhere, with %, _ and \ standing for themselves.
-QString containsPattern(const QString &word)
-{
-    QString escaped = word;
-    escaped.replace(u"\\"_s, u"\\\\"_s).replace(u"%"_s, u"\\%"_s).replace(u"_"_s, u"\\_"_s);
-    return u'%' + escaped + u'%';
-}
-
 // The member columns of the staff grid, FItemID first, checked to be plain names.
 QString staffListColumns(const QSqlDatabase &db)
 {
@@ -104,18 +96,13 @@ QSqlQuery StaffListQuery(const QSqlDatabase &db, qint64 classId)
 
 QSqlQuery StaffSearchQuery(const QSqlDatabase &db, const QString &searchText)
 {
-    QStringList conditions{u"FParentID<>0 and fhide=0"_s};
-    QVariantList values;
-    for (const QString &word : SplitWords(searchText.trimmed())) {
-        conditions << u"(fname like ? escape '\\' or ffamilyphone like ? escape '\\' or fxiaolingtong like ? "
-                      "escape '\\' or fmobile like ? escape '\\')"_s;
-        for (int i = 0; i < 4; ++i)
-            values << containsPattern(word);
-    }
+    const SqlCondition words = WordsCondition(
+        SplitWords(searchText.trimmed()), {u"fname"_s, u"ffamilyphone"_s, u"fxiaolingtong"_s, u"fmobile"_s});
+    const QString where = words.clause.isEmpty() ? QString() : u" and "_s + words.clause;
     return ExecSql(db,
-                   u"select "_s + staffListColumns(db) + u" from piperlink where "_s +
-                       conditions.join(u" and "_s) + u" order by FItemID asc"_s,
-                   values);
+                   u"select "_s + staffListColumns(db) + u" from piperlink where FParentID<>0 and fhide=0"_s +
+                       where + u" order by FItemID asc"_s,
+                   words.values);
 }
 
 const QStringList &StaffFields()
