@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 HOME_DIR ?= $(CURDIR)/home
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench package clean
 
 deps:
 	@bash scripts/deps.sh
@@ -24,6 +24,10 @@ test: configure
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# The Debian package of the program (build/merido_<version>-1_<arch>.deb), made with CPack.
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD)
