@@ -109,10 +109,11 @@ UpgradeResult downloadAndInstall(AppContext &context, const UpdateInfo &info, co
         return UpgradeResult::LostFile;
     if (!matchesSha256(package, info.sha256))
         return UpgradeResult::VerificationFailed;
+    const QString packageFile = package.fileName(); // gives the file a name before it is closed
     package.close();
 
     steps.stage(UpgradeStage::Installing);
-    const UpgradeResult installed = resultOfInstall(seams.installer->install(package.fileName()));
+    const UpgradeResult installed = resultOfInstall(seams.installer->install(packageFile));
     if (installed == UpgradeResult::Installed) {
         context.sys.UPDATEDATE = UpdateDateText(context.clock->today());
         WriteSetting(context.home.settingFile(), u"UPDATE"_s, u"DATE"_s, context.sys.UPDATEDATE);
