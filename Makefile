@@ -3,8 +3,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 HOME_DIR ?= $(CURDIR)/home
+PACKAGE_BUILD ?= build-package
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench package clean
 
 deps:
 	@bash scripts/deps.sh
@@ -25,5 +26,12 @@ test: configure
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
+# The Debian package of the program, made with CPack in its own release build without tests and
+# benchmarks: build-package/merido_<version>-1_<arch>.deb.
+package: deps
+	@test -f $(PACKAGE_BUILD)/build.ninja || cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+		-DMERIDO_TESTS=OFF -DMERIDO_BENCH=OFF -DMERIDO_WERROR=OFF
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target package
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD)

@@ -17,6 +17,7 @@
 #include "shell/ui/tfrmdingzhi.h"
 #include "staff/ui/tfrmassistant.h"
 #include "staff/ui/tfrmlinker.h"
+#include "upgrade/ui/tfrmupgrade.h"
 #include "users/permission.h"
 #include "users/ui/tfrmmodpwd.h"
 #include "users/ui/tfrmuser.h"
@@ -93,6 +94,7 @@ CommandTable commandTable()
         {.id = OnlineUpgrade,
          .name = u"mniUpgrade"_s,
          .caption = u"在线升级"_s,
+         .permission = adminOnly,
          .opening = Action,
          .menu = MenuId::System,
          .separatorBefore = true},
@@ -293,6 +295,7 @@ void attachWindows(CommandTable &table)
     FindCommand(table, CommandId::Permissions).window = ModalWindow<TfrmUser>();
     FindCommand(table, CommandId::Backup).action = RunBackup;
     FindCommand(table, CommandId::Restore).action = RunRestore;
+    FindCommand(table, CommandId::OnlineUpgrade).action = RunOnlineUpgradeCommand;
     FindCommand(table, CommandId::ClearData).window = ModalWindow<TfrmClearData>();
     FindCommand(table, CommandId::NewSaleBill).window = ModalWindow<TfrmSaleBill>();
     FindCommand(table, CommandId::CustomerSalesReport).window = MdiWindow<TfrmRptSale01>();
