@@ -1,0 +1,93 @@
+#include "../masterdata/masterwindowfixture.h"
+
+#include "admin/cleardata.h"
+#include "admin/ui/tfrmcleardata.h"
+#include "core/dataservices.h"
+#include "core/settingfile.h"
+#include "server/ui/tfrmmovetoserver.h"
+
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+class TestAdminWindows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void clearingAsksBeforeItEmpties();
+    void moveToServerChecksItsFieldsAndAsks();
+};
+
+namespace {
+
+QString billLines(const QSqlDatabase &db)
+{
+    return GetFieldValue(db, u"cqsalebill"_s, u"count(*)"_s, {QString(), {}});
+}
+
+// Tab until the focus is on the widget; false when it never comes.
+template <class Fixture> bool tabTo(QWidget *target)
+{
+    for (int i = 0; i < 20 && QApplication::focusWidget() != target; ++i)
+        Fixture::key(Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
+}
+
+} // namespace
+
+// Tab to "清空单据资料", Space: the question first; 否 keeps the bills, 是 empties them.
+void TestAdminWindows::clearingAsksBeforeItEmpties()
+{
+    using Fixture = MasterWindowFixture<TfrmClearData>;
+    Fixture f;
+    ExecSql(f.db(), u"insert into cqsalebill(FInterID,FEntryID,ftype,fbillno,fcs,FDate) "
+                    "values(1,1,1,'XS-1','张三','2026-12-01')"_s);
+    TfrmClearData &w = f.open();
+    f.screenshot(u"cleardata.png"_s);
+    const ClearCommand &bills = ClearCommands().at(int(ClearTarget::Bills));
+    auto *button = w.findChild<QPushButton *>(bills.objectName);
+    QVERIFY(tabTo<Fixture>(button));
+
+    f.dialogs.answers = {false};
+    Fixture::key(Qt::Key_Space);
+    QCOMPARE(f.dialogs.questions, QStringList{bills.question});
+    QCOMPARE(billLines(f.db()), u"1"_s);
+
+    f.dialogs.answers = {true};
+    Fixture::key(Qt::Key_Space);
+    QCOMPARE(billLines(f.db()), u"0"_s);
+    QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+// The server typed, Enter starts: a missing user name is asked for in its field, and nothing moves
+// without a "是" to the question naming the server.
+void TestAdminWindows::moveToServerChecksItsFieldsAndAsks()
+{
+    using Fixture = MasterWindowFixture<TfrmMoveToServer>;
+    Fixture f;
+    TfrmMoveToServer &w = f.open();
+    f.screenshot(u"movetoserver.png"_s);
+    if (f.t.onServer()) {
+        Fixture::key(Qt::Key_Return);
+        QCOMPARE(f.dialogs.lastMessage(), u"本账套已经在数据库服务器上。"_s);
+        return;
+    }
+    auto *user = w.findChild<QLineEdit *>(u"edUser"_s);
+    Fixture::type(u"db.firm.lan"_s);
+    Fixture::key(Qt::Key_Return);
+    QCOMPARE(f.dialogs.lastMessage(), u"请填写数据库名称和用户名。"_s);
+    QCOMPARE(QApplication::focusWidget(), user);
+
+    Fixture::type(u"clerk"_s);
+    f.dialogs.answers = {false};
+    Fixture::key(Qt::Key_Return);
+    QCOMPARE(f.dialogs.questions.size(), 1);
+    QVERIFY(f.dialogs.questions.first().startsWith(u"确定把本机账套迁移到 "_s));
+    QVERIFY(f.dialogs.questions.first().contains(u"db.firm.lan"_s));
+    QCOMPARE(ReadSetting(f.ctx.home.settingFile(), u"DATABASE"_s, u"KIND"_s), QString());
+    QVERIFY(w.isVisible());
+}
+
+QTEST_MAIN(TestAdminWindows)
+#include "tst_adminwindows.moc"

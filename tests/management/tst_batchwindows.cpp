@@ -1,0 +1,154 @@
+#include "../billing/billfixture.h"
+#include "activewindow.h"
+#include "fakedialogs.h"
+
+#include "billing/billstore.h"
+#include "core/dataservices.h"
+#include "management/ui/tfrmrptsale11.h"
+#include "management/ui/tfrmsalebatch.h"
+#include "widgets/datagrid.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestBatchWindows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void statementListsTheCustomersLines();
+    void statusOfTickedBillsIsChanged();
+    void batchPrintWantsATickedBill();
+};
+
+namespace {
+
+// Two saved bills of today: 张三五金 with two lines, 李四商行 with one; an administrator at work.
+struct BatchFixture
+{
+    BillFixture f;
+    FakeDialogs dialogs;
+    qint64 zhang = 0;
+    qint64 li = 0;
+
+    BatchFixture()
+    {
+        f.ctx.dialogs = &dialogs;
+        f.ctx.sys.IfAdmin = u"1"_s;
+        zhang = save(u"张三五金"_s, {u"FXINGHAO=螺丝|FQTY=3|FPRICE=10"_s, u"FXINGHAO=垫片|FQTY=100|FPRICE=0.5"_s});
+        li = save(u"李四商行"_s, {u"FXINGHAO=扳手|FQTY=1|FPRICE=35.8"_s});
+    }
+
+    qint64 save(const QString &customer, const QStringList &lines)
+    {
+        SaleBill bill = f.bill(customer, lines);
+        if (!SaveBill(f.ctx, f.paras, bill).saved)
+            qFatal("bill not saved");
+        return bill.header.interId;
+    }
+
+    QString status(qint64 interId) const
+    {
+        return GetFieldValue(f.t.db(), u"cqsalebill"_s, u"FBillStatus"_s, {u"where FInterID=?"_s, {interId}});
+    }
+
+    template <class Window> void show(Window &window)
+    {
+        window.resize(1366, 768);
+        QVERIFY(ShowActive(window));
+    }
+
+    static void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+    static void type(const QString &text)
+    {
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch),
+                                Qt::NoModifier);
+    }
+    // A button as the keyboard reaches it: Tab until it has the focus, then Space.
+    static void press(QWidget &window, const QString &caption)
+    {
+        QPushButton *button = nullptr;
+        for (QPushButton *b : window.findChildren<QPushButton *>())
+            if (b->text() == caption)
+                button = b;
+        QVERIFY2(button, qPrintable(caption));
+        for (int i = 0; i < 40 && QApplication::focusWidget() != button; ++i)
+            key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button);
+        key(Qt::Key_Space);
+    }
+};
+
+QStringList column(const DataGrid &grid, const QString &field)
+{
+    QStringList texts;
+    for (int row = 1; row < grid.rowCount(); ++row)
+        texts << grid.cell(grid.columnByField(field), row);
+    return texts;
+}
+
+} // namespace
+
+// Ctrl+F, the customer, Enter: the statement shows that customer's lines.
+void TestBatchWindows::statementListsTheCustomersLines()
+{
+    BatchFixture b;
+    TfrmRptSale11 window(b.f.ctx);
+    b.show(window);
+    BatchFixture::key(Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(window.searchBox()->isAncestorOf(QApplication::focusWidget()));
+    BatchFixture::type(u"张三五金"_s);
+    BatchFixture::key(Qt::Key_Return);
+    QCOMPARE(column(*window.grid(), u"fxinghao"_s), (QStringList{u"螺丝"_s, u"垫片"_s}));
+    if (const QString folder = qEnvironmentVariable("MERIDO_SCREENSHOTS"); !folder.isEmpty())
+        window.grab().save(folder + u"/statement.png"_s);
+}
+
+// The customer and Enter narrow the list, "全选" ticks the bill shown, the status is chosen and the change
+// made from the keyboard; the other bill keeps its status.
+void TestBatchWindows::statusOfTickedBillsIsChanged()
+{
+    BatchFixture b;
+    TfrmSaleBatchUpdateStatus window(b.f.ctx);
+    window.setDates(b.f.clock.today(), b.f.clock.today());
+    b.show(window);
+    QCOMPARE(window.grid()->rowCount(), 3);
+    BatchFixture::type(u"李四商行"_s);
+    BatchFixture::key(Qt::Key_Return);
+    QCOMPARE(window.grid()->rowCount(), 2);
+    BatchFixture::press(window, u"全选"_s);
+    QCOMPARE(window.checkedBills(), QList<qint64>{b.li});
+    if (const QString folder = qEnvironmentVariable("MERIDO_SCREENSHOTS"); !folder.isEmpty())
+        window.grab().save(folder + u"/batchstatus.png"_s);
+
+    BatchFixture::press(window, u"批量更改状态"_s);
+    QCOMPARE(b.dialogs.lastMessage(), u"请选择一种状态，才能开始更新操作！"_s);
+    window.statusButton(2)->setFocus();
+    BatchFixture::key(Qt::Key_Space);
+    BatchFixture::press(window, u"批量更改状态"_s);
+    QCOMPARE(b.status(b.li), window.statusButton(2)->text());
+    QCOMPARE(b.status(b.zhang), u"未打印"_s);
+}
+
+void TestBatchWindows::batchPrintWantsATickedBill()
+{
+    BatchFixture b;
+    TfrmSaleBatch window(b.f.ctx);
+    window.setDates(b.f.clock.today(), b.f.clock.today());
+    b.show(window);
+    BatchFixture::press(window, u"批量打印"_s);
+    QCOMPARE(b.dialogs.lastMessage(), u"您还没有选择批量打印的单据！"_s);
+    BatchFixture::press(window, u"全选"_s);
+    QCOMPARE(window.checkedBills().size(), 2);
+}
+
+QTEST_MAIN(TestBatchWindows)
+#include "tst_batchwindows.moc"
