@@ -3,6 +3,7 @@
 #include "widgets/griddelegate.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -143,6 +144,20 @@ void DataGrid::setSortable(bool sortable)
     if (sortable && !isSortingEnabled())
         horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     setSortingEnabled(sortable);
+}
+
+// Space ticks the box of the current cell. Left to the view, the first Space after the grid got the
+// focus by Tab was taken for selecting the row and ticked nothing.
+void DataGrid::keyPressEvent(QKeyEvent *event)
+{
+    const QModelIndex index = currentIndex();
+    const bool tick = event->key() == Qt::Key_Space || event->key() == Qt::Key_Select;
+    if (tick && event->modifiers() == Qt::NoModifier && (index.flags() & Qt::ItemIsUserCheckable)) {
+        const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        model()->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void DataGrid::setRowSelect(bool rowSelect)

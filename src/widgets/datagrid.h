@@ -63,6 +63,7 @@ Q_SIGNALS:
 
 protected:
     void updateGeometries() override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void afterReset();

@@ -49,16 +49,22 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
 {
     QWidget *editor = nullptr;
     switch (editorOf(index)) {
-    case GridEditor::WholeNumber: editor = numberEdit(parent, u"\\d{0,9}"_s); break;
-    case GridEditor::Number: editor = numberEdit(parent, u"[-+]?\\d{0,15}(\\.\\d{0,10})?"_s); break;
+    case GridEditor::WholeNumber:
+        editor = numberEdit(parent, u"\\d{0,9}"_s);
+        break;
+    case GridEditor::Number:
+        editor = numberEdit(parent, u"[-+]?\\d{0,15}(\\.\\d{0,10})?"_s);
+        break;
     case GridEditor::List: {
         auto *combo = new QComboBox(parent);
         combo->addItems(columnOf(index)->items);
         editor = combo;
         break;
     }
-    case GridEditor::CheckBox: return nullptr;
-    case GridEditor::Text: return QStyledItemDelegate::createEditor(parent, option, index);
+    case GridEditor::CheckBox:
+        return nullptr;
+    case GridEditor::Text:
+        return QStyledItemDelegate::createEditor(parent, option, index);
     }
     if (auto *edit = qobject_cast<QLineEdit *>(editor))
         edit->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
@@ -83,7 +89,8 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
     QStyledItemDelegate::setModelData(editor, model, index);
 }
 
-void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                         const QModelIndex &index) const
 {
     if (editorOf(index) != GridEditor::CheckBox) {
         QStyledItemDelegate::paint(painter, option, index);
@@ -101,8 +108,8 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         return;
     QStyleOptionViewItem box = option;
     box.rect = centredCheckRect(option);
-    box.state = (option.state & ~QStyle::State_HasFocus)
-                | (state.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+    box.state = (option.state & ~QStyle::State_HasFocus) |
+                (state.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
     if (!(index.flags() & Qt::ItemIsUserCheckable))
         box.state &= ~QStyle::State_Enabled;
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, option.widget);
@@ -115,15 +122,11 @@ bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const Q
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     if (!(index.flags() & Qt::ItemIsUserCheckable))
         return false;
-    bool toggle = false;
-    if (event->type() == QEvent::MouseButtonRelease) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        toggle = mouse->button() == Qt::LeftButton && option.rect.contains(mouse->position().toPoint());
-    } else if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        toggle = key == Qt::Key_Space || key == Qt::Key_Select;
-    }
-    if (!toggle)
+    // The keyboard's Space is the grid's own (DataGrid::keyPressEvent).
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
         return false;
     const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
     return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);

@@ -39,7 +39,8 @@ struct BatchFixture
     {
         f.ctx.dialogs = &dialogs;
         f.ctx.sys.IfAdmin = u"1"_s;
-        zhang = save(u"张三五金"_s, {u"FXINGHAO=螺丝|FQTY=3|FPRICE=10"_s, u"FXINGHAO=垫片|FQTY=100|FPRICE=0.5"_s});
+        zhang = save(u"张三五金"_s,
+                     {u"FXINGHAO=螺丝|FQTY=3|FPRICE=10"_s, u"FXINGHAO=垫片|FQTY=100|FPRICE=0.5"_s});
         li = save(u"李四商行"_s, {u"FXINGHAO=扳手|FQTY=1|FPRICE=35.8"_s});
     }
 
@@ -112,8 +113,8 @@ void TestBatchWindows::statementListsTheCustomersLines()
         window.grab().save(folder + u"/statement.png"_s);
 }
 
-// The customer and Enter narrow the list, "全选" ticks the bill shown, the status is chosen and the change
-// made from the keyboard; the other bill keeps its status.
+// The customer and Enter narrow the list, Tab to the list and Space tick the bill, the status is chosen and
+// the change made from the keyboard; the other bill keeps its status.
 void TestBatchWindows::statusOfTickedBillsIsChanged()
 {
     BatchFixture b;
@@ -124,7 +125,10 @@ void TestBatchWindows::statusOfTickedBillsIsChanged()
     BatchFixture::type(u"李四商行"_s);
     BatchFixture::key(Qt::Key_Return);
     QCOMPARE(window.grid()->rowCount(), 2);
-    BatchFixture::press(window, u"全选"_s);
+    for (int i = 0; i < 10 && QApplication::focusWidget() != window.grid(); ++i)
+        BatchFixture::key(Qt::Key_Tab);
+    QCOMPARE(window.grid()->currentCol(), 2); // the tick box
+    BatchFixture::key(Qt::Key_Space);
     QCOMPARE(window.checkedBills(), QList<qint64>{b.li});
     if (const QString folder = qEnvironmentVariable("MERIDO_SCREENSHOTS"); !folder.isEmpty())
         window.grab().save(folder + u"/batchstatus.png"_s);

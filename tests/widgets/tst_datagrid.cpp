@@ -315,6 +315,9 @@ void TestDataGrid::editingFollowsColumnsAndKinds()
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, box.center());
     QCOMPARE(grid.cell(3, 1), u"1"_s);
     QVERIFY(!(model->flags(model->index(1, 3)) & Qt::ItemIsUserCheckable));
+    grid.setCurrentCell(3, 1);
+    QTest::keyClick(&grid, Qt::Key_Space);
+    QCOMPARE(grid.cell(3, 1), u"0"_s);
 
     grid.setCurrentCell(1, 2);
     QTest::keyClick(grid.viewport(), Qt::Key_M); // typing starts the editor

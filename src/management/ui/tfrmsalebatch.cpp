@@ -166,6 +166,8 @@ void SaleBatchWindow::search()
         const int widths[] = {0, 0, 40, 90, 130, 60, 200, 90, 0, 100, 160};
         for (int col = 1; col < m_grid->colCount(); ++col)
             m_grid->setColWidth(col, widths[col]);
+        m_grid->setCurrentCell(kCheckCol, 1); // Tab to the list, Space ticks the first bill
+
         m_ctx.log(windowTitle(), u"查询"_s, u"报表查询"_s);
     } catch (const DatabaseError &error) {
         showError(error.text());
