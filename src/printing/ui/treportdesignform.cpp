@@ -1,5 +1,6 @@
 #include "treportdesignform.h"
 
+#include "billing/billflow.h"
 #include "printing/billprintjob.h"
 #include "printing/reportpainter.h"
 #include "printing/templatejson.h"
@@ -554,10 +555,10 @@ void TReportDesignForm::loadPreviewData()
 {
     try {
         ReportJob job = MakeReportJob(m_context, m_templateName, m_document->report());
-        QSqlQuery newest = ExecSql(m_context.db(), u"select max(FInterID) from cqsalebill where FType=1"_s);
-        if (newest.next() && !newest.value(0).isNull()) {
+        // The newest sale bill fills the preview.
+        if (const std::optional<qint64> newest = GetPreNextBill(m_context.db(), 0, BillStep::Previous)) {
             job.report.detail = job.report.detail.value_or(DetailGrid()); // the rows, whatever is designed
-            BindBill(m_context.db(), job, newest.value(0).toLongLong(), m_option);
+            BindBill(m_context.db(), job, *newest, m_option);
         }
         m_previewData = std::move(job.data);
     } catch (const DatabaseError &error) {
