@@ -1,6 +1,8 @@
 #include "../masterdata/masterwindowfixture.h"
 
+#include "admin/billtexts.h"
 #include "admin/cleardata.h"
+#include "admin/ui/tfrmbillinfoedit.h"
 #include "admin/ui/tfrmcleardata.h"
 #include "core/dataservices.h"
 #include "core/settingfile.h"
@@ -17,6 +19,7 @@ class TestAdminWindows : public QObject
 private Q_SLOTS:
     void clearingAsksBeforeItEmpties();
     void moveToServerChecksItsFieldsAndAsks();
+    void billTypeIsRenamedFromTheKeyboard();
 };
 
 namespace {
@@ -87,6 +90,31 @@ void TestAdminWindows::moveToServerChecksItsFieldsAndAsks()
     QVERIFY(f.dialogs.questions.first().contains(u"db.firm.lan"_s));
     QCOMPARE(ReadSetting(f.ctx.home.settingFile(), u"DATABASE"_s, u"KIND"_s), QString());
     QVERIFY(w.isVisible());
+}
+
+// The caption is loaded and focused; typed over, Enter to the prefix, then Enter through the
+// description to "确定".
+void TestAdminWindows::billTypeIsRenamedFromTheKeyboard()
+{
+    using Fixture = MasterWindowFixture<TfrmBillInfoEdit>;
+    Fixture f;
+    f.window = std::make_unique<TfrmBillInfoEdit>(f.ctx);
+    f.window->l_TypeID = u"103"_s;
+    QVERIFY(ShowActive(*f.window));
+    TfrmBillInfoEdit &w = *f.window;
+    QCOMPARE(QApplication::focusWidget(), w.edcaptionname);
+    QCOMPARE(w.edcaptionname->text(), u"销售送货单"_s);
+    Fixture::key(Qt::Key_A, Qt::ControlModifier);
+    Fixture::enter(u"送货单"_s);
+    QCOMPARE(QApplication::focusWidget(), w.edprefix);
+    Fixture::key(Qt::Key_A, Qt::ControlModifier);
+    Fixture::enter(u"SH-"_s);
+    Fixture::key(Qt::Key_Return);
+    Fixture::key(Qt::Key_Return);
+    QVERIFY(w.l_IFOK);
+    const std::optional<BillTypeRow> saved = FindBillType(f.db(), 103);
+    QCOMPARE(saved->caption, u"送货单"_s);
+    QCOMPARE(saved->prefix, u"SH-"_s);
 }
 
 QTEST_MAIN(TestAdminWindows)
