@@ -1,6 +1,7 @@
 #include "../billing/billfixture.h"
 #include "activewindow.h"
 #include "fakedialogs.h"
+#include "keyboard.h"
 
 #include "billing/billstore.h"
 #include "core/dataservices.h"
@@ -65,14 +66,9 @@ struct BatchFixture
 
     static void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        KeyToFocus(key, modifiers);
     }
-    static void type(const QString &text)
-    {
-        for (const QChar ch : text)
-            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch),
-                                Qt::NoModifier);
-    }
+    static void type(const QString &text) { TypeToFocus(text); }
     // A button as the keyboard reaches it: Tab until it has the focus, then Space.
     static void press(QWidget &window, const QString &caption)
     {

@@ -3,6 +3,7 @@
 #include "activewindow.h"
 #include "fakeclock.h"
 #include "fakedialogs.h"
+#include "keyboard.h"
 #include "testhome.h"
 
 #include "core/appcontext.h"
@@ -46,15 +47,9 @@ template <class Window> struct MasterWindowFixture
 
     static void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        KeyToFocus(key, modifiers);
     }
-    // One key press per character, each carrying its text as an input method would deliver it.
-    static void type(const QString &text)
-    {
-        for (const QChar ch : text)
-            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch),
-                                Qt::NoModifier);
-    }
+    static void type(const QString &text) { TypeToFocus(text); }
     // Types the text into the focused field and presses Enter.
     static void enter(const QString &text)
     {

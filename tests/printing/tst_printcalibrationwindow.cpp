@@ -1,6 +1,7 @@
 #include "activewindow.h"
 #include "fakedialogs.h"
 #include "fakereportoutput.h"
+#include "keyboard.h"
 #include "testhome.h"
 
 #include "core/appcontext.h"
@@ -24,14 +25,9 @@ private Q_SLOTS:
 
 namespace {
 
-void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-}
-
 void typeOver(const QString &text)
 {
-    key(Qt::Key_A, Qt::ControlModifier);
+    KeyToFocus(Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), text);
 }
 
@@ -49,13 +45,13 @@ void TestPrintCalibrationWindow::clerkCalibratesAFormFromTheKeyboard()
     window.resize(1366, 768);
     QVERIFY(ShowActive(window));
     window.findChild<QComboBox *>(u"printer"_s)->setFocus();
-    key(Qt::Key_Tab); // paper source
-    key(Qt::Key_Down);
+    KeyToFocus(Qt::Key_Tab); // paper source
+    KeyToFocus(Qt::Key_Down);
     QCOMPARE(window.findChild<QComboBox *>(u"source"_s)->currentText(), u"自动选择"_s);
-    key(Qt::Key_Tab);
+    KeyToFocus(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), window.findChild<QDoubleSpinBox *>(u"offsetX"_s));
     typeOver(u"1.5"_s);
-    key(Qt::Key_Tab);
+    KeyToFocus(Qt::Key_Tab);
     typeOver(u"-0.5"_s);
     if (const QString folder = qEnvironmentVariable("MERIDO_SCREENSHOTS"); !folder.isEmpty())
         window.grab().save(folder + u"/printcalibration.png"_s);
@@ -65,13 +61,13 @@ void TestPrintCalibrationWindow::clerkCalibratesAFormFromTheKeyboard()
         if (b->text() == u"打印测试页")
             test = b;
     for (int i = 0; i < 10 && QApplication::focusWidget() != test; ++i)
-        key(Qt::Key_Tab);
-    key(Qt::Key_Space);
+        KeyToFocus(Qt::Key_Tab);
+    KeyToFocus(Qt::Key_Space);
     QCOMPARE(output.printSetups.size(), 1);
     QCOMPARE(output.printSetups.first().offsetMm, QPointF(1.5, -0.5));
 
     window.findChild<QDoubleSpinBox *>(u"offsetY"_s)->setFocus();
-    key(Qt::Key_Return);
+    KeyToFocus(Qt::Key_Return);
     QCOMPARE(window.result(), int(QDialog::Accepted));
     const PrintCalibration stored = ReadPrintCalibration(t.home().settingFile(), u"送货单-241x140"_s);
     QCOMPARE(stored.offsetMm, QPointF(1.5, -0.5));
