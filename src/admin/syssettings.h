@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/colourtext.h"
+
 #include <QColor>
 #include <QHash>
 #include <QList>
@@ -93,10 +95,3 @@ QStringList SaleBillTemplateNames(const QSqlDatabase &db);
 // The ten numbering styles, as the list shows them; the parameter stores the index plus one.
 const QStringList &BillNumberStyles();
 
-// Colour texts of the parameters: "$" and eight hexadecimal digits (00BBGGRR) or a name such as
-// "clRed". "$FFFFFFFF" and unknown texts mean no colour (an invalid QColor).
-QColor ColourFromText(const QString &text);
-QString ColourText(const QColor &colour);
-// The sixteen named colours ("Black" … "White"), compared without regard to case; the "cl" prefix
-// is optional. An invalid colour for any other name.
-QColor NamedColour(const QString &name);

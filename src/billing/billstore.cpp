@@ -150,6 +150,7 @@ private:
     std::optional<SaveOutcome> checkLines();
     std::optional<SaveOutcome> missingRequiredCell() const;
     std::optional<SaveOutcome> nonNumericStoredCell() const;
+    std::optional<SaveOutcome> amountBeyondCapitals() const;
     void write(SaleBill &work);
     QSqlQuery prepareInsert(const SaleBill &work);
     void writeLine(SaleBill &work, QSqlQuery &insert, int row, int entry);
@@ -234,7 +235,23 @@ std::optional<SaveOutcome> BillSave::checkLines()
             m_lines << row;
     if (std::optional<SaveOutcome> refused = missingRequiredCell())
         return refused;
-    return nonNumericStoredCell();
+    if (std::optional<SaveOutcome> refused = nonNumericStoredCell())
+        return refused;
+    return amountBeyondCapitals();
+}
+
+std::optional<SaveOutcome> BillSave::amountBeyondCapitals() const
+{
+    const std::optional<AmountOverflow> overflow = FindAmountOverflow(m_bill);
+    if (!overflow)
+        return std::nullopt;
+    SaveOutcome outcome = refusal(overflow->message, BillFocus::None, SaveOutcome::Kind::Warning);
+    if (overflow->row >= 0) {
+        outcome.focus = BillFocus::Cell;
+        outcome.row = overflow->row;
+        outcome.column = m_bill.columnOf(u"FAMOUNT"_s);
+    }
+    return outcome;
 }
 
 // The last required column, in grid order, with a missing cell. A numeric required column holding

@@ -155,6 +155,17 @@ QString columnTotal(const SaleBill &bill, const QString &field, const NumberPatt
     return FormatNumber(sum, pattern);
 }
 
+QString lowPriceWarning(const SaleBill &bill)
+{
+    QStringList rows;
+    for (int row = 0; row < bill.rowCount(); ++row) {
+        const std::optional<CellNumber> price = ParseCellNumber(bill.cell(row, u"FPRICE"_s));
+        if (price && !price->blank && price->value <= 0.0)
+            rows << QString::number(row + 1);
+    }
+    return rows.isEmpty() ? QString() : u"注意：第%1行单价为零或负数"_s.arg(rows.join(u'、'));
+}
+
 } // namespace
 
 BillPatterns BillPatterns::fromSysParas(const TSysParas &sys)
@@ -275,14 +286,41 @@ BillTotals ComputeTotals(const SaleBill &bill, const BillPatterns &patterns)
     totals.amount = columnTotal(bill, u"FAMOUNT"_s, patterns.amount);
     totals.weight = columnTotal(bill, u"FWEIGHT"_s, patterns.weight);
     totals.amountInCapitals = AmountToCapitals(QString(totals.amount).remove(u',').toDouble());
+    totals.priceWarning = lowPriceWarning(bill);
     return totals;
+}
+
+std::optional<AmountOverflow> FindAmountOverflow(const SaleBill &bill)
+{
+    const QString limit = u"金额不能超过9999999999999.99（大写金额能写出的最大数），请检查数量和单价！"_s;
+    double total = 0.0;
+    for (int row = 0; row < bill.rowCount(); ++row) {
+        for (const QString &field : {u"FAMOUNT"_s, u"FAMOUNTBEFORE"_s}) {
+            const std::optional<CellNumber> amount = ParseCellNumber(bill.cell(row, field));
+            if (amount && !(std::fabs(amount->value) <= kMaxAmountInCapitals))
+                return AmountOverflow{row, u"第%1行"_s.arg(row + 1) + limit};
+        }
+        total += ParseCellNumber(bill.cell(row, u"FAMOUNT"_s)).value_or(CellNumber{}).value;
+    }
+    if (!(std::fabs(total) <= kMaxAmountInCapitals))
+        return AmountOverflow{-1, u"合计"_s + limit};
+    return std::nullopt;
 }
 
 CellEditResult ApplyCellEdit(const QSqlDatabase &db, const LineRules &rules, SaleBill &bill, int row,
                              const QString &field)
 {
     CellEditResult result;
-    if (applyFieldRule(db, rules, bill, row, field.toUpper(), &result.warning))
-        result.totals = ComputeTotals(bill, rules.patterns);
+    const QString upper = field.toUpper();
+    if (!applyFieldRule(db, rules, bill, row, upper, &result.warning))
+        return result;
+    if (const std::optional<AmountOverflow> overflow = FindAmountOverflow(bill)) {
+        // Undone: the typed value goes, and the line is worked out again without it.
+        bill.setCell(row, upper, QString());
+        QString ignored;
+        applyFieldRule(db, rules, bill, row, upper, &ignored);
+        result.warning = overflow->message;
+    }
+    result.totals = ComputeTotals(bill, rules.patterns);
     return result;
 }

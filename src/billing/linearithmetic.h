@@ -65,10 +65,21 @@ struct BillTotals
     QString amount;           // sum of FAMOUNT in the amount pattern
     QString weight;           // sum of FWEIGHT in the weight pattern
     QString amountInCapitals; // the amount total in Chinese capitals
+    // Lines priced at zero or below: allowed (gifts, returns), but the clerk sees them; empty for none.
+    QString priceWarning;
 };
 
 // Sums over all rows, blank cells skipped; a total with a cell that is not a number shows "0.00".
 BillTotals ComputeTotals(const SaleBill &bill, const BillPatterns &patterns);
+
+// An amount the capitals cannot write (beyond 9999999999999.99 either way): the first line whose
+// amount is, else the total. The bill cannot be saved with one, and an edit that makes one is undone.
+struct AmountOverflow
+{
+    int row = -1; // -1: the bill's total
+    QString message;
+};
+std::optional<AmountOverflow> FindAmountOverflow(const SaleBill &bill);
 
 // What the window shows after a cell edit.
 struct CellEditResult

@@ -22,7 +22,6 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Amounts in capitals
 
-constexpr double kMaxCapitalsAmount = 9999999999999.99;
 constexpr qsizetype kMaxFenDigits = 15;
 
 constexpr QStringView kDigitNames = u"零壹贰叁肆伍陆柒捌玖";
@@ -315,7 +314,7 @@ int CommonPrefix(const QString &syllable, const QByteArray &typed, int from)
 
 QString AmountToCapitals(double amount)
 {
-    if (std::isnan(amount) || std::fabs(amount) > kMaxCapitalsAmount)
+    if (std::isnan(amount) || std::fabs(amount) > kMaxAmountInCapitals)
         return {};
     const QString fen = FenDigits(std::fabs(amount));
     if (fen.isEmpty())

@@ -8,6 +8,7 @@
 // (half away from zero). 0 gives "零元"; a negative amount is written with "负" in front; an amount
 // beyond 9999999999999.99 either way, or NaN, gives an empty text.
 QString AmountToCapitals(double amount);
+inline constexpr double kMaxAmountInCapitals = 9999999999999.99;
 
 // The initial letter of the Mandarin reading of each character, one output character per input
 // character: upper case for the common (first-level GB2312) characters, lower case for the rarer

@@ -36,7 +36,7 @@ BoundSql BatchPrintQuery(const QDate &from, const QDate &to, const QString &cust
 
 BoundSql BatchStatusQuery(const QDate &from, const QDate &to, const QString &words)
 {
-    return batchQuery(from, to, SearchWordsCondition(words, BillSearchColumns(false)), u"desc"_s);
+    return batchQuery(from, to, SearchWordsCondition(words, BillSearchColumns(true, false)), u"desc"_s);
 }
 
 std::vector<BatchBill> ReadBatchBills(const QSqlDatabase &db, const BoundSql &query, const TSysParas &sys)

@@ -1,5 +1,6 @@
 #include "management/billquery.h"
 
+#include "core/colourtext.h"
 #include "core/database.h"
 #include "core/dataservices.h"
 #include "core/sysparas.h"
@@ -92,15 +93,17 @@ QString BillListGridTitle(BillListStyle style)
     return style == BillListStyle::Lines ? u"表格设置 - 查询送货单"_s : u"表格设置 - 查询送货单2"_s;
 }
 
-QStringList BillSearchColumns(bool withPrintAndPayment)
+QStringList BillSearchColumns(bool withPrinter, bool withPayment)
 {
     QStringList columns = QStringList{u"FCS"_s,    u"fcsbianma"_s, u"fcsaddress"_s, u"fcsphone"_s,
                                       u"fcsfax"_s, u"fcslinker"_s, u"fmemo"_s} +
                           numbered(u"fmemo"_s, 2, 9) + QStringList{u"fdescription"_s} +
                           numbered(u"fdescription"_s, 2, 9) + numbered(u"FLinkProperty"_s, 1, 5) +
                           QStringList{u"faddress"_s, u"fchepai"_s, u"fsiji"_s};
-    if (withPrintAndPayment)
-        columns << u"fdayin"_s << u"fstyle"_s << u"fpaystyle"_s;
+    if (withPrinter)
+        columns << u"fdayin"_s;
+    if (withPayment)
+        columns << u"fstyle"_s << u"fpaystyle"_s;
     columns << u"forderno"_s << u"fcontractno"_s << u"finvoiceno"_s << u"fzbbillno"_s << u"fyewuyuan"_s
             << u"fzhidan"_s << u"FBillNo"_s << u"FName"_s << u"FBianma"_s << u"FXinghao"_s << u"FBillStatus"_s
             << u"FGuige"_s;
@@ -163,7 +166,7 @@ BoundSql BillListQuery(const BillListRequest &request, const QStringList &fields
     BoundSql query;
     query.sql = u"select "_s + select.join(u',') + u" from cqsalebill where ftype=1"_s;
     const BoundSql dates = DateRangeCondition(request.from, request.to);
-    const BoundSql words = SearchWordsCondition(request.words, BillSearchColumns(lines));
+    const BoundSql words = SearchWordsCondition(request.words, BillSearchColumns(lines, lines));
     query.sql += dates.sql + words.sql;
     query.values = dates.values + words.values;
     if (!request.allMakers) {
@@ -218,28 +221,17 @@ int FooterDecimals(const TSysParas &sys)
     return decimals < 3 ? 2 : decimals;
 }
 
-QColor ColorFromText(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    bool ok = false;
-    const qlonglong value =
-        trimmed.startsWith(u'$') ? trimmed.mid(1).toLongLong(&ok, 16) : trimmed.toLongLong(&ok);
-    if (!ok || value < 0 || value > 0xFFFFFF)
-        return {};
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
-
 QColor StatusColor(const TSysParas &sys, const QString &status)
 {
     const QString trimmed = status.trimmed();
     if (trimmed == u"未打印")
-        return ColorFromText(sys.COLOR_WDY);
+        return ColourFromText(sys.COLOR_WDY);
     if (trimmed == u"已打印")
-        return ColorFromText(sys.COLOR_YDY);
+        return ColourFromText(sys.COLOR_YDY);
     if (trimmed == u"已签回")
-        return ColorFromText(sys.COLOR_YQH);
+        return ColourFromText(sys.COLOR_YQH);
     if (trimmed == u"已作废")
-        return ColorFromText(sys.COLOR_YZF);
+        return ColourFromText(sys.COLOR_YZF);
     return {};
 }
 

@@ -29,9 +29,10 @@ std::optional<BillListStyle> BillListStyleOf(const QString &parameter);
 QString BillListGridKey(BillListStyle style);   // "销售查单-送货单", "销售查单-送货单2"
 QString BillListGridTitle(BillListStyle style); // title of its grid-setting window
 
-// The columns a search word is looked for in: the line list also finds words in fdayin, fstyle and
-// fpaystyle, the bill list (and the batch status window) does not.
-QStringList BillSearchColumns(bool withPrintAndPayment);
+// The columns a search word is looked for in: the line list also finds words in the printer's name
+// (fdayin) and the payment fields (fstyle, fpaystyle), the bill list in neither, the batch status
+// window in the printer's name only.
+QStringList BillSearchColumns(bool withPrinter, bool withPayment);
 
 // The trimmed text split at blanks; each word must occur in at least one of the columns. The words are
 // bound LIKE patterns with "%", "_" and "\" escaped, so they are found as typed. " and (...)" per word;
@@ -68,9 +69,6 @@ std::pair<QDate, QDate> QuickDateRange(int item, const QDate &today);
 // Decimals of the footer sums: the longer of the quantity and price patterns minus 2, at least 2.
 int FooterDecimals(const TSysParas &sys);
 
-// A colour text of the settings ("$00BBGGRR", or a decimal number in the same byte order); invalid for
-// a text that names no colour.
-QColor ColorFromText(const QString &text);
 // The row colour of a bill status; invalid for an unknown status or colour.
 QColor StatusColor(const TSysParas &sys, const QString &status);
 

@@ -63,6 +63,8 @@ struct PrinterSetup
     bool showDialog = false;
     QPointF offsetMm;      // this machine's calibration for the template
     int paperSource = -1;  // QPrinter::PaperSource; -1: as the printer is set up
+    // A failed print tells the user at once; a batch tells after its progress box has closed.
+    bool tellFailure = true;
 };
 
 // This workstation's calibration of the template (ReadPrintCalibration): its printer, else the one of

@@ -6,8 +6,20 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Texts wider than this do not widen their column any further; they end in "…" with a tooltip.
+constexpr int kFitTextCap = 320;
+// The candidates measured for a column's width.
+constexpr int kWidthCandidates = 3;
+// The footer draws its texts this far from the cell's edges.
+constexpr int kFooterMargin = 4;
+
+} // namespace
 
 // The row under the cells that stays in view while the rows scroll: column sums and a text. It lines
 // its cells up with the columns above, wherever the user has dragged or sized them.
@@ -16,7 +28,39 @@ class GridFooter : public QWidget
 public:
     explicit GridFooter(DataGrid *grid) : QWidget(grid), m_grid(grid) {}
 
+    // The text drawn in the footer cell of the column, and whether it is cut short there.
+    DrawnCellText drawnText(int col) const
+    {
+        return FitCellText(m_grid->gridModel()->footerText(col), fontMetrics(),
+                           cellRect(col).width() - 2 * kFooterMargin);
+    }
+
+    QList<int> shownColumns() const
+    {
+        QList<int> cols;
+        const QHeaderView *header = m_grid->horizontalHeader();
+        for (int visual = 0; visual < header->count(); ++visual)
+            if (const int col = header->logicalIndex(visual); col > 0 && !header->isSectionHidden(col))
+                cols << col;
+        return cols;
+    }
+
 protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QWidget::event(event);
+        const auto *help = static_cast<QHelpEvent *>(event);
+        for (const int col : shownColumns())
+            if (cellRect(col).contains(help->pos()) && drawnText(col).cutShort) {
+                QToolTip::showText(help->globalPos(), m_grid->gridModel()->footerText(col), this);
+                return true;
+            }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -25,30 +69,39 @@ protected:
         painter.drawLine(rect().topLeft(), rect().topRight());
         painter.setPen(palette().buttonText().color());
 
-        const int left = m_grid->verticalHeader()->isVisible() ? m_grid->verticalHeader()->width() : 0;
-        drawCell(painter, QRect(0, 0, left, height()), 0);
-        painter.setClipRect(QRect(left, 0, width() - left, height()));
-        const QHeaderView *header = m_grid->horizontalHeader();
-        for (int col = 1; col < m_grid->colCount(); ++col)
-            if (!header->isSectionHidden(col))
-                drawCell(
-                    painter,
-                    QRect(left + header->sectionViewportPosition(col), 0, header->sectionSize(col), height()),
-                    col);
+        drawCell(painter, 0);
+        painter.setClipRect(QRect(rowHeaderWidth(), 0, width() - rowHeaderWidth(), height()));
+        for (const int col : shownColumns())
+            drawCell(painter, col);
     }
 
 private:
-    void drawCell(QPainter &painter, const QRect &cell, int col)
+    int rowHeaderWidth() const
     {
-        const QString text = m_grid->gridModel()->footerText(col);
-        if (text.isEmpty())
+        return m_grid->verticalHeader()->isVisible() ? m_grid->verticalHeader()->width() : 0;
+    }
+
+    QRect cellRect(int col) const
+    {
+        if (col == 0)
+            return QRect(0, 0, rowHeaderWidth(), height());
+        const QHeaderView *header = m_grid->horizontalHeader();
+        return QRect(rowHeaderWidth() + header->sectionViewportPosition(col), 0, header->sectionSize(col),
+                     height());
+    }
+
+    void drawCell(QPainter &painter, int col)
+    {
+        const DrawnCellText drawn = drawnText(col);
+        if (drawn.text.isEmpty())
             return;
         // Sums read best right-aligned under their numbers; a caption sits where its column puts texts.
         const GridColumn &column = m_grid->gridModel()->column(col);
         const Qt::Alignment alignment = column.sumPattern
                                             ? Qt::AlignRight | Qt::AlignVCenter
                                             : column.alignment.value_or(Qt::AlignLeft | Qt::AlignVCenter);
-        painter.drawText(cell.adjusted(4, 0, -4, 0), int(alignment), text);
+        painter.drawText(cellRect(col).adjusted(kFooterMargin, 0, -kFooterMargin, 0), int(alignment),
+                         drawn.text);
     }
 
     DataGrid *m_grid;
@@ -75,6 +128,10 @@ DataGrid::DataGrid(QWidget *parent)
     columns->setSortIndicatorClearable(true);
 
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::afterReset);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::scheduleFit);
+    connect(m_model, &GridModel::loadingFinished, this, &DataGrid::scheduleFit);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &DataGrid::scheduleFit);
+    connect(m_model, &GridModel::footerChanged, this, &DataGrid::scheduleFit);
     connect(m_model, &QAbstractItemModel::columnsInserted, this, &DataGrid::afterReset);
     connect(m_model, &GridModel::cellEdited, this, &DataGrid::cellEdited);
     connect(m_model, &GridModel::footerChanged, m_footer, qOverload<>(&QWidget::update));
@@ -180,8 +237,10 @@ void DataGrid::commitEdit()
 {
     // The editors are the viewport's own children; committing anything else does nothing.
     const QList<QWidget *> editors = viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    for (QWidget *editor : editors)
+    for (QWidget *editor : editors) {
         commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 void DataGrid::setFooterVisible(bool visible)
@@ -219,4 +278,64 @@ void DataGrid::afterReset()
     setColumnHidden(0, true);
     if (isSortingEnabled())
         horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+void DataGrid::scheduleFit()
+{
+    if (m_fitPending)
+        return;
+    m_fitPending = true;
+    QMetaObject::invokeMethod(this, &DataGrid::fitColumnsToContents, Qt::QueuedConnection);
+}
+
+int DataGrid::contentWidth(int col) const
+{
+    int numberWidth = 0;
+    int textWidth = 0;
+    const auto widen = [&](const QString &text, int width) {
+        int &widest = LooksLikeNumber(text) ? numberWidth : textWidth;
+        widest = std::max(widest, width);
+    };
+    const QStringList cells = m_model->widestTexts(col, kWidthCandidates);
+    for (const QString &text : cells)
+        widen(text, GridDelegate::widthForText(text, this));
+    // The footer draws with margins of its own.
+    if (const QString footer = m_model->footerText(col); !footer.isEmpty())
+        widen(footer, fontMetrics().horizontalAdvance(footer) + 2 * kFooterMargin + 2);
+    return std::max(numberWidth, std::min(textWidth, kFitTextCap));
+}
+
+void DataGrid::fitColumnsToContents()
+{
+    m_fitPending = false;
+    for (int col = 1; col < colCount(); ++col) {
+        if (isColumnHidden(col) || columnWidth(col) == 0)
+            continue;
+        if (const int needed = contentWidth(col); needed > columnWidth(col))
+            setColumnWidth(col, needed);
+    }
+}
+
+QStringList DataGrid::cutShortTexts() const
+{
+    QStringList texts;
+    const auto *delegate = qobject_cast<const GridDelegate *>(itemDelegate());
+    const QList<int> shown = m_footer->shownColumns();
+    const int first = std::max(rowAt(0), 0);
+    const int last = rowAt(viewport()->height() - 1) < 0 ? m_model->rowCount() - 1
+                                                          : rowAt(viewport()->height() - 1);
+    for (int row = first; delegate && row <= last; ++row)
+        for (const int col : shown) {
+            const QModelIndex index = m_model->index(row, col);
+            QStyleOptionViewItem option;
+            initViewItemOption(&option);
+            option.rect = visualRect(index);
+            if (option.rect.intersects(viewport()->rect()) && delegate->drawnText(option, index).cutShort)
+                texts << index.data().toString();
+        }
+    if (m_footerVisible)
+        for (const int col : shown)
+            if (m_footer->drawnText(col).cutShort)
+                texts << m_model->footerText(col);
+    return texts;
 }

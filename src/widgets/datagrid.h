@@ -49,8 +49,15 @@ public:
     void setColumnsMovable(bool movable);
     // Cells of editable columns start editing on double click, F2 or typing.
     void setEditable(bool editable);
-    // Writes the text of an open editor into its cell, so that a save sees what the user typed.
+    // Writes the text of an open editor into its cell and closes the editor, so that a save or a
+    // command on the rows sees what the user typed.
     void commitEdit();
+
+    // Widens every shown column that is too narrow for its widest cell or its footer, texts up to a
+    // cap; numbers always fit whole. Runs by itself after the cells or the footer changed.
+    void fitColumnsToContents();
+    // The whole texts of the shown cells and footer cells that are drawn cut short ("###" or "…").
+    QStringList cutShortTexts() const;
 
     bool isFooterVisible() const { return m_footerVisible; }
     void setFooterVisible(bool visible);
@@ -67,8 +74,11 @@ protected:
 
 private:
     void afterReset();
+    void scheduleFit();
+    int contentWidth(int col) const;
 
     GridModel *m_model;
     GridFooter *m_footer;
     bool m_footerVisible = false;
+    bool m_fitPending = false;
 };

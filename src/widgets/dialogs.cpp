@@ -1,5 +1,6 @@
 #include "dialogs.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -113,4 +114,12 @@ QString Dialogs::remember(const QString &chosenFile)
     if (!chosenFile.trimmed().isEmpty())
         m_lastFolder = QFileInfo(chosenFile).absolutePath();
     return chosenFile;
+}
+
+bool Dialogs::acceptDateRange(QWidget *parent, const QDate &from, const QDate &to)
+{
+    if (from <= to)
+        return true;
+    message(parent, u"开始日期不能晚于结束日期"_s, Icon::Warning);
+    return false;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDate;
 class QWidget;
 
 // Every message box, question, file choice and input box of the program goes through this, so that
@@ -48,6 +49,10 @@ public:
     // A file of that name in startFolder(), for a save dialog to propose; characters that a file name
     // cannot hold become "_".
     QString proposedFile(const QString &fileName) const;
+
+    // A list asked for a range that starts after it ends would come back empty, as if nothing had
+    // happened in it: says "开始日期不能晚于结束日期" and returns false, so the list stays as it was.
+    bool acceptDateRange(QWidget *parent, const QDate &from, const QDate &to);
 
 protected:
     // Returns the chosen file, after noting its folder for the next dialog.

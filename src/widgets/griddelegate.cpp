@@ -2,12 +2,15 @@
 
 #include "widgets/gridmodel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +43,13 @@ QRect centredCheckRect(const QStyleOptionViewItem &option)
     QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &withBox, option.widget);
     box.moveCenter(option.rect.center());
     return box;
+}
+
+// The style draws a cell's text inside its text rectangle less this margin on either side.
+int textMargin(const QWidget *widget)
+{
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
 }
 
 } // namespace
@@ -93,7 +103,11 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                          const QModelIndex &index) const
 {
     if (editorOf(index) != GridEditor::CheckBox) {
-        QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        cell.text = drawnText(option, index).text;
+        const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, option.widget);
         return;
     }
     // The item style draws a check box at the left; check columns show it in the middle of the cell.
@@ -130,4 +144,32 @@ bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const Q
         return false;
     const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
     return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
+DrawnCellText GridDelegate::drawnText(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    if (!(cell.features & QStyleOptionViewItem::HasDisplay))
+        return {};
+    const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, option.widget);
+    return FitCellText(cell.text, cell.fontMetrics, textRect.width() - 2 * textMargin(option.widget));
+}
+
+int GridDelegate::widthForText(const QString &text, const QWidget *view)
+{
+    return view->fontMetrics().horizontalAdvance(text) + 2 * textMargin(view) + 2;
+}
+
+bool GridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                             const QModelIndex &index)
+{
+    if (event->type() == QEvent::ToolTip && !index.data(Qt::ToolTipRole).isValid()) {
+        if (drawnText(option, index).cutShort) {
+            QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }

@@ -15,7 +15,7 @@ SheetData GridSheet(const DataGrid &grid, const QString &sheetName)
     QList<GridSheetColumn> columns{{0, grid.colWidth(0)}};
     const QList<int> order = grid.displayOrder();
     for (int col : order)
-        if (grid.colWidth(col) > 0)
+        if (grid.colWidth(col) > 0 && grid.gridModel()->column(col).exported)
             columns << GridSheetColumn{col, grid.colWidth(col)};
     QStringList footer;
     if (grid.isFooterVisible())

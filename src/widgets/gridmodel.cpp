@@ -146,8 +146,9 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     if (cells.view(index.column()) != text) {
         cells.set(index.column(), text);
         Q_EMIT dataChanged(index, index);
-        Q_EMIT cellEdited(index.column(), index.row() + 1);
     }
+    // Retyping the same code after its product changed must still run the line's rules.
+    Q_EMIT cellEdited(index.column(), index.row() + 1);
     return true;
 }
 
@@ -471,6 +472,31 @@ void GridModel::setEditable(bool editable)
     m_editable = editable;
     if (!m_rows.empty())
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, colCount() - 1));
+}
+
+QStringList GridModel::widestTexts(int col, int count) const
+{
+    const auto roomOf = [](QStringView text) {
+        qsizetype room = text.size();
+        for (const QChar ch : text)
+            room += ch.unicode() >= 0x2E80 ? 1 : 0;
+        return room;
+    };
+    std::vector<std::pair<qsizetype, int>> widest; // (room, row), the widest first
+    for (int row = 0; row < int(m_rows.size()); ++row) {
+        const qsizetype room = roomOf(m_rows[row].cells.view(col));
+        if (room == 0 || (int(widest.size()) == count && room <= widest.back().first))
+            continue;
+        if (int(widest.size()) == count)
+            widest.pop_back();
+        widest.insert(std::upper_bound(widest.begin(), widest.end(), std::pair{room, row},
+                                       [](const auto &a, const auto &b) { return a.first > b.first; }),
+                      {room, row});
+    }
+    QStringList texts;
+    for (const auto &[room, row] : widest)
+        texts << m_rows[row].cells.at(col);
+    return texts;
 }
 
 QString GridModel::footerText(int col) const

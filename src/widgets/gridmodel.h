@@ -32,6 +32,7 @@ struct GridColumn
     QStringList items;                     // for GridEditor::List
     QString footer;                        // text of the footer cell
     std::optional<QString> sumPattern;     // set: the footer shows the column's sum in this pattern
+    bool exported = true;                  // false for a column of buttons, which is no data
 };
 
 struct GridCellStyle
@@ -141,6 +142,10 @@ public:
     bool isEditable() const { return m_editable; }
     void setEditable(bool editable);
 
+    // Up to `count` texts of the column that take the most room: the candidates for its width. A
+    // Chinese character counts twice a Latin one, so no text has to be measured in pixels here.
+    QStringList widestTexts(int col, int count) const;
+
     QString footerText(int col) const;
     void setFooterText(int col, const QString &text);
     // The footer of the column shows its sum, written in the pattern ("#0.00" when empty).
@@ -149,7 +154,8 @@ public:
     void updateFooterSums();
 
 Q_SIGNALS:
-    // A cell was changed through the model's editing side (by the user), not by setCell.
+    // A cell was edited through the model's editing side (by the user), not by setCell; also when
+    // the text typed equals the one it replaces.
     void cellEdited(int col, int row);
     void footerChanged();
     // The last row of the source has arrived.

@@ -79,6 +79,12 @@ void TestPickers::clerkPicksSeveralProductsAndAddsAMissingOne()
     QCOMPARE(GetFieldValue(f.db(), u"piOperation"_s, u"FFunction"_s, {u"order by FID desc"_s, {}}),
              u"新增产品"_s);
 
+    // Closed without saving: nothing was added, so nothing is logged.
+    const QString logged = GetFieldValue(f.db(), u"piOperation"_s, u"count(*)"_s);
+    f.inDialog<TfrmAddGuige>([&] { ProductPicker::key(Qt::Key_Insert); },
+                             [](TfrmAddGuige &d) { d.reject(); });
+    QCOMPARE(GetFieldValue(f.db(), u"piOperation"_s, u"count(*)"_s), logged);
+
     w.list()->setFocus();
     w.list()->setCurrentCell(1, 3);
     f.dialogs.answers = {true};

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTableView>
 
 // A day at the counter: the products the firm sells and what 张伟建材 paid for them last time.
 struct DayFixture : WindowFixture
@@ -51,6 +53,11 @@ private Q_SLOTS:
     void headerFitsAndShowsItsState();
     void savedCustomerIsOfferedNext();
     void printLogOnlyForRealPrints();
+    void scansEndedByEnterEachAddALine();
+    void productListIsSeenBeforeEnterTakesIt();
+    void gridCommandsKeepTypedText();
+    void retypedCodeRunsItsRulesAgain();
+    void amountsTheCapitalsCannotWriteAreRefused();
 };
 
 void TestSaleBillDay::clerksDay()
@@ -253,10 +260,11 @@ void TestSaleBillDay::headerFitsAndShowsItsState()
     w.f.setParameter(u"默认单据行数"_s, u"3"_s);
     w.f.ctx.sys.UserName = u"系统管理员"_s;
     SaleBill saved = w.f.bill(u"宏达五金贸易有限公司"_s, {u"FXINGHAO=螺丝|FQTY=1"_s});
+    saved.header.customerCode = u"C0001"_s;
     QVERIFY(SaveBill(w.f.ctx, w.f.paras, saved).saved);
     TfrmSaleBill &window = w.open(saved.header.interId);
     QCOMPARE(w.grid().rowCount(), 3); // the line, one more as "默认单据行数" asks, and the caption row
-    for (const QString &name : {u"edcs"_s, u"edzhidan"_s}) {
+    for (const QString &name : {u"edcs"_s, u"edzhidan"_s, u"edcsbianma"_s}) {
         QLineEdit *box = w.edit(name);
         QVERIFY2(box->width() >= box->fontMetrics().horizontalAdvance(box->text()) + 8, qPrintable(name));
     }
@@ -307,6 +315,173 @@ void TestSaleBillDay::printLogOnlyForRealPrints()
     QSqlQuery logged = ExecSql(w.f.db(), u"select count(*) from piOperation where FFunction='打印'"_s);
     QVERIFY(logged.next());
     QCOMPARE(logged.value(0).toInt(), 0);
+}
+
+// A scanner types each code and Enter at full speed: every scan adds its line, the focus stays in
+// the barcode field, and no scan types into a line.
+void TestSaleBillDay::scansEndedByEnterEachAddALine()
+{
+    DayFixture w;
+    ExecSql(w.f.db(), u"update cqproduct set ftiaoma='69001235' where FModelID=1"_s);
+    ExecSql(w.f.db(), u"update cqproduct set ftiaoma='69001236' where FModelID=2"_s);
+    w.f.setParameter(u"默认单据行数"_s, u"3"_s);
+    TfrmSaleBill &window = w.open();
+    w.grid().setCell(w.grid().columnByField(u"FBIANMA"_s), 1, u"LS6"_s);
+    w.grid().setCell(w.grid().columnByField(u"FXINGHAO"_s), 1, u"螺丝"_s);
+    const QString firstCode = w.cell(1, u"FBIANMA"_s);
+    const int filled = 1;
+
+    WindowFixture::key(Qt::Key_F9);
+    QLineEdit *barcode = w.edit(u"edtiaoma"_s);
+    QCOMPARE(QApplication::focusWidget(), barcode);
+    for (const QString &scan : {u"69001234"_s, u"69001235"_s, u"69001236"_s}) {
+        WindowFixture::type(scan);
+        WindowFixture::key(Qt::Key_Return);
+    }
+    QTRY_COMPARE(w.cell(filled + 3, u"FXINGHAO"_s), u"垫片"_s);
+    QCOMPARE(w.cell(filled + 1, u"FXINGHAO"_s), u"扳手"_s);
+    QCOMPARE(w.cell(filled + 2, u"FXINGHAO"_s), u"螺丝"_s);
+    QCOMPARE(w.cell(1, u"FBIANMA"_s), firstCode);
+    QCOMPARE(w.cell(1, u"FXINGHAO"_s), u"螺丝"_s);
+    window.activateWindow(); // offscreen, a posted line takes the activation along
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(QApplication::focusWidget(), barcode);
+    QCOMPARE(barcode->text(), QString());
+
+    // A code that matches nothing stays, selected, so the next scan replaces it.
+    WindowFixture::type(u"12345678"_s);
+    WindowFixture::key(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), barcode);
+    QCOMPARE(barcode->selectedText(), u"12345678"_s);
+    WindowFixture::type(u"69001234"_s);
+    QTRY_COMPARE(w.cell(filled + 4, u"FXINGHAO"_s), u"扳手"_s);
+}
+
+// The product list opens tall enough to see what Enter takes; Down on a text that names no product
+// highlights nothing, and Enter then takes nothing.
+void TestSaleBillDay::productListIsSeenBeforeEnterTakesIt()
+{
+    DayFixture w;
+    TfrmSaleBill &window = w.open();
+    DataGrid &grid = w.grid();
+    const int pinyin = grid.columnByField(u"FXINGHAOPYM"_s);
+    QVERIFY(pinyin > 0);
+    grid.setFocus();
+    grid.setCurrentCell(pinyin, 3);
+    WindowFixture::type(u"ZZ"_s);
+    auto *combo = qobject_cast<QComboBox *>(QApplication::focusWidget()->parentWidget());
+    if (!combo)
+        combo = qobject_cast<QComboBox *>(QApplication::focusWidget());
+    QVERIFY(combo);
+    WindowFixture::key(Qt::Key_Down);
+    QTRY_VERIFY(combo->view()->isVisible());
+    QVERIFY2(combo->view()->height() >= 8 * 18, qPrintable(QString::number(combo->view()->height())));
+    auto *table = qobject_cast<QTableView *>(combo->view());
+    QVERIFY(table);
+    QStringList shown;
+    for (int col = 0; col < table->model()->columnCount(); ++col)
+        if (!table->isColumnHidden(col) && table->columnWidth(col) > 30)
+            shown << table->model()->headerData(col, Qt::Horizontal).toString();
+    QCOMPARE(shown, (QStringList{u"编码"_s, u"产品名称"_s, u"规格"_s}));
+    // MERIDO_SCREENSHOT_DIR=folder xvfb-run -a ./tst_salebillday -platform xcb productList...
+    if (const QString folder = qEnvironmentVariable("MERIDO_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        QPixmap shot = window.screen()->grabWindow(0);
+        QVERIFY(shot.save(folder + u"/productlist.png"_s));
+    }
+    WindowFixture::key(Qt::Key_Return);
+    QTRY_VERIFY(!combo->view()->isVisible());
+    QCOMPARE(w.cell(3, u"FXINGHAO"_s), QString());
+    QCOMPARE(w.cell(3, u"FBIANMA"_s), QString());
+    QVERIFY(window.isVisible());
+}
+
+// Text still being typed in a cell is part of the line a command moves or copies.
+void TestSaleBillDay::gridCommandsKeepTypedText()
+{
+    DayFixture w;
+    w.f.setParameter(u"默认单据行数"_s, u"5"_s);
+    TfrmSaleBill &window = w.open();
+    DataGrid &grid = w.grid();
+    const int memo = grid.columnByField(u"FDESCRIPTION"_s);
+    grid.setFocus();
+    grid.setCurrentCell(memo, 3);
+    WindowFixture::type(u"加急"_s); // the editor is open
+    window.moveCurrentRow(-1);
+    QCOMPARE(w.cell(2, u"FDESCRIPTION"_s), u"加急"_s);
+    QCOMPARE(w.cell(3, u"FDESCRIPTION"_s), QString());
+    QCOMPARE(grid.currentRow(), 2);
+
+    WindowFixture::type(u"送到仓库"_s);
+    window.copyRowDown();
+    QCOMPARE(w.cell(2, u"FDESCRIPTION"_s), u"送到仓库"_s);
+    QCOMPARE(w.cell(3, u"FDESCRIPTION"_s), u"送到仓库"_s);
+
+    // Shift+Down selects a block of lines, which moves as one.
+    grid.setCurrentCell(memo, 1);
+    QTest::keyClick(&grid, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(grid.selectionModel()->selectedIndexes().size(), 2);
+    const QString first = w.cell(1, u"FXINGHAO"_s), second = w.cell(2, u"FXINGHAO"_s);
+    const QString third = w.cell(3, u"FXINGHAO"_s);
+    window.moveCurrentRow(1);
+    QCOMPARE(w.cell(1, u"FXINGHAO"_s), third);
+    QCOMPARE(w.cell(2, u"FXINGHAO"_s), first);
+    QCOMPARE(w.cell(3, u"FXINGHAO"_s), second);
+    QCOMPARE(w.cell(3, u"FDESCRIPTION"_s), u"送到仓库"_s);
+}
+
+// Retyping the same code after its product's price changed fills the new price.
+void TestSaleBillDay::retypedCodeRunsItsRulesAgain()
+{
+    DayFixture w;
+    w.f.setParameter(u"填充单据单价来源于"_s, u"销售价1"_s);
+    w.f.setParameter(u"默认单据行数"_s, u"3"_s);
+    w.open();
+    DataGrid &grid = w.grid();
+    const int code = grid.columnByField(u"FBIANMA"_s);
+    grid.setFocus();
+    grid.setCurrentCell(code, 1);
+    WindowFixture::type(u"BS"_s);
+    WindowFixture::key(Qt::Key_Return);
+    QCOMPARE(w.cell(1, u"FXINGHAO"_s), u"扳手"_s);
+    const QString before = w.cell(1, u"FPRICE"_s);
+    ExecSql(w.f.db(), u"update cqproduct set FSalePrice1=40 where FModelID=3"_s);
+    grid.setCurrentCell(code, 1);
+    WindowFixture::type(u"BS"_s);
+    WindowFixture::key(Qt::Key_Return);
+    QVERIFY(w.cell(1, u"FPRICE"_s) != before);
+    QCOMPARE(w.cell(1, u"FPRICE"_s).toDouble(), 40.0);
+}
+
+// A line beyond what the amount in capitals can write is refused with a clear message; a price of
+// zero or below is allowed but shown.
+void TestSaleBillDay::amountsTheCapitalsCannotWriteAreRefused()
+{
+    DayFixture w;
+    w.f.setParameter(u"默认单据行数"_s, u"3"_s);
+    TfrmSaleBill &window = w.open();
+    DataGrid &grid = w.grid();
+    grid.setCell(grid.columnByField(u"FXINGHAO"_s), 1, u"钢板"_s);
+    grid.setFocus();
+    grid.setCurrentCell(grid.columnByField(u"FQTY"_s), 1);
+    WindowFixture::type(u"999999999999999"_s);
+    WindowFixture::key(Qt::Key_Return);
+    grid.setCurrentCell(grid.columnByField(u"FPRICE"_s), 1);
+    WindowFixture::type(u"100000"_s);
+    WindowFixture::key(Qt::Key_Return);
+    QVERIFY2(w.dialogs.lastMessage().contains(u"9999999999999.99"_s), qPrintable(w.dialogs.lastMessage()));
+    QCOMPARE(w.cell(1, u"FPRICE"_s), QString());
+    QVERIFY(!window.findChild<QLabel *>(u"pdaxie"_s)->text().isEmpty());
+
+    grid.setCurrentCell(grid.columnByField(u"FQTY"_s), 1);
+    WindowFixture::type(u"2"_s);
+    WindowFixture::key(Qt::Key_Return);
+    grid.setCurrentCell(grid.columnByField(u"FPRICE"_s), 1);
+    WindowFixture::type(u"-5"_s);
+    WindowFixture::key(Qt::Key_Return);
+    QCOMPARE(w.cell(1, u"FAMOUNT"_s), u"-10.00"_s);
+    auto *warning = window.findChild<QLabel *>(u"lPriceWarning"_s);
+    QVERIFY(warning->isVisible());
+    QCOMPARE(warning->text(), u"注意：第1行单价为零或负数"_s);
 }
 
 QTEST_MAIN(TestSaleBillDay)

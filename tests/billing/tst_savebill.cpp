@@ -120,6 +120,17 @@ void TestSaveBill::refusals_data()
     QTest::newRow("stored number that is not a number")
         << u"五金店"_s << u"1"_s << QStringList{u"FXINGHAO=螺丝|FQTY=1|FPRICE=1+1"_s} << u"1"_s << u""_s
         << u"【单价】列数据录入不完整，请检查！"_s << BillFocus::Cell << u"0:FPRICE"_s;
+    const QString beyondCapitals = u"金额不能超过9999999999999.99（大写金额能写出的最大数），请检查数量和单价！"_s;
+    QTest::newRow("line amount the capitals cannot write")
+        << u"五金店"_s << u"1"_s
+        << QStringList{u"FXINGHAO=螺丝|FQTY=1|FAMOUNT=1"_s,
+                       u"FXINGHAO=钢板|FQTY=999999999999999|FPRICE=100000|FAMOUNT=99999999999999900000"_s}
+        << u"1"_s << u""_s << u"第2行"_s + beyondCapitals << BillFocus::Cell << u"1:FAMOUNT"_s;
+    QTest::newRow("total the capitals cannot write")
+        << u"五金店"_s << u"1"_s
+        << QStringList{u"FXINGHAO=钢板|FQTY=1|FAMOUNT=9000000000000"_s,
+                       u"FXINGHAO=钢板|FQTY=1|FAMOUNT=9000000000000"_s}
+        << u"1"_s << u""_s << u"合计"_s + beyondCapitals << BillFocus::None << u""_s;
 }
 
 void TestSaveBill::refusals()

@@ -4,14 +4,17 @@
 #include "keyboard.h"
 
 #include "billing/billstore.h"
+#include "users/permission.h"
 #include "core/dataservices.h"
 #include "management/ui/tfrmrptsale11.h"
 #include "management/ui/tfrmsalebatch.h"
 #include "widgets/datagrid.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -24,6 +27,9 @@ private Q_SLOTS:
     void statementListsTheCustomersLines();
     void statusOfTickedBillsIsChanged();
     void batchPrintWantsATickedBill();
+    void bigTotalsAreDrawnWhole();
+    void reversedRangeKeepsTheList();
+    void onlyAdministratorsSetUpTheStatementGrid();
 };
 
 namespace {
@@ -148,6 +154,63 @@ void TestBatchWindows::batchPrintWantsATickedBill()
     QCOMPARE(b.dialogs.lastMessage(), u"您还没有选择批量打印的单据！"_s);
     BatchFixture::press(window, u"全选"_s);
     QCOMPARE(window.checkedBills().size(), 2);
+}
+
+// A seven-digit line among small ones: the statement and both batch lists draw every cell and total whole.
+void TestBatchWindows::bigTotalsAreDrawnWhole()
+{
+    BatchFixture b;
+    b.save(u"王五建材"_s, {u"FXINGHAO=钢管|FQTY=1234567|FPRICE=8.5"_s});
+    TfrmRptSale11 statement(b.f.ctx);
+    b.show(statement);
+    statement.grid()->gridModel()->finishLoading();
+    QTRY_COMPARE(statement.grid()->cutShortTexts(), QStringList());
+
+    TfrmSaleBatch print(b.f.ctx);
+    print.setDates(b.f.clock.today(), b.f.clock.today());
+    b.show(print);
+    QTRY_COMPARE(print.grid()->cutShortTexts(), QStringList());
+
+    TfrmSaleBatchUpdateStatus status(b.f.ctx);
+    status.setDates(b.f.clock.today(), b.f.clock.today());
+    b.show(status);
+    QCOMPARE(status.grid()->rowCount(), 4);
+    QTRY_COMPARE(status.grid()->cutShortTexts(), QStringList());
+}
+
+void TestBatchWindows::reversedRangeKeepsTheList()
+{
+    BatchFixture b;
+    TfrmSaleBatchUpdateStatus status(b.f.ctx);
+    status.setDates(b.f.clock.today(), b.f.clock.today());
+    b.show(status);
+    QCOMPARE(status.grid()->rowCount(), 3);
+    status.setDates(b.f.clock.today(), b.f.clock.today().addDays(-1));
+    status.search();
+    QCOMPARE(b.dialogs.lastMessage(), u"开始日期不能晚于结束日期"_s);
+    QCOMPARE(status.grid()->rowCount(), 3);
+
+    TfrmRptSale11 statement(b.f.ctx);
+    b.show(statement);
+    statement.fromDate()->setDate(statement.toDate()->date().addDays(1));
+    b.dialogs.messages.clear();
+    statement.search();
+    QCOMPARE(b.dialogs.lastMessage(), u"开始日期不能晚于结束日期"_s);
+}
+
+void TestBatchWindows::onlyAdministratorsSetUpTheStatementGrid()
+{
+    BatchFixture b;
+    b.f.ctx.sys.IfAdmin = u"0"_s;
+    TfrmRptSale11 statement(b.f.ctx);
+    b.show(statement);
+    // Were the settings window to open, it is closed so that the test goes on and fails.
+    QTimer::singleShot(1000, &statement, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    statement.gridSettings();
+    QCOMPARE(b.dialogs.lastMessage(), kPermissionRefused);
 }
 
 QTEST_MAIN(TestBatchWindows)

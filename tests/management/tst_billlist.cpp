@@ -2,6 +2,7 @@
 
 #include "billing/billflow.h"
 #include "billing/billstatus.h"
+#include "core/colourtext.h"
 #include "core/database.h"
 #include "core/dataservices.h"
 #include "management/batchbills.h"
@@ -261,6 +262,7 @@ void TestBillList::colours_data()
     QTest::addColumn<QColor>("colour");
     QTest::newRow("seeded, blue green red") << u"$00E0FBFF"_s << QColor(0xFF, 0xFB, 0xE0);
     QTest::newRow("decimal") << u"255"_s << QColor(255, 0, 0);
+    QTest::newRow("name") << u"clRed"_s << QColor(255, 0, 0);
     QTest::newRow("no colour") << u"clBlue?"_s << QColor();
     QTest::newRow("too large") << u"$01000000"_s << QColor();
 }
@@ -269,7 +271,7 @@ void TestBillList::colours()
 {
     QFETCH(QString, text);
     QFETCH(QColor, colour);
-    QCOMPARE(ColorFromText(text), colour);
+    QCOMPARE(ColourFromText(text), colour);
 }
 
 void TestBillList::deleteFollowsTheStatusTable_data()
@@ -323,10 +325,12 @@ void TestBillList::batchRules()
     bills = ReadBatchBills(f.db(), BatchPrintQuery(kFrom, kTo, QString()), f.ctx.sys);
     QCOMPARE(bills.size(), std::size_t(5)); // 1, 2, 3, 6, 8: not the void 7, not the return 5
 
-    // Batch status: newest first, words as in the bill list but not in fdayin.
+    // Batch status: newest first, words as in the line list but not in the payment fields; the
+    // printer's name (fdayin 王五 on bill 1) is found.
     bills = ReadBatchBills(f.db(), BatchStatusQuery(kFrom, kTo, u"王五"_s), f.ctx.sys);
-    QCOMPARE(bills.size(), std::size_t(1));
+    QCOMPARE(bills.size(), std::size_t(2));
     QCOMPARE(bills[0].interId, qint64(6));
+    QCOMPARE(bills[1].interId, qint64(1));
     bills = ReadBatchBills(f.db(), BatchStatusQuery(kFrom, kTo, QString()), f.ctx.sys);
     QCOMPARE(bills.front().interId, qint64(8));
 

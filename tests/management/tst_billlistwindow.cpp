@@ -94,6 +94,7 @@ class TestBillListWindow : public QObject
 
 private Q_SLOTS:
     void clerkFindsSignsBackAndChangesBills();
+    void bigTotalsAreDrawnWholeAndARangeIsChecked();
 };
 
 void TestBillListWindow::clerkFindsSignsBackAndChangesBills()
@@ -167,6 +168,23 @@ void TestBillListWindow::clerkFindsSignsBackAndChangesBills()
     QCOMPARE(opened, 1);
     QCOMPARE(w.cell(w.rowOf(u"水管"_s), u"fqty"_s), u"7.00"_s);
     QCOMPARE(w.cell(w.rowOf(u"水管"_s), u"famount"_s), u"21.00"_s);
+}
+
+void TestBillListWindow::bigTotalsAreDrawnWholeAndARangeIsChecked()
+{
+    ListFixture w;
+    w.save(u"王五建材"_s, {u"FXINGHAO=钢管|FQTY=12345|FPRICE=800"_s});
+    Tfrmsalebillmanagement &window = w.open();
+    QCOMPARE(w.lines().size(), 5);
+    QCOMPARE(w.grid().gridModel()->footerText(w.grid().columnByField(u"fqty"_s)), u"12453.000"_s);
+    QTRY_COMPARE(w.grid().cutShortTexts(), QStringList());
+
+    // A range that ends before it starts is refused; the list stays as it was.
+    window.fromDate()->setDate(window.toDate()->date().addDays(1));
+    window.searchBox()->setFocus();
+    ListFixture::key(Qt::Key_Return);
+    QCOMPARE(w.dialogs.lastMessage(), u"开始日期不能晚于结束日期"_s);
+    QCOMPARE(w.lines().size(), 5);
 }
 
 QTEST_MAIN(TestBillListWindow)

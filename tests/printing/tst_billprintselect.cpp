@@ -297,6 +297,15 @@ void TestBillPrintSelect::batchStopsAtAFailedPrint()
     QCOMPARE(f.status(4), u"未打印"_s);
     QCOMPARE(BillPrintCount(f.t.db(), 2), 1);
     QCOMPARE(BillPrintCount(f.t.db(), 3), 0);
+
+    // A printer that refuses the batch: the clerk is told once the progress box has closed.
+    PrinterOutput printer(f.dialogs);
+    PrinterSetup missing;
+    missing.printerName = u"仓库的打印机"_s;
+    QCOMPARE(PrintBillBatch(f.t.context, printer, job, {3, 4}, PrintOption::AllData, missing, nullptr), 0);
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.lastMessage(), u"找不到打印机【仓库的打印机】，请在系统设置中检查默认打印机。"_s);
+    QVERIFY(!f.dialogs.messages.last().underProgress);
 }
 
 void TestBillPrintSelect::secondPrintSaysReprintAndBothAreLogged()

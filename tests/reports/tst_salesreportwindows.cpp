@@ -6,6 +6,7 @@
 #include "reports/ui/tfrmsalesdetail.h"
 #include "reports/ui/tfrmsalessummary.h"
 #include "widgets/datagrid.h"
+#include "widgets/gridexport.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void customerSummaryToDetailToBillByKeyboard();
     void emptyReportDriverWithoutNameAndZeroProfit();
     void exportsTableAndChart();
+    void bigTotalsAreDrawnWhole();
+    void reversedRangeKeepsTheList();
 };
 
 namespace {
@@ -235,6 +238,54 @@ void TestSalesReportWindows::exportsTableAndChart()
 
     key(Qt::Key_T, Qt::ControlModifier);
     QTRY_VERIFY(!window.chartShown());
+}
+
+// Seven-digit totals under columns sized for their small cells: every cell and footer reads whole.
+void TestSalesReportWindows::bigTotalsAreDrawnWhole()
+{
+    WindowFixture w;
+    for (int i = 0; i < 3; ++i)
+        w.f.add({.date = u"2026-12-10"_s, .driver = u"王师傅"_s, .qty = 1, .price = 8.0, .cost = 1.0});
+    w.f.add({.date = u"2026-12-11"_s, .driver = u"王师傅"_s, .qty = 1234567, .price = 3.5, .cost = 2.5});
+    w.f.add({.date = u"2026-12-11"_s, .driver = u"李师傅"_s, .qty = 2, .price = 1.0, .cost = 1.0});
+    TfrmRptSale21 &window = w.open<TfrmRptSale21>();
+    QCOMPARE(w.footer().mid(1, 2), (QStringList{u"1234572.000"_s, u"4321010.500"_s}));
+    QTRY_COMPARE(w.grid().cutShortTexts(), QStringList());
+
+    // The detail of the driver: seven-digit amounts and profit in its footer.
+    QTest::mouseClick(w.grid().viewport(), Qt::LeftButton, {},
+                      w.grid().visualRect(w.grid().gridModel()->index(1, 5)).center());
+    auto *detail = window.findChild<TfrmSalesDetail *>();
+    QVERIFY(detail);
+    detail->resize(1366, 768);
+    QTRY_COMPARE(detail->grid()->cutShortTexts(), QStringList());
+    // A column the user drags too narrow shows "###" with the value as tooltip, never other digits.
+    DataGrid &lines = *detail->grid();
+    int amount = 1;
+    while (amount < lines.colCount() && lines.gridModel()->column(amount).caption != u"金额"_s)
+        ++amount;
+    QVERIFY(amount < lines.colCount());
+    lines.setColWidth(amount, 24);
+    QTRY_VERIFY(!lines.cutShortTexts().isEmpty());
+    for (const QString &text : lines.cutShortTexts())
+        QVERIFY2(text.size() > 3, qPrintable(text)); // the whole value, for the tooltip
+
+    // "点击查看" is a button, not data: the export leaves it out.
+    const SheetData sheet = GridSheet(w.grid(), u"司机"_s);
+    for (const SheetCell &caption : sheet.rows.first())
+        QVERIFY(caption.value.toString() != u"明细报表"_s);
+}
+
+void TestSalesReportWindows::reversedRangeKeepsTheList()
+{
+    WindowFixture w;
+    w.f.add({.date = u"2026-12-10"_s, .customer = u"张三五金"_s, .qty = 1});
+    TfrmRptSale01 &window = w.open<TfrmRptSale01>();
+    QCOMPARE(w.column(1), QStringList{u"张三五金"_s});
+    window.setDateRange({QDate(2026, 12, 20), QDate(2026, 12, 1)});
+    window.findChild<QPushButton *>(u"btnSearch"_s)->click();
+    QCOMPARE(w.dialogs.lastMessage(), u"开始日期不能晚于结束日期"_s);
+    QCOMPARE(w.column(1), QStringList{u"张三五金"_s});
 }
 
 QTEST_MAIN(TestSalesReportWindows)

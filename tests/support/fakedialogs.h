@@ -2,8 +2,12 @@
 
 #include "widgets/dialogs.h"
 
+#include <QApplication>
 #include <QList>
+#include <QProgressDialog>
 #include <QStringList>
+
+#include <algorithm>
 
 // Answers the program's dialogs from queues the test fills, and records every message and question.
 class FakeDialogs : public Dialogs
@@ -13,6 +17,7 @@ public:
     {
         QString text;
         Icon icon;
+        bool underProgress = false; // said while a progress box was open, out of the user's reach
     };
 
     QList<Said> messages;
@@ -33,7 +38,10 @@ public:
     };
     QList<FileRequest> fileRequests; // every openFile()/saveFile(), in order
 
-    void message(QWidget *, const QString &text, Icon icon) override { messages << Said{text, icon}; }
+    void message(QWidget *, const QString &text, Icon icon) override
+    {
+        messages << Said{text, icon, progressIsOpen()};
+    }
     bool question(QWidget *, const QString &text) override
     {
         questions << text;
@@ -73,4 +81,14 @@ public:
     }
 
     QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last().text; }
+
+    // A progress box that has started and not finished: anything shown now would sit under it.
+    static bool progressIsOpen()
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.cbegin(), windows.cend(), [](QWidget *window) {
+            const auto *progress = qobject_cast<QProgressDialog *>(window);
+            return progress && progress->value() >= progress->minimum() && progress->value() < progress->maximum();
+        });
+    }
 };

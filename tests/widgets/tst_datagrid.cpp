@@ -1,6 +1,7 @@
 #include "fakedialogs.h"
 #include "testhome.h"
 
+#include "widgets/celltext.h"
 #include "widgets/datagrid.h"
 #include "widgets/gridlayout.h"
 
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -73,6 +75,9 @@ private Q_SLOTS:
     void editingFollowsColumnsAndKinds();
     void cellLooks();
     void rowsArriveInPortions();
+    void cutTexts_data();
+    void cutTexts();
+    void columnsFitTheirCellsAndFooter();
 };
 
 void TestDataGrid::rowCellsKeepTheirBoundaries()
@@ -402,6 +407,85 @@ void TestDataGrid::rowsArriveInPortions()
     model.setContent(columns, {});
     QVERIFY(!model.isLoading());
     QCOMPARE(model.rowCount(), 0);
+}
+
+// What a cell shows in a room narrower than its text: a number never some of its digits.
+void TestDataGrid::cutTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("room"); // the text whose width the cell has
+    QTest::addColumn<QString>("drawn"); // "…": an elided text; "#": overflow marks only
+    QTest::addColumn<bool>("cutShort");
+    QTest::newRow("fits") << u"136.000"_s << u"136.000"_s << u"136.000"_s << false;
+    QTest::newRow("number") << u"136.000"_s << u"36.000"_s << u"#"_s << true;
+    QTest::newRow("signed with separators") << u"-1,234.50"_s << u"234.50"_s << u"#"_s << true;
+    QTest::newRow("money") << u"¥8.00"_s << u"8.0"_s << u"#"_s << true;
+    QTest::newRow("percent") << u"12.5%"_s << u"2.5"_s << u"#"_s << true;
+    QTest::newRow("tiny room") << u"1234567"_s << u"#"_s << u"#"_s << true;
+    QTest::newRow("text") << u"螺丝 M6 加长型"_s << u"螺丝 M6"_s << u"…"_s << true;
+    QTest::newRow("code with digits is a text") << u"C20261213"_s << u"C2026"_s << u"…"_s << true;
+    QTest::newRow("empty") << QString() << QString() << QString() << false;
+}
+
+void TestDataGrid::cutTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, room);
+    QFETCH(QString, drawn);
+    QFETCH(bool, cutShort);
+    const QFontMetrics metrics(QApplication::font());
+    const DrawnCellText shown = FitCellText(text, metrics, metrics.horizontalAdvance(room));
+    QCOMPARE(shown.cutShort, cutShort);
+    if (drawn == u"…"_s)
+        QVERIFY2(shown.text.endsWith(u"…"_s) && shown.text.size() < text.size(), qPrintable(shown.text));
+    else if (drawn == u"#"_s)
+        QVERIFY2(!shown.text.isEmpty() && shown.text.count(u'#') == shown.text.size(), qPrintable(shown.text));
+    else
+        QCOMPARE(shown.text, drawn);
+}
+
+// A filled grid widens its columns to the widest cell and footer total; a column the user then makes
+// too narrow shows "###" with the whole value as its tooltip.
+void TestDataGrid::columnsFitTheirCellsAndFooter()
+{
+    DataGrid grid;
+    grid.resize(900, 300);
+    QList<GridColumn> columns(4);
+    columns[1].caption = u"名称"_s;
+    columns[1].footer = u"合计"_s;
+    columns[2].caption = u"数量"_s;
+    columns[2].alignment = Qt::AlignRight | Qt::AlignVCenter;
+    columns[2].sumPattern = u"#0.000"_s;
+    columns[3].caption = u"地址"_s;
+    const auto fill = [&](const QStringList &qty, const QString &address) {
+        std::vector<GridRow> rows(std::size_t(qty.size()));
+        for (int i = 0; i < qty.size(); ++i)
+            rows[std::size_t(i)].cells = GridRowCells({QString(), u"螺丝"_s, qty.at(i), address});
+        grid.gridModel()->setContent(columns, std::move(rows));
+        grid.gridModel()->updateFooterSums();
+        grid.setColWidth(2, 70); // as a grid setting would
+    };
+    grid.setFooterVisible(true);
+    fill({u"136"_s, u"2000"_s, u"1234567"_s}, u"深圳"_s);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QTRY_COMPARE(grid.cutShortTexts(), QStringList());
+    QCOMPARE(grid.gridModel()->footerText(2), u"1236703.000"_s);
+    QVERIFY(grid.colWidth(2) >= grid.fontMetrics().horizontalAdvance(u"1236703.000"_s));
+
+    // Texts stop widening at a cap and end in "…"; numbers always fit.
+    const QString longAddress = QString(u"广东省东莞市长安镇"_s).repeated(6);
+    fill({u"1234567"_s}, longAddress);
+    QTRY_COMPARE(grid.cutShortTexts(), QStringList{longAddress});
+    QVERIFY(grid.colWidth(3) <= 320);
+
+    // The user narrows the numbers: "###", and the tooltip tells the whole value.
+    grid.setColWidth(2, 30);
+    QCOMPARE(grid.cutShortTexts(), (QStringList{u"1234567"_s, longAddress, u"1234567.000"_s}));
+    const QPoint cell = grid.visualRect(grid.gridModel()->index(0, 2)).center();
+    QHelpEvent help(QEvent::ToolTip, cell, grid.viewport()->mapToGlobal(cell));
+    QApplication::sendEvent(grid.viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), u"1234567"_s);
 }
 
 QTEST_MAIN(TestDataGrid)

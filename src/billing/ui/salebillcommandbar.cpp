@@ -127,6 +127,10 @@ QWidget *TfrmSaleBill::buildBottomBar()
     layout->addWidget(m_weightPair);
     m_daxiePair = pairOf(u"大写金额:"_s, m_pdaxie);
     layout->addWidget(m_daxiePair, 2);
+    m_priceWarning = new QLabel(bar);
+    m_priceWarning->setObjectName(u"lPriceWarning"_s);
+    m_priceWarning->setStyleSheet(u"color: #c00000; font-weight: bold;"_s);
+    layout->addWidget(m_priceWarning);
     m_lastSale = new QLabel(bar);
     m_lastSale->setObjectName(u"lLastSale"_s);
     layout->addWidget(m_lastSale);
@@ -268,6 +272,8 @@ bool TfrmSaleBill::handleKey(QWidget *receiver, QKeyEvent *key)
             gridEnter();
         else if (receiver == m_edcs)
             m_edcsaddress->setFocus();
+        else if (receiver == m_edtiaoma && barcodeEntered())
+            return true;
         else if (!qobject_cast<QPushButton *>(receiver))
             focusNextChild();
         return true;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -63,6 +64,39 @@ QString chosenText(QComboBox *combo)
     }
     return combo->currentText();
 }
+
+// The product list shows this many lines at least: enough to see which product Enter takes.
+constexpr int kProductListRows = 8;
+constexpr int kProductRowHeight = 18;
+
+// Up and Down in the product cell open the list instead of stepping, unseen, to another product. On
+// a typed text that names no product, nothing is highlighted, so Enter takes nothing.
+class ProductListKeys : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *combo = qobject_cast<QComboBox *>(watched);
+        if (!combo || event->type() != QEvent::KeyPress || combo->view()->isVisible())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Down && key->key() != Qt::Key_Up) || key->modifiers() != Qt::NoModifier)
+            return false;
+        const QString typed = combo->currentText();
+        const int match = typed.trimmed().isEmpty() ? combo->currentIndex()
+                                                    : combo->findText(typed, Qt::MatchFixedString);
+        combo->showPopup();
+        combo->view()->setCurrentIndex(match >= 0 ? combo->model()->index(match, combo->modelColumn())
+                                                  : QModelIndex());
+        if (match < 0)
+            combo->view()->selectionModel()->clearSelection();
+        combo->setEditText(typed);
+        return true;
+    }
+};
 
 } // namespace
 
@@ -150,7 +184,8 @@ QWidget *SaleBillDelegate::productDropDown(QWidget *parent) const
     auto *view = new QTableView(combo);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->verticalHeader()->hide();
-    view->verticalHeader()->setDefaultSectionSize(18);
+    view->verticalHeader()->setDefaultSectionSize(kProductRowHeight);
+    view->setMinimumHeight(kProductListRows * kProductRowHeight + 2 * view->frameWidth() + 1);
     view->horizontalHeader()->setFixedHeight(1);
     view->horizontalHeader()->setMinimumSectionSize(0);
     combo->setModel(model);
@@ -164,6 +199,8 @@ QWidget *SaleBillDelegate::productDropDown(QWidget *parent) const
     view->setMinimumWidth(23 + 80 + 150 + 100 + 24);
     combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
     combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    combo->setMaxVisibleItems(std::max(kProductListRows, combo->maxVisibleItems()));
+    combo->installEventFilter(new ProductListKeys(combo));
     combo->setProperty("productDropDown", true);
     return combo;
 }

@@ -64,6 +64,7 @@ void TfrmSaleBill::showTotals(const BillTotals &totals)
     m_pamount->setText(totals.amount);
     m_pweight->setText(totals.weight);
     m_pdaxie->setText(totals.amountInCapitals);
+    m_priceWarning->setText(totals.priceWarning);
 }
 
 void TfrmSaleBill::refreshTotals()
@@ -73,14 +74,19 @@ void TfrmSaleBill::refreshTotals()
 
 // ---- Grid commands ----
 
-bool TfrmSaleBill::rowCommandAllowed()
+// Every command on the lines starts from what the clerk sees: text still in an open editor is
+// committed first (and runs its rules), so no command drops it or works on the old text.
+bool TfrmSaleBill::beginRowCommand()
 {
-    return b_IfEdit && RequirePermission(m_ctx, this, kEditPermission);
+    if (!b_IfEdit || !RequirePermission(m_ctx, this, kEditPermission))
+        return false;
+    m_advgrid->commitEdit();
+    return true;
 }
 
 void TfrmSaleBill::addRow()
 {
-    if (!rowCommandAllowed())
+    if (!beginRowCommand())
         return;
     m_advgrid->setRowCount(m_advgrid->rowCount() + 1);
     renumberRows();
@@ -88,13 +94,11 @@ void TfrmSaleBill::addRow()
 
 void TfrmSaleBill::deleteCurrentRow()
 {
-    if (!rowCommandAllowed())
+    if (!beginRowCommand())
         return;
     const int row = m_advgrid->currentRow();
     if (row < 1)
         return;
-    if (m_advgrid->viewport()->isAncestorOf(QApplication::focusWidget()))
-        m_advgrid->commitEdit();
     gridToBill();
     m_bill.deleteRow(row - 1);
     billToGrid();
@@ -104,7 +108,7 @@ void TfrmSaleBill::deleteCurrentRow()
 // and stays selected.
 void TfrmSaleBill::moveCurrentRow(int delta)
 {
-    if (!rowCommandAllowed())
+    if (!beginRowCommand())
         return;
     int first = m_advgrid->currentRow(), last = first;
     for (const QModelIndex &index : m_advgrid->selectionModel()->selectedIndexes()) {
@@ -169,7 +173,7 @@ void TfrmSaleBill::copyRowDown()
 // Copies the current row's cells of columns first..last into the next row, adding a row at the end.
 void TfrmSaleBill::copyDown(int firstCol, int lastCol)
 {
-    if (!rowCommandAllowed())
+    if (!beginRowCommand())
         return;
     const int row = m_advgrid->currentRow();
     if (row < 1 || firstCol < 1)

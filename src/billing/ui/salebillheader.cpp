@@ -2,6 +2,7 @@
 
 #include "salebillconstants.h"
 #include "core/appcontext.h"
+#include "core/colourtext.h"
 #include "core/settingfile.h"
 #include "users/permission.h"
 #include "users/ui/permissionguard.h"
@@ -26,19 +27,11 @@ using namespace salebill;
 
 namespace {
 
-QColor delphiColor(const QString &name)
+// A header text without a colour of its own is black.
+QColor headerColour(const QString &text)
 {
-    QString color = name.trimmed().toLower();
-    if (color.startsWith(u"cl"_s))
-        color = color.mid(2);
-    static const QHash<QString, QColor> extra{
-        {u"ltgray"_s, QColor(192, 192, 192)},  {u"dkgray"_s, QColor(128, 128, 128)},
-        {u"medgray"_s, QColor(160, 160, 164)}, {u"moneygreen"_s, QColor(192, 220, 192)},
-        {u"skyblue"_s, QColor(166, 202, 240)}, {u"cream"_s, QColor(255, 251, 240)}};
-    if (const auto found = extra.constFind(color); found != extra.cend())
-        return *found;
-    const QColor named = QColor::fromString(color);
-    return named.isValid() ? named : QColor(Qt::black);
+    const QColor colour = ColourFromText(text);
+    return colour.isValid() ? colour : QColor(Qt::black);
 }
 
 } // namespace
@@ -105,7 +98,9 @@ QWidget *TfrmSaleBill::buildHeader()
     // Wide enough for a firm's full name with its drop-down button.
     m_edcs->setMinimumWidth(m_edcs->fontMetrics().horizontalAdvance(u"宏达五金贸易有限公司"_s) + 40);
     m_edcsbianma = edit(u"edcsbianma"_s);
-    m_edcsbianma->setMaximumWidth(90);
+    // Beside the long name the code box was squeezed until "C001" showed as "001".
+    m_edcsbianma->setMinimumWidth(m_edcsbianma->fontMetrics().horizontalAdvance(u"KH000000"_s) + 14);
+    m_edcsbianma->setMaximumWidth(std::max(90, m_edcsbianma->minimumWidth()));
     m_edcsaddress = edit(u"edcsaddress"_s);
     m_edcsphone = edit(u"edcsphone"_s);
     m_edcslinker = edit(u"edcslinker"_s);
@@ -288,7 +283,7 @@ void TfrmSaleBill::ShowBillTitle()
         font.setUnderline(setting.underline);
         label->setFont(font);
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, delphiColor(setting.colorName));
+        palette.setColor(QPalette::WindowText, headerColour(setting.colorName));
         label->setPalette(palette);
     }
 }

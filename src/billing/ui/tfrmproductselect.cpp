@@ -107,9 +107,10 @@ void TfrmProductSelect::addProduct()
     dialog.l_ClassID = int(selectedClass());
     dialog.l_ClassName = item->text(0);
     dialog.exec();
+    if (!dialog.l_IFOK)
+        return;
     RunShowingErrors(m_ctx, this, [&] { m_ctx.log(kCaption, u"新增产品"_s); });
-    if (dialog.l_IFOK)
-        refreshList();
+    refreshList();
 }
 
 void TfrmProductSelect::deleteProduct()

@@ -72,6 +72,8 @@ TfrmSaleBill::TfrmSaleBill(AppContext &ctx, QWidget *parent)
 TfrmSaleBill::~TfrmSaleBill()
 {
     qApp->removeEventFilter(this);
+    // Hiding the dialog below commits an editor still open; its rules must not run on a half-gone window.
+    disconnect(m_advgrid, nullptr, this, nullptr);
 }
 
 // ---- Building the window ----
@@ -95,6 +97,8 @@ void TfrmSaleBill::buildUi()
         [this](int row, const DropDownProduct &product) { productChosen(row, product); });
     m_advgrid->setItemDelegate(delegate);
     m_advgrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Shift+arrows, Shift+click and a drag select a block of lines to move together.
+    m_advgrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     layout->addWidget(m_advgrid, 1);
     setTabOrder(m_edmemo5, m_advgrid);
     layout->addWidget(buildBottomBar());

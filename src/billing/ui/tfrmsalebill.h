@@ -128,13 +128,14 @@ private:
     int nextEnterColumn(int col) const;
     int startColumn() const;
     bool moveToNextRowStart(int row);
-    bool rowCommandAllowed();
+    bool beginRowCommand();
     void finishGridEdit();
     std::optional<QStringList> comboItems(int col, int row) const;
 
     // The barcode field.
     void barcodeTyped();
     void barcodeLeft();
+    bool barcodeEntered();
     bool postBarcodeProduct(bool onlyWhenUnique);
 
     // The customer field and its drop-down list.
@@ -197,5 +198,7 @@ private:
     DataGrid *m_advcsgrid = nullptr;
     QLabel *m_pqty = nullptr, *m_pamount = nullptr, *m_pweight = nullptr, *m_pdaxie = nullptr;
     QLabel *m_lastSale = nullptr; // the customer's last price of the current line's product
+    QLabel *m_priceWarning = nullptr; // lines priced at zero or below
+    bool m_scanAwaitsEnter = false;   // a scan just emptied the barcode field; its Enter is still to come
     QWidget *m_weightPair = nullptr, *m_daxiePair = nullptr;
 };

@@ -131,6 +131,8 @@ void TfrmRptSale11::showEvent(QShowEvent *event)
 
 void TfrmRptSale11::search()
 {
+    if (!m_ctx.dialogs->acceptDateRange(this, m_dtpfrom->date(), m_dtpend->date()))
+        return;
     m_search->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
@@ -198,6 +200,8 @@ void TfrmRptSale11::exportGrid()
 
 void TfrmRptSale11::gridSettings()
 {
+    if (!RequirePermission(m_ctx, this, kAdministratorsOnly))
+        return;
     Tfrmgridsetting window(m_ctx, this);
     window.setWindowTitle(u"表格设置 - 销售对账单"_s);
     window.l_tn = kStatementGridKey;

@@ -147,6 +147,8 @@ void SaleBatchWindow::showEvent(QShowEvent *event)
 
 void SaleBatchWindow::search()
 {
+    if (!m_ctx.dialogs->acceptDateRange(this, m_dtpfrom->date(), m_dtpto->date()))
+        return;
     try {
         const std::vector<BatchBill> bills = ReadBatchBills(m_ctx.db(), query(), m_ctx.sys);
         std::vector<GridRow> rows;

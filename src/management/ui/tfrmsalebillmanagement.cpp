@@ -225,7 +225,8 @@ bool Tfrmsalebillmanagement::eventFilter(QObject *watched, QEvent *event)
 
 void Tfrmsalebillmanagement::search()
 {
-    if (!m_style || !RequirePermission(m_ctx, this, kQueryPermission))
+    if (!m_style || !RequirePermission(m_ctx, this, kQueryPermission) ||
+        !m_ctx.dialogs->acceptDateRange(this, m_dtpfrom->date(), m_dtpto->date()))
         return;
     const BillListStyle style = *m_style;
     m_sbsearch->setEnabled(false);
@@ -414,7 +415,7 @@ void Tfrmsalebillmanagement::exportGrid()
 
 void Tfrmsalebillmanagement::gridSettings()
 {
-    if (!m_style)
+    if (!m_style || !RequirePermission(m_ctx, this, kAdministratorsOnly))
         return;
     Tfrmgridsetting window(m_ctx, this);
     window.setWindowTitle(BillListGridTitle(*m_style));

@@ -308,10 +308,12 @@ void MasterListWindow::exportList()
         return;
     m_export->setEnabled(false);
     m_grid->setEnabled(false);
-    run([&] { ExportGridToExcel(m_ctx, *m_grid, TSAVEGRID{QString(), m_texts.exportTitle}, this); });
+    bool exported = false;
+    run([&] { exported = ExportGridToExcel(m_ctx, *m_grid, TSAVEGRID{QString(), m_texts.exportTitle}, this); });
     m_export->setEnabled(true);
     m_grid->setEnabled(true);
-    log(m_texts.exportLogFunction);
+    if (exported)
+        log(m_texts.exportLogFunction);
 }
 
 void MasterListWindow::gridSettings()

@@ -59,24 +59,33 @@ int PrintBillBatch(AppContext &context, ReportOutput &output, ReportJob &job, co
 {
     PrinterSetup quiet = setup;
     quiet.showDialog = false;
+    quiet.tellFailure = false;
     QProgressDialog progress(u"正在打印送货单……"_s, u"取消"_s, 0, int(interIds.size()), parent);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(1000);
     int marked = 0;
+    QString failure;
     try {
         for (qsizetype i = 0; i < interIds.size(); ++i) {
             progress.setValue(int(i));
             if (progress.wasCanceled())
                 break;
             BindBill(context.db(), job, interIds[i], option);
-            if (output.print(job.prepare(), quiet, parent) != PrintOutcome::Printed)
+            if (const PrintOutcome outcome = output.print(job.prepare(), quiet, parent);
+                outcome != PrintOutcome::Printed) {
+                if (outcome == PrintOutcome::Failed)
+                    failure = output.lastFailure();
                 break;
+            }
             marked += RecordPrintedBill(context, output, job.templateName, interIds[i]) ? 1 : 0;
         }
     } catch (const DatabaseError &error) {
-        context.dialogs->message(parent, error.text(), Dialogs::Icon::Error);
+        failure = error.text();
     }
-    progress.setValue(int(interIds.size()));
+    // A message under the modal progress box could not be reached.
+    progress.reset();
+    if (!failure.isEmpty())
+        context.dialogs->message(parent, failure, Dialogs::Icon::Error);
     return marked;
 }
 

@@ -39,9 +39,11 @@ bool PaintOnPrinter(QPrinter &printer, const PreparedReport &report, const QPoin
     return painter.end() && printer.printerState() != QPrinter::Error;
 }
 
-PrintOutcome PrinterOutput::fail(QWidget *parent, const QString &text)
+PrintOutcome PrinterOutput::fail(const PrinterSetup &setup, QWidget *parent, const QString &text)
 {
-    m_dialogs.message(parent, text, Dialogs::Icon::Error);
+    m_lastFailure = text;
+    if (setup.tellFailure)
+        m_dialogs.message(parent, text, Dialogs::Icon::Error);
     return PrintOutcome::Failed;
 }
 
@@ -51,7 +53,7 @@ PrintOutcome PrinterOutput::print(const PreparedReport &report, const PrinterSet
     if (!setup.printerName.isEmpty()) {
         // An unknown name would quietly turn the printer into a PDF writer.
         if (!QPrinterInfo::availablePrinterNames().contains(setup.printerName))
-            return fail(parent, u"找不到打印机【%1】，请在系统设置中检查默认打印机。"_s.arg(setup.printerName));
+            return fail(setup, parent, u"找不到打印机【%1】，请在系统设置中检查默认打印机。"_s.arg(setup.printerName));
         printer.setPrinterName(setup.printerName);
     }
     // The paper after the printer: choosing a printer may reset it to that printer's default.
@@ -71,7 +73,7 @@ PrintOutcome PrinterOutput::print(const PreparedReport &report, const PrinterSet
         printer.setPageLayout(layout);
     }
     if (!PaintOnPrinter(printer, report, setup.offsetMm))
-        return fail(parent, u"打印失败，请检查打印机是否已连接并处于就绪状态。"_s);
+        return fail(setup, parent, u"打印失败，请检查打印机是否已连接并处于就绪状态。"_s);
     m_lastJob = {printer.printerName(), printer.copyCount()};
     return PrintOutcome::Printed;
 }

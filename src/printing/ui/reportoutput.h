@@ -30,9 +30,12 @@ public:
 
     // The last job that ended Printed.
     PrintedJob lastJob() const { return m_lastJob; }
+    // Why the last job that ended Failed failed, in words for the user.
+    QString lastFailure() const { return m_lastFailure; }
 
 protected:
     PrintedJob m_lastJob;
+    QString m_lastFailure;
 };
 
 // The printer and the preview window. The printer gets the template's paper in millimetres, full page,
@@ -46,7 +49,7 @@ public:
     PrintOutcome preview(const PreparedReport &report, const PrinterSetup &setup, QWidget *parent) override;
 
 private:
-    PrintOutcome fail(QWidget *parent, const QString &text);
+    PrintOutcome fail(const PrinterSetup &setup, QWidget *parent, const QString &text);
 
     Dialogs &m_dialogs;
 };

@@ -130,6 +130,7 @@ void ShowReportRows(DataGrid &grid, const QList<ReportColumn> &columns, const QL
         GridColumn button;
         button.caption = u"明细报表"_s;
         button.alignment = Qt::AlignCenter;
+        button.exported = false;
         gridColumns << button;
     }
 

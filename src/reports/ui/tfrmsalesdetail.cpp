@@ -127,6 +127,8 @@ void TfrmSalesDetail::search()
         return;
     }
     const DateRange range = DateRangeOf(m_from, m_to);
+    if (!m_ctx.dialogs->acceptDateRange(this, range.from, range.to))
+        return;
     m_grid->gridModel()->clear();
     RunReportSearch(m_ctx, this, m_search, m_report.detailCaption, [&] {
         const QList<ReportRow> rows = QueryDetail(m_ctx.db(), m_report, range, key);

@@ -197,6 +197,8 @@ void TfrmSalesSummary::FormShow()
 void TfrmSalesSummary::search()
 {
     const DateRange range = dateRange();
+    if (!m_ctx.dialogs->acceptDateRange(this, range.from, range.to))
+        return;
     const QStringList filters = BoxTexts(m_filters);
     m_grid->gridModel()->clear();
     RunReportSearch(m_ctx, this, m_search, m_report.titleText, [&] {

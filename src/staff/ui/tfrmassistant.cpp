@@ -183,7 +183,8 @@ void TfrmAssistant::exportList()
     if (currentList() < 0 || !RequirePermission(m_ctx, this, 100913))
         return;
     m_export->setEnabled(false);
-    ExportGridToExcel(m_ctx, *m_grid, {QString(), u"辅助资料"_s}, this);
+    const bool exported = ExportGridToExcel(m_ctx, *m_grid, {QString(), u"辅助资料"_s}, this);
     m_export->setEnabled(true);
-    LogDone(m_ctx, this, kModule, u"导出辅助资料"_s, AuxiliaryLists().at(currentList()).title);
+    if (exported)
+        LogDone(m_ctx, this, kModule, u"导出辅助资料"_s, AuxiliaryLists().at(currentList()).title);
 }

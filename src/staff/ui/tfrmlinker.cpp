@@ -293,8 +293,9 @@ void TfrmLinker::exportList()
         return;
     m_export->setEnabled(false);
     m_grid->setEnabled(false);
-    ExportGridToExcel(m_ctx, *m_grid, {QString(), u"联系人清单"_s}, this);
+    const bool exported = ExportGridToExcel(m_ctx, *m_grid, {QString(), u"联系人清单"_s}, this);
     m_grid->setEnabled(true);
     m_export->setEnabled(true);
-    LogDone(m_ctx, this, kModule, u"导出职员资料"_s);
+    if (exported)
+        LogDone(m_ctx, this, kModule, u"导出职员资料"_s);
 }
