@@ -1,5 +1,8 @@
 #include "reportpainter.h"
 
+#include "printing/pdftounicode.h"
+
+#include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -126,8 +129,11 @@ bool WriteReportPdf(const PreparedReport &report, const QString &filePath, QStri
             *error = file.errorString();
         return false;
     }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    std::vector<std::pair<QFont, QString>> texts;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setResolution(kPdfResolution);
         writer.setTitle(report.title);
         writer.setCreator(u"merido"_s);
@@ -138,9 +144,19 @@ bool WriteReportPdf(const PreparedReport &report, const QString &filePath, QStri
             if (i > 0)
                 writer.newPage();
             PaintReportPage(painter, report.pages[i], dotsPerMm, dotsPerMm);
+            for (const DrawOp &op : report.pages[i].ops)
+                if (op.kind == DrawOp::Kind::Text && !op.text.isEmpty())
+                    texts.emplace_back(op.font, op.text);
         }
     }
-    if (!file.commit()) {
+    // Qt names glyphs the font shares between characters by the lowest of them (金 reads as the
+    // radical ⾦); the file's text layer names them by the characters printed.
+    QByteArray pdf = buffer.data();
+    if (auto named = RemapPdfToUnicode(pdf, PrintedLookAlikes(texts)))
+        pdf = *std::move(named);
+    else
+        qWarning("%s: the PDF's text layer is left as Qt wrote it", qPrintable(filePath));
+    if (file.write(pdf) != pdf.size() || !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;

@@ -152,10 +152,7 @@ void TestReportLayout::deliveryFormOfTwentyLinesPrintsOnFourPages()
     const QString info = runTool(u"pdfinfo"_s, {pdf});
     QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+4\\n"_s)), qPrintable(info));
     QVERIFY2(info.contains(u"683.15 x 396.85 pts"_s) || info.contains(u"683 x 397 pts"_s), qPrintable(info));
-    // The PDF maps glyphs that CJK radicals share with ideographs to the radicals (广 reads as ⼴);
-    // NFKC folds them back, as PDF viewers do when searching.
-    const QString text =
-        runTool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s}).normalized(QString::NormalizationForm_KC);
+    const QString text = runTool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
     QVERIFY(text.contains(u"佛山顺德建材批发部"_s));
     for (int i = 1; i <= 20; ++i)
         QVERIFY2(text.contains(u"产品%1 "_s.arg(i)), qPrintable(u"产品%1"_s.arg(i)));
