@@ -99,6 +99,7 @@ protected:
 
 private:
     void buildToolBar(class QVBoxLayout *layout);
+    QWidget *buildFieldList();
     QWidget *buildProperties();
     void loadFields();
     void loadPreviewData();
