@@ -101,7 +101,7 @@ void TestReportDesign::designerEditsAreUndoneSavedAndPrinted()
 {
     Fixture f;
     const PreparedReport before = f.printed();
-    TReportDesignForm form(f.t.context, kA4, f.path, PrintOption::AllData);
+    TReportDesignForm form(f.t.context, f.t.bills, kA4, f.path, PrintOption::AllData);
     QVERIFY(form.load());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -175,7 +175,8 @@ void TestReportDesign::printDialogOpensTheDesigner()
     Fixture f;
     FakeReportOutput output;
     bool administrator = false;
-    Tfrmbillprintselect dialog(f.t.context, output, [&](int code) { return code == 0 && administrator; });
+    Tfrmbillprintselect dialog(
+        f.t.context, output, [&](int code) { return code == 0 && administrator; }, f.t.bills);
     dialog.l_InterID = 57;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -258,7 +259,7 @@ void TestReportDesign::alignAndSameSize()
 void TestReportDesign::closingWithUnsavedEditsAsks()
 {
     Fixture f;
-    TReportDesignForm form(f.t.context, kA4, f.path, PrintOption::NoPrice);
+    TReportDesignForm form(f.t.context, f.t.bills, kA4, f.path, PrintOption::NoPrice);
     QVERIFY(form.load());
     QVERIFY(form.fieldList()->findItems(u"单价"_s, Qt::MatchExactly).isEmpty()); // the option's fields
     form.show();

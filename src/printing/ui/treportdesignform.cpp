@@ -1,6 +1,5 @@
 #include "treportdesignform.h"
 
-#include "billing/billflow.h"
 #include "printing/billprintjob.h"
 #include "printing/reportpainter.h"
 #include "printing/templatejson.h"
@@ -30,9 +29,10 @@ constexpr double kPreviewDpi = 60;
 
 } // namespace
 
-TReportDesignForm::TReportDesignForm(AppContext &context, const QString &templateName,
-                                     const QString &filePath, PrintOption option, QWidget *parent)
-    : QDialog(parent), m_context(context), m_templateName(templateName), m_filePath(filePath),
+TReportDesignForm::TReportDesignForm(AppContext &context, const PrintedBills &bills,
+                                     const QString &templateName, const QString &filePath, PrintOption option,
+                                     QWidget *parent)
+    : QDialog(parent), m_context(context), m_bills(bills), m_templateName(templateName), m_filePath(filePath),
       m_option(option)
 {
     setWindowTitle(u"模板设计"_s);
@@ -167,7 +167,7 @@ void TReportDesignForm::loadPreviewData()
     try {
         ReportJob job = MakeReportJob(m_context, m_templateName, m_document->report());
         // The newest sale bill fills the preview.
-        if (const std::optional<qint64> newest = GetPreNextBill(m_context.db(), 0, BillStep::Previous)) {
+        if (const std::optional<qint64> newest = m_bills.newestBill(m_context.db())) {
             job.report.detail = job.report.detail.value_or(DetailGrid()); // the rows, whatever is designed
             BindBill(m_context.db(), job, *newest, m_option);
         }
