@@ -10,6 +10,7 @@
 #include "printing/ui/treportdesignform.h"
 #include "printing/ui/tfrmbillprintselect.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void closingWithUnsavedEditsAsks();
     void fieldDroppedOffTheBandsGoesToTheNearestBand_data();
     void fieldDroppedOffTheBandsGoesToTheNearestBand();
+    void previewHasRoomAt1366x768();
 };
 
 namespace {
@@ -361,6 +363,29 @@ void TestReportDesign::fieldDroppedOffTheBandsGoesToTheNearestBand()
         if (other != kind)
             QCOMPARE(BandOf(edited, other).items.size(), BandOf(original, other).items.size());
     QCOMPARE(edited.detail->columns.size(), original.detail->columns.size());
+}
+
+// At the size of a common laptop screen the preview beside the page is large enough to read the bill.
+void TestReportDesign::previewHasRoomAt1366x768()
+{
+    Fixture f;
+    TReportDesignForm form(f.t.context, f.t.bills, kA4, f.path, PrintOption::AllData);
+    QVERIFY(form.load());
+    form.resize(1366, 768);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *preview = form.findChild<QLabel *>(u"preview"_s);
+    QVERIFY(preview);
+    auto *area = qobject_cast<QAbstractScrollArea *>(preview->parentWidget()->parentWidget());
+    QVERIFY(area && area->parentWidget());
+    const int shown = area->viewport()->height();
+    const int rightSide = area->parentWidget()->height();
+    QVERIFY2(shown >= 200 && shown * 3 >= rightSide,
+             qPrintable(u"the preview shows %1 of %2 px"_s.arg(shown).arg(rightSide)));
+    // The property panel stays reachable and the preview shows the page, not an empty frame.
+    auto *size = form.findChild<QDoubleSpinBox *>(u"paperWidth"_s);
+    QVERIFY(size && size->isVisible());
+    QVERIFY(!preview->pixmap().isNull() && preview->pixmap().height() > shown / 2);
 }
 
 QTEST_MAIN(TestReportDesign)

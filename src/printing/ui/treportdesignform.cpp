@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -47,14 +48,28 @@ TReportDesignForm::TReportDesignForm(AppContext &context, const PrintedBills &bi
     auto *splitter = new QSplitter(this);
     splitter->addWidget(buildFieldList());
     splitter->addWidget(m_view);
+    // The property panel scrolls where the screen is low, so that the preview below it keeps a share
+    // of the height in which the bill can be read.
     auto *right = new QSplitter(Qt::Vertical, splitter);
-    right->addWidget(buildProperties());
+    auto *propertyArea = new QScrollArea(right);
+    propertyArea->setObjectName(u"properties"_s);
+    propertyArea->setWidget(buildProperties());
+    propertyArea->setWidgetResizable(true);
+    propertyArea->setFrameShape(QFrame::NoFrame);
+    propertyArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    propertyArea->setMinimumWidth(m_pages->minimumSizeHint().width() +
+                                  propertyArea->verticalScrollBar()->sizeHint().width());
+    right->addWidget(propertyArea);
     auto *previewArea = new QScrollArea(right);
     m_preview = new QLabel;
     m_preview->setObjectName(u"preview"_s);
     previewArea->setWidget(m_preview);
     previewArea->setWidgetResizable(false);
     right->addWidget(previewArea);
+    right->setChildrenCollapsible(false);
+    right->setStretchFactor(0, 3);
+    right->setStretchFactor(1, 2);
+    right->setSizes({300, 200});
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({160, 800, 300});
