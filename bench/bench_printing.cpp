@@ -1,3 +1,4 @@
+#include "billing/salebillprinting.h"
 #include "core/appcontext.h"
 #include "schema/schemamigrations.h"
 #include "core/database.h"
@@ -95,10 +96,11 @@ BENCHMARK(BM_StatementOf1000LinesToPdf)->Unit(benchmark::kMillisecond);
 static void BM_OpenDesignerAndDragAField(benchmark::State &state)
 {
     PrintBench bench(1, 20);
+    const SaleBillPrinting bills;
     const QString path = TemplateFilePath(bench.context.home, u"送货单-A4"_s);
     for (auto _ : state) {
         RewriteTemplateFile(bench.database.connection(), u"送货单-A4"_s, path);
-        TReportDesignForm form(bench.context, u"送货单-A4"_s, path, PrintOption::AllData);
+        TReportDesignForm form(bench.context, bills, u"送货单-A4"_s, path, PrintOption::AllData);
         if (!form.load())
             state.SkipWithError("the template does not read");
         form.show();

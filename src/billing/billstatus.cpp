@@ -1,6 +1,7 @@
 #include "billing/billstatus.h"
 
 #include "billing/salebill.h"
+#include "core/clock.h"
 #include "core/database.h"
 #include "core/dataservices.h"
 
@@ -58,6 +59,17 @@ QStringList BatchStatuses()
 QStringList StatusesMarkedByPrint()
 {
     return {kStatusNotPrinted, kStatusPrinted};
+}
+
+bool UpdatePrintedStatus(const QSqlDatabase &db, qint64 interId, const QString &userName,
+                         const QDateTime &moment)
+{
+    const QStringList marked = StatusesMarkedByPrint();
+    QSqlQuery query = ExecSql(db,
+                              u"update cqsalebill set fdayin=?, fdayintime=?, FBillStatus=? "
+                              "where FInterID=? and trim(FBillStatus) in (?, ?)"_s,
+                              {userName, DateTimeText(moment), kStatusPrinted, interId, marked[0], marked[1]});
+    return query.numRowsAffected() > 0;
 }
 
 int BillStatusPermission(BillStatusCommand command)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
 // The one place that says which status a bill may leave for which: the single-bill commands below,
-// the end of a print (StatusesMarkedByPrint) and the batch status change (BatchStatuses).
+// the end of a print (StatusesMarkedByPrint, UpdatePrintedStatus) and the batch status change
+// (BatchStatuses).
 enum class BillStatusCommand
 {
     SignBack, // "签回": the customer returned the signed delivery note
@@ -20,6 +22,12 @@ QStringList BatchStatuses();
 // The stored statuses that the end of a real print turns into "已打印": "未打印" and "已打印";
 // "已签回" and "已作废" keep their status.
 QStringList StatusesMarkedByPrint();
+
+// The end of a real print: a bill that is "未打印" or "已打印" becomes "已打印" with the user as its
+// printer and the moment as its print time (yyyy-MM-dd hh:mm:ss); "已签回" and "已作废" stay as they
+// are. True when the bill was marked.
+bool UpdatePrintedStatus(const QSqlDatabase &db, qint64 interId, const QString &userName,
+                         const QDateTime &moment);
 
 // The permission code a status command needs, and the function name of its operation-log entry.
 int BillStatusPermission(BillStatusCommand command);

@@ -1,8 +1,5 @@
 #include "printdata.h"
 
-#include "billing/billstatus.h"
-#include "billing/salebill.h"
-#include "core/clock.h"
 #include "core/database.h"
 #include "core/numberpattern.h"
 
@@ -89,17 +86,6 @@ double PreviousBillTotalAmount(const QSqlDatabase &db, qint64 interId)
             return BillTotalAmount(db, earlier.value(0).toLongLong());
     }
     return 0;
-}
-
-bool UpdatePrintedStatus(const QSqlDatabase &db, qint64 interId, const QString &userName,
-                         const QDateTime &moment)
-{
-    const QStringList marked = StatusesMarkedByPrint();
-    QSqlQuery query = ExecSql(db,
-                              u"update cqsalebill set fdayin=?, fdayintime=?, FBillStatus=? "
-                              "where FInterID=? and trim(FBillStatus) in (?, ?)"_s,
-                              {userName, DateTimeText(moment), kStatusPrinted, interId, marked[0], marked[1]});
-    return query.numRowsAffected() > 0;
 }
 
 PrintRows ReadPrintRows(const QSqlDatabase &db, const PrintQuery &printQuery)

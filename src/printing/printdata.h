@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -36,12 +35,6 @@ double BillTotalAmount(const QSqlDatabase &db, qint64 interId);
 // "上单总金额": the total of the same customer's sale bill (FType 1, the same FCS exactly) with the
 // largest FInterID below this bill's; 0 when there is none.
 double PreviousBillTotalAmount(const QSqlDatabase &db, qint64 interId);
-
-// The end of a real print: a bill that is "未打印" or "已打印" becomes "已打印" with the user as its
-// printer and the moment as its print time (yyyy-MM-dd hh:mm:ss); "已签回" and "已作废" stay as they
-// are. True when the bill was marked.
-bool UpdatePrintedStatus(const QSqlDatabase &db, qint64 interId, const QString &userName,
-                         const QDateTime &moment);
 
 // The result of a print query: its column names and its rows.
 struct PrintRows

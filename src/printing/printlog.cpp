@@ -1,7 +1,5 @@
 #include "printlog.h"
 
-#include "printing/printdata.h"
-
 #include "core/clock.h"
 #include "core/database.h"
 
@@ -20,7 +18,7 @@ void CreatePrintLogTable(const QSqlDatabase &db)
     ExecSql(db, u"CREATE INDEX ix_cqprintlog_bill ON cqprintlog (FInterID, FItemID)"_s);
 }
 
-bool RecordBillPrint(const QSqlDatabase &db, const BillPrint &print)
+bool RecordBillPrint(const QSqlDatabase &db, const PrintedBills &bills, const BillPrint &print)
 {
     Transaction transaction(db);
     ExecSql(db,
@@ -28,7 +26,7 @@ bool RecordBillPrint(const QSqlDatabase &db, const BillPrint &print)
             "values(?, ?, ?, ?, ?, ?)"_s,
             {print.interId, DateTimeText(print.moment), print.userName, print.templateName, print.printer,
              std::max(1, print.copies)});
-    const bool marked = UpdatePrintedStatus(db, print.interId, print.userName, print.moment);
+    const bool marked = bills.markPrinted(db, print.interId, print.userName, print.moment);
     transaction.commit();
     return marked;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/printedbills.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
@@ -20,9 +22,9 @@ struct BillPrint
 // The table of a database that has none yet.
 void CreatePrintLogTable(const QSqlDatabase &db);
 
-// A bill went to the printer: the log row and the printed mark (UpdatePrintedStatus) in one
+// A bill went to the printer: the log row and the printed mark (PrintedBills::markPrinted) in one
 // transaction. True when the bill was marked printed ("已签回" and "已作废" keep their status).
-bool RecordBillPrint(const QSqlDatabase &db, const BillPrint &print);
+bool RecordBillPrint(const QSqlDatabase &db, const PrintedBills &bills, const BillPrint &print);
 
 // How often the bill was printed.
 int BillPrintCount(const QSqlDatabase &db, qint64 interId);

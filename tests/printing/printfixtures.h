@@ -1,5 +1,6 @@
 #pragma once
 
+#include "billing/salebillprinting.h"
 #include "core/appcontext.h"
 #include "core/database.h"
 #include "core/dataservices.h"
@@ -25,12 +26,14 @@ inline void InsertBill(const QSqlDatabase &db, qint64 interId, const QString &cu
     }
 }
 
-// A context on a test home: administrator "张三", the fake clock, no dialogs.
+// A context on a test home: administrator "张三", the fake clock, no dialogs; the sale bills as the
+// billing subsystem hands them to printing.
 struct PrintContext
 {
     TestHome home;
     FakeClock clock;
     AppContext context;
+    SaleBillPrinting bills;
 
     explicit PrintContext(Dialogs *dialogs = nullptr)
     {

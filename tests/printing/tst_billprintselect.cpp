@@ -137,7 +137,7 @@ void TestBillPrintSelect::rememberedSettingsAreRestoredAndWritten()
     f.setSetting(u"OPTIONPRICE"_s, u"不打印单价"_s);
     f.setSetting(u"AUTOCLOSE"_s, u"0"_s);
     f.setSetting(u"SHOWDIALOG"_s, u"0"_s);
-    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission());
+    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission(), f.t.bills);
     dialog.l_InterID = 57;
     dialog.show();
     QCOMPARE(selectedName(dialog), u"送货单-A4"_s);
@@ -170,7 +170,7 @@ void TestBillPrintSelect::unmatchedSettingsLeaveTheFirstRowAndABlankOption()
     InsertBill(f.t.db(), 5, u"甲"_s, 1);
     f.setSetting(u"TEMPLATENAME"_s, u"旧模板"_s);
     f.setSetting(u"OPTIONPRICE"_s, u"旧选项"_s);
-    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission());
+    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission(), f.t.bills);
     dialog.l_InterID = 5;
     dialog.show();
     QCOMPARE(selectedName(dialog), u"送货单-241x140"_s);
@@ -201,7 +201,7 @@ void TestBillPrintSelect::onlyARealPrintMarksTheBill()
     Fixture f;
     InsertBill(f.t.db(), 57, u"甲"_s, 2);
     f.output.outcomes << outcome;
-    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission());
+    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission(), f.t.bills);
     dialog.l_InterID = 57;
     dialog.l_Preview = preview;
     dialog.show();
@@ -230,7 +230,7 @@ void TestBillPrintSelect::unusableTemplatesAreReported()
     InsertBill(f.t.db(), 57, u"甲"_s, 2);
     ExecSql(f.t.db(), u"update cq_doc_template set FContent=? where FName=?"_s, {content, u"送货单-A4"_s});
     f.setSetting(u"TEMPLATENAME"_s, u"送货单-A4"_s);
-    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission());
+    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission(), f.t.bills);
     dialog.l_InterID = 57;
     dialog.show();
     dialog.printSelected();
@@ -248,7 +248,7 @@ void TestBillPrintSelect::batchPrintsEachBillOnceWithoutDialog()
     InsertBill(f.t.db(), 2, u"乙"_s, 2, u"已签回"_s);
     InsertBill(f.t.db(), 3, u"丙"_s, 3, u"已打印"_s);
     f.setSetting(u"SHOWDIALOG"_s, u"1"_s);
-    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission());
+    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission(), f.t.bills);
     dialog.l_BillList = {3, 1, 2};
     dialog.l_Preview = 1;
     dialog.show();
@@ -285,7 +285,8 @@ void TestBillPrintSelect::batchStopsAtAFailedPrint()
     output.f = &f;
     output.outcomes << PrintOutcome::Printed << PrintOutcome::Printed << PrintOutcome::Failed;
     ReportJob job = PrepareBillPrintJob(f.t.context, u"送货单-A4"_s, 1, PrintOption::AllData).job;
-    QCOMPARE(PrintBillBatch(f.t.context, output, job, {1, 2, 3, 4}, PrintOption::AllData, {}, nullptr), 2);
+    QCOMPARE(PrintBillBatch(f.t.context, output, f.t.bills, job, {1, 2, 3, 4}, PrintOption::AllData, {}, nullptr),
+             2);
     QCOMPARE(output.printed.size(), 3);
     // Each printed document (and its PDF) is called by its bill's number.
     QCOMPARE(output.printed.at(1).documentName(),
@@ -302,7 +303,8 @@ void TestBillPrintSelect::batchStopsAtAFailedPrint()
     PrinterOutput printer(f.dialogs);
     PrinterSetup missing;
     missing.printerName = u"仓库的打印机"_s;
-    QCOMPARE(PrintBillBatch(f.t.context, printer, job, {3, 4}, PrintOption::AllData, missing, nullptr), 0);
+    QCOMPARE(PrintBillBatch(f.t.context, printer, f.t.bills, job, {3, 4}, PrintOption::AllData, missing, nullptr),
+             0);
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.lastMessage(), u"找不到打印机【仓库的打印机】，请在系统设置中检查默认打印机。"_s);
     QVERIFY(!f.dialogs.messages.last().underProgress);
@@ -314,7 +316,7 @@ void TestBillPrintSelect::secondPrintSaysReprintAndBothAreLogged()
     InsertBill(f.t.db(), 57, u"甲"_s, 2);
     InsertBill(f.t.db(), 58, u"乙"_s, 1, u"已签回"_s);
     f.setSetting(u"AUTOCLOSE"_s, u"0"_s);
-    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission());
+    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission(), f.t.bills);
     dialog.l_InterID = 57;
     showOn(f, dialog, u"送货单-241x140"_s);
     dialog.printSelected();
@@ -340,7 +342,8 @@ void TestBillPrintSelect::secondPrintSaysReprintAndBothAreLogged()
     QCOMPARE(BillPrintCount(f.t.db(), 57), 2);
     // A signed-back bill keeps its status when printed again, but the print is logged.
     ReportJob job = PrepareBillPrintJob(f.t.context, u"送货单-A4"_s, 58, PrintOption::AllData).job;
-    QCOMPARE(PrintBillBatch(f.t.context, f.output, job, {58}, PrintOption::AllData, {}, nullptr), 0);
+    QCOMPARE(PrintBillBatch(f.t.context, f.output, f.t.bills, job, {58}, PrintOption::AllData, {}, nullptr),
+             0);
     QCOMPARE(f.status(58), u"已签回"_s);
     QCOMPARE(BillPrintCount(f.t.db(), 58), 1);
 }
@@ -355,7 +358,7 @@ void TestBillPrintSelect::statementPrintsItsQuery()
                     "* from cqsalebill order by fcs, FEntryID"_s;
     query.values << u"2026-12-01"_s << u"2026-12-31"_s << u"张三"_s;
     f.setSetting(u"OPTIONPRICE"_s, u"不打印单价"_s);
-    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission());
+    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission(), f.t.bills);
     dialog.l_Gongneng = 1001;
     dialog.l_Preview = 1;
     dialog.l_DataQuery = query;
@@ -377,7 +380,7 @@ void TestBillPrintSelect::managementNeedsAnAdministrator()
 {
     Fixture f;
     f.administrator = false;
-    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission());
+    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission(), f.t.bills);
     dialog.show();
     dialog.addTemplate();
     dialog.editTemplate();
@@ -394,7 +397,7 @@ void TestBillPrintSelect::managementNeedsAnAdministrator()
 void TestBillPrintSelect::deletingKeepsTheWorkingCopy()
 {
     Fixture f;
-    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission());
+    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission(), f.t.bills);
     const QString workingCopy = showOn(f, dialog, u"送货单-A4"_s);
     f.dialogs.answers << false << true;
     dialog.deleteTemplate();
@@ -408,7 +411,7 @@ void TestBillPrintSelect::deletingKeepsTheWorkingCopy()
 void TestBillPrintSelect::exportAndImport()
 {
     Fixture f;
-    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission());
+    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission(), f.t.bills);
     showOn(f, dialog, u"送货单-A4"_s);
     const QString exported = f.t.context.home.root() + u"/out"_s;
     f.dialogs.fileChoices << exported;
@@ -512,7 +515,7 @@ void TestBillPrintSelect::addDialogStoresTheTemplate()
     Fixture f;
     const QString file = f.t.context.home.root() + u"/chosen.grf"_s;
     QVERIFY(RewriteTemplateFile(f.t.db(), u"销售对账单-A4"_s, file));
-    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission());
+    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission(), f.t.bills);
     dialog.show();
     QTimer::singleShot(0, this, [&] {
         auto *add = qobject_cast<TfrmAddPrintModule *>(QApplication::activeModalWidget());
@@ -536,7 +539,7 @@ void TestBillPrintSelect::addDialogStoresTheTemplate()
 void TestBillPrintSelect::renameWithoutFileWritesANewWorkingCopy()
 {
     Fixture f;
-    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission());
+    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission(), f.t.bills);
     const QString oldCopy = showOn(f, dialog, u"送货单-A4"_s);
     QTimer::singleShot(0, this, [&] {
         auto *edit = qobject_cast<TfrmAddPrintModule *>(QApplication::activeModalWidget());
@@ -561,22 +564,22 @@ void TestBillPrintSelect::designatedTemplatePrintsWithoutTheDialog()
     f.t.context.sys.ONLYMODULE = u"送货单-241x140"_s;
     f.t.context.sys.PRINTERNAME = u"EPSON LQ-630K"_s;
     WriteSetting(f.t.context.home.settingFile(), u"PRINTOFFSET"_s, u"送货单-241x140"_s, u"1.5,-0.5"_s);
-    QVERIFY(!PrintSaleBill(f.t.context, f.output, f.permission(), 57, true, nullptr));
+    QVERIFY(!PrintSaleBill(f.t.context, f.output, f.permission(), f.t.bills, 57, true, nullptr));
     QCOMPARE(f.output.previewed.size(), 1);
     QCOMPARE(f.status(57), u"未打印"_s);
-    QVERIFY(PrintSaleBill(f.t.context, f.output, f.permission(), 57, false, nullptr));
+    QVERIFY(PrintSaleBill(f.t.context, f.output, f.permission(), f.t.bills, 57, false, nullptr));
     QCOMPARE(f.output.printed.size(), 1);
     QVERIFY(!f.output.printSetups[0].showDialog);
     QCOMPARE(f.output.printSetups[0].printerName, u"EPSON LQ-630K"_s);
     QCOMPARE(f.output.printSetups[0].offsetMm, QPointF(1.5, -0.5));
     QCOMPARE(f.status(57), u"已打印"_s);
 
-    QCOMPARE(PrintSaleBills(f.t.context, f.output, f.permission(), {58, 57}, nullptr), 2);
+    QCOMPARE(PrintSaleBills(f.t.context, f.output, f.permission(), f.t.bills, {58, 57}, nullptr), 2);
     QCOMPARE(f.output.printed.size(), 3);
     QCOMPARE(f.status(58), u"已打印"_s);
 
     f.t.context.sys.ONLYMODULE = u"没有的模板"_s;
-    QVERIFY(!PrintSaleBill(f.t.context, f.output, f.permission(), 57, false, nullptr));
+    QVERIFY(!PrintSaleBill(f.t.context, f.output, f.permission(), f.t.bills, 57, false, nullptr));
     QCOMPARE(f.dialogs.lastMessage(),
              u"打印模板不存在，请检查！如果此情况还存在，请到参数设置中取消指定送货单打印模板。"_s);
     QCOMPARE(f.output.printed.size(), 3);
@@ -592,7 +595,7 @@ void TestBillPrintSelect::saleBillOpensThePrintDialogWithoutDesignatedTemplate()
         QCOMPARE(dialog->l_InterID, 57);
         dialog->printSelected();
     });
-    QVERIFY(PrintSaleBill(f.t.context, f.output, f.permission(), 57, false, nullptr));
+    QVERIFY(PrintSaleBill(f.t.context, f.output, f.permission(), f.t.bills, 57, false, nullptr));
     QCOMPARE(f.status(57), u"已打印"_s);
 }
 
@@ -601,7 +604,7 @@ void TestBillPrintSelect::calibrationIsKeptPerTemplateAndMovesThePrint()
     Fixture f;
     InsertBill(f.t.db(), 57, u"甲"_s, 2);
     f.setSetting(u"AUTOCLOSE"_s, u"0"_s);
-    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission());
+    Tfrmbillprintselect dialog(f.t.context, f.output, f.permission(), f.t.bills);
     dialog.l_InterID = 57;
     dialog.show();
     selectByName(dialog, u"送货单-241x140"_s);

@@ -1,5 +1,6 @@
 #include "printfixtures.h"
 
+#include "billing/billstatus.h"
 #include "printing/printdata.h"
 
 #include <QtTest>

@@ -10,6 +10,7 @@
 #include "printing/ui/treportdesignform.h"
 #include "printing/ui/tfrmbillprintselect.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -32,6 +33,9 @@ private Q_SLOTS:
     void alignAndSameSize_data();
     void alignAndSameSize();
     void closingWithUnsavedEditsAsks();
+    void fieldDroppedOffTheBandsGoesToTheNearestBand_data();
+    void fieldDroppedOffTheBandsGoesToTheNearestBand();
+    void previewHasRoomAt1366x768();
 };
 
 namespace {
@@ -101,7 +105,7 @@ void TestReportDesign::designerEditsAreUndoneSavedAndPrinted()
 {
     Fixture f;
     const PreparedReport before = f.printed();
-    TReportDesignForm form(f.t.context, kA4, f.path, PrintOption::AllData);
+    TReportDesignForm form(f.t.context, f.t.bills, kA4, f.path, PrintOption::AllData);
     QVERIFY(form.load());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -175,7 +179,8 @@ void TestReportDesign::printDialogOpensTheDesigner()
     Fixture f;
     FakeReportOutput output;
     bool administrator = false;
-    Tfrmbillprintselect dialog(f.t.context, output, [&](int code) { return code == 0 && administrator; });
+    Tfrmbillprintselect dialog(
+        f.t.context, output, [&](int code) { return code == 0 && administrator; }, f.t.bills);
     dialog.l_InterID = 57;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -258,7 +263,7 @@ void TestReportDesign::alignAndSameSize()
 void TestReportDesign::closingWithUnsavedEditsAsks()
 {
     Fixture f;
-    TReportDesignForm form(f.t.context, kA4, f.path, PrintOption::NoPrice);
+    TReportDesignForm form(f.t.context, f.t.bills, kA4, f.path, PrintOption::NoPrice);
     QVERIFY(form.load());
     QVERIFY(form.fieldList()->findItems(u"单价"_s, Qt::MatchExactly).isEmpty()); // the option's fields
     form.show();
@@ -278,6 +283,109 @@ void TestReportDesign::closingWithUnsavedEditsAsks()
     QTest::keyClick(&form, Qt::Key_Escape);
     QVERIFY(!form.isVisible());
     QCOMPARE(headerItem(*LoadTemplateFile(f.path, nullptr), u"送货日期："_s).x, 128.0);
+}
+
+void TestReportDesign::fieldDroppedOffTheBandsGoesToTheNearestBand_data()
+{
+    // Where the field is dropped, by the bands of the A4 template (12 mm margins): an edge of a band
+    // and a distance from it, outside every band; and the band that must receive the field.
+    QTest::addColumn<int>("near");      // BandKind, -1: the line table
+    QTest::addColumn<QString>("side");  // the band's edge the drop is next to
+    QTest::addColumn<double>("offset"); // mm off that edge, away from the band
+    QTest::addColumn<int>("expected");  // BandKind, -1: a column of the line table
+    const int footer = int(BandKind::ReportFooter);
+    const int pageFooter = int(BandKind::PageFooter);
+    const int header = int(BandKind::PageHeader);
+    QTest::newRow("gap, just below the report footer") << footer << u"bottom"_s << 3.0 << footer;
+    QTest::newRow("gap, just above the page footer") << pageFooter << u"top"_s << 3.0 << pageFooter;
+    QTest::newRow("top margin") << header << u"top"_s << 6.0 << header;
+    QTest::newRow("left margin by the header") << header << u"left"_s << 6.0 << header;
+    QTest::newRow("right margin by the footer") << footer << u"right"_s << 6.0 << footer;
+    QTest::newRow("bottom margin") << pageFooter << u"bottom"_s << 6.0 << pageFooter;
+    QTest::newRow("left margin by the line table") << -1 << u"left"_s << 6.0 << -1;
+}
+
+// A field dragged off every band lands in the nearest one, inside its width, instead of nowhere.
+void TestReportDesign::fieldDroppedOffTheBandsGoesToTheNearestBand()
+{
+    QFETCH(int, near);
+    QFETCH(QString, side);
+    QFETCH(double, offset);
+    QFETCH(int, expected);
+    Fixture f;
+    TReportDesignForm form(f.t.context, f.t.bills, kA4, f.path, PrintOption::AllData);
+    QVERIFY(form.load());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.setZoom(0.5); // the whole page in the view, so the drop point is on screen
+    const ReportTemplate original = form.document()->report();
+
+    const auto areas = form.bandAreas();
+    const auto area = std::find_if(areas.begin(), areas.end(), [near](const auto &a) {
+        return near < 0 ? !a.band : a.band && int(*a.band) == near;
+    });
+    QVERIFY(area != areas.end());
+    const QRectF band = area->rect;
+    QPointF at = band.center();
+    if (side == u"top")
+        at.setY(band.top() - offset);
+    else if (side == u"bottom")
+        at.setY(band.bottom() + offset);
+    else if (side == u"left")
+        at.setX(band.left() - offset);
+    else
+        at.setX(band.right() + offset);
+    for (const auto &other : areas)
+        QVERIFY2(!other.rect.contains(at), "the drop point must lie outside every band");
+
+    dropField(form, u"客户名称"_s, at);
+    const ReportTemplate &edited = form.document()->report();
+    if (expected < 0) {
+        QCOMPARE(edited.detail->columns.size(), original.detail->columns.size() + 1);
+        QCOMPARE(edited.detail->columns.front().field, u"客户名称"_s); // left of the first column
+        QCOMPARE(form.selectedColumn(), 0);
+        return;
+    }
+    const BandKind kind = BandKind(expected);
+    const ReportBand &target = BandOf(edited, kind);
+    QCOMPARE(target.items.size(), BandOf(original, kind).items.size() + 1);
+    const ReportItem &added = target.items.back();
+    QCOMPARE(added.kind, ReportItem::Kind::Field);
+    QCOMPARE(added.field, u"客户名称"_s);
+    QCOMPARE(form.selectedItems(), (QList<ItemRef>{{kind, int(target.items.size()) - 1}}));
+    // On the band's paper: not left of it, not past its right edge, not above it.
+    QVERIFY(added.x >= 0 && added.y >= 0);
+    QVERIFY2(added.x + added.width <= band.width() + 1e-9, qPrintable(QString::number(added.x)));
+    QVERIFY2(added.y <= band.height(), qPrintable(QString::number(added.y)));
+    // Nothing else of the template changed.
+    for (BandKind other :
+         {BandKind::PageHeader, BandKind::ReportHeader, BandKind::ReportFooter, BandKind::PageFooter})
+        if (other != kind)
+            QCOMPARE(BandOf(edited, other).items.size(), BandOf(original, other).items.size());
+    QCOMPARE(edited.detail->columns.size(), original.detail->columns.size());
+}
+
+// At the size of a common laptop screen the preview beside the page is large enough to read the bill.
+void TestReportDesign::previewHasRoomAt1366x768()
+{
+    Fixture f;
+    TReportDesignForm form(f.t.context, f.t.bills, kA4, f.path, PrintOption::AllData);
+    QVERIFY(form.load());
+    form.resize(1366, 768);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *preview = form.findChild<QLabel *>(u"preview"_s);
+    QVERIFY(preview);
+    auto *area = qobject_cast<QAbstractScrollArea *>(preview->parentWidget()->parentWidget());
+    QVERIFY(area && area->parentWidget());
+    const int shown = area->viewport()->height();
+    const int rightSide = area->parentWidget()->height();
+    QVERIFY2(shown >= 200 && shown * 3 >= rightSide,
+             qPrintable(u"the preview shows %1 of %2 px"_s.arg(shown).arg(rightSide)));
+    // The property panel stays reachable and the preview shows the page, not an empty frame.
+    auto *size = form.findChild<QDoubleSpinBox *>(u"paperWidth"_s);
+    QVERIFY(size && size->isVisible());
+    QVERIFY(!preview->pixmap().isNull() && preview->pixmap().height() > shown / 2);
 }
 
 QTEST_MAIN(TestReportDesign)

@@ -4,6 +4,7 @@
 #include "salebilldelegate.h"
 #include "billing/billnumber.h"
 #include "billing/billstore.h"
+#include "billing/salebillprinting.h"
 #include "core/appcontext.h"
 #include "core/database.h"
 #include "printing/ui/billprinting.h"
@@ -455,7 +456,7 @@ void TfrmSaleBill::printBill(bool preview)
             return CheckPermission(m_ctx.db(), m_ctx.sys, code);
         };
         ShownOutput output(*m_output);
-        PrintSaleBill(m_ctx, output, permission, id, preview, this);
+        PrintSaleBill(m_ctx, output, permission, SaleBillPrinting(), id, preview, this);
         if (output.shown)
             m_ctx.log(m_paras.BillName_ss, u"打印"_s, m_bill.header.billNo);
         // The print may have marked the bill: show what is stored now.

@@ -2,6 +2,7 @@
 #include "listwindowparts.h"
 
 #include "billing/billparas.h"
+#include "billing/salebillprinting.h"
 #include "billing/ui/tfrmsalebill.h"
 #include "core/appcontext.h"
 #include "core/database.h"
@@ -182,7 +183,8 @@ void TfrmRptSale11::printStatement()
         const PermissionCheck permission = [this](int code) {
             return CheckPermission(m_ctx.db(), m_ctx.sys, code);
         };
-        PrintStatement(m_ctx, *m_output, permission, {m_keptQuery->sql, m_keptQuery->values}, this);
+        PrintStatement(m_ctx, *m_output, permission, SaleBillPrinting(),
+                       {m_keptQuery->sql, m_keptQuery->values}, this);
         m_ctx.log(kStatementTitle, u"打印"_s, u"报表打印"_s);
     } catch (const DatabaseError &error) {
         showError(error.text());

@@ -1,6 +1,7 @@
 #include "management/ui/tfrmsalebatch.h"
 
 #include "billing/billstatus.h"
+#include "billing/salebillprinting.h"
 #include "billing/ui/tfrmsalebill.h"
 #include "core/appcontext.h"
 #include "core/database.h"
@@ -246,7 +247,7 @@ void TfrmSaleBatch::printChecked()
         const PermissionCheck permission = [this](int code) {
             return CheckPermission(m_ctx.db(), m_ctx.sys, code);
         };
-        PrintSaleBills(m_ctx, *m_output, permission, bills, this);
+        PrintSaleBills(m_ctx, *m_output, permission, SaleBillPrinting(), bills, this);
         m_ctx.log(windowTitle(), u"打印"_s, u"批量打印"_s);
     } catch (const DatabaseError &error) {
         showError(error.text());

@@ -2,6 +2,7 @@
 #include "listwindowparts.h"
 
 #include "billing/billflow.h"
+#include "billing/salebillprinting.h"
 #include "billing/ui/tfrmsalebill.h"
 #include "core/appcontext.h"
 #include "core/database.h"
@@ -374,7 +375,7 @@ void Tfrmsalebillmanagement::printBill()
         const PermissionCheck permission = [this](int code) {
             return CheckPermission(m_ctx.db(), m_ctx.sys, code);
         };
-        PrintSaleBill(m_ctx, *m_output, permission, bill->first, true, this);
+        PrintSaleBill(m_ctx, *m_output, permission, SaleBillPrinting(), bill->first, true, this);
         setRowStatus(bill->second, StoredBillStatus(m_ctx.db(), bill->first));
         m_ctx.log(m_paras.BillName_ss, u"打印"_s,
                   m_grid->cell(m_grid->columnByField(u"fbillno"_s), bill->second));

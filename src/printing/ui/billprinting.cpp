@@ -46,16 +46,18 @@ bool useDesignatedTemplate(const AppContext &context)
 
 } // namespace
 
-bool RecordPrintedBill(AppContext &context, const ReportOutput &output, const QString &templateName,
-                       qint64 interId)
+bool RecordPrintedBill(AppContext &context, const ReportOutput &output, const PrintedBills &bills,
+                       const QString &templateName, qint64 interId)
 {
     const PrintedJob job = output.lastJob();
-    return RecordBillPrint(context.db(), {interId, context.clock->now(), context.sys.UserName, templateName,
-                                          job.printer, job.copies});
+    return RecordBillPrint(
+        context.db(), bills,
+        {interId, context.clock->now(), context.sys.UserName, templateName, job.printer, job.copies});
 }
 
-int PrintBillBatch(AppContext &context, ReportOutput &output, ReportJob &job, const QList<qint64> &interIds,
-                   PrintOption option, const PrinterSetup &setup, QWidget *parent)
+int PrintBillBatch(AppContext &context, ReportOutput &output, const PrintedBills &bills, ReportJob &job,
+                   const QList<qint64> &interIds, PrintOption option, const PrinterSetup &setup,
+                   QWidget *parent)
 {
     PrinterSetup quiet = setup;
     quiet.showDialog = false;
@@ -77,7 +79,7 @@ int PrintBillBatch(AppContext &context, ReportOutput &output, ReportJob &job, co
                     failure = output.lastFailure();
                 break;
             }
-            marked += RecordPrintedBill(context, output, job.templateName, interIds[i]) ? 1 : 0;
+            marked += RecordPrintedBill(context, output, bills, job.templateName, interIds[i]) ? 1 : 0;
         }
     } catch (const DatabaseError &error) {
         failure = error.text();
@@ -89,11 +91,11 @@ int PrintBillBatch(AppContext &context, ReportOutput &output, ReportJob &job, co
     return marked;
 }
 
-bool PrintSaleBill(AppContext &context, ReportOutput &output, const PermissionCheck &permission, qint64 interId,
-                   bool preview, QWidget *parent)
+bool PrintSaleBill(AppContext &context, ReportOutput &output, const PermissionCheck &permission,
+                   const PrintedBills &bills, qint64 interId, bool preview, QWidget *parent)
 {
     if (!useDesignatedTemplate(context)) {
-        Tfrmbillprintselect dialog(context, output, permission, parent);
+        Tfrmbillprintselect dialog(context, output, permission, bills, parent);
         dialog.l_Gongneng = 103;
         dialog.l_InterID = interId;
         dialog.l_Preview = preview ? 1 : 0;
@@ -110,7 +112,7 @@ bool PrintSaleBill(AppContext &context, ReportOutput &output, const PermissionCh
         const PrintOutcome outcome =
             preview ? output.preview(report, setup, parent) : output.print(report, setup, parent);
         return outcome == PrintOutcome::Printed &&
-               RecordPrintedBill(context, output, job->templateName, interId);
+               RecordPrintedBill(context, output, bills, job->templateName, interId);
     } catch (const DatabaseError &error) {
         context.dialogs->message(parent, error.text(), Dialogs::Icon::Error);
         return false;
@@ -118,12 +120,12 @@ bool PrintSaleBill(AppContext &context, ReportOutput &output, const PermissionCh
 }
 
 int PrintSaleBills(AppContext &context, ReportOutput &output, const PermissionCheck &permission,
-                   const QList<qint64> &interIds, QWidget *parent)
+                   const PrintedBills &bills, const QList<qint64> &interIds, QWidget *parent)
 {
     if (interIds.isEmpty())
         return 0;
     if (!useDesignatedTemplate(context)) {
-        Tfrmbillprintselect dialog(context, output, permission, parent);
+        Tfrmbillprintselect dialog(context, output, permission, bills, parent);
         dialog.l_Gongneng = 103;
         dialog.l_BillList = interIds;
         dialog.exec();
@@ -132,14 +134,14 @@ int PrintSaleBills(AppContext &context, ReportOutput &output, const PermissionCh
     std::optional<ReportJob> job = designatedJob(context, parent);
     if (!job)
         return 0;
-    return PrintBillBatch(context, output, *job, interIds, PrintOption::AllData,
+    return PrintBillBatch(context, output, bills, *job, interIds, PrintOption::AllData,
                           TemplatePrinterSetup(context, job->templateName, false), parent);
 }
 
 void PrintStatement(AppContext &context, ReportOutput &output, const PermissionCheck &permission,
-                    const PrintQuery &query, QWidget *parent)
+                    const PrintedBills &bills, const PrintQuery &query, QWidget *parent)
 {
-    Tfrmbillprintselect dialog(context, output, permission, parent);
+    Tfrmbillprintselect dialog(context, output, permission, bills, parent);
     dialog.l_Gongneng = 1001;
     dialog.l_Preview = 1;
     dialog.l_DataQuery = query;

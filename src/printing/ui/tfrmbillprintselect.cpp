@@ -37,9 +37,11 @@ const QString kTemplateFilter = u"打印模板 (*.grf)"_s;
 
 } // namespace
 
-Tfrmbillprintselect::Tfrmbillprintselect(AppContext &context, ReportOutput &output, PermissionCheck permission,
+Tfrmbillprintselect::Tfrmbillprintselect(AppContext &context, ReportOutput &output,
+                                         PermissionCheck permission, const PrintedBills &bills,
                                          QWidget *parent)
-    : QDialog(parent), m_context(context), m_output(output), m_permission(std::move(permission))
+    : QDialog(parent), m_context(context), m_output(output), m_permission(std::move(permission)),
+      m_bills(bills)
 {
     setWindowTitle(u"单据打印格式"_s);
     auto *layout = new QVBoxLayout(this);
@@ -253,7 +255,7 @@ void Tfrmbillprintselect::printWith(ReportJob &job, PrintOption option)
 {
     const PrinterSetup setup = TemplatePrinterSetup(m_context, job.templateName, m_showDialog->isChecked());
     if (!l_BillList.isEmpty()) {
-        m_printedBills += PrintBillBatch(m_context, m_output, job, l_BillList, option, setup, this);
+        m_printedBills += PrintBillBatch(m_context, m_output, m_bills, job, l_BillList, option, setup, this);
         return;
     }
     const bool bill = l_Gongneng == 103 && l_InterID > 0;
@@ -265,7 +267,7 @@ void Tfrmbillprintselect::printWith(ReportJob &job, PrintOption option)
     const PrintOutcome outcome =
         l_Preview == 1 ? m_output.preview(report, setup, this) : m_output.print(report, setup, this);
     if (outcome == PrintOutcome::Printed && bill &&
-        RecordPrintedBill(m_context, m_output, job.templateName, l_InterID))
+        RecordPrintedBill(m_context, m_output, m_bills, job.templateName, l_InterID))
         ++m_printedBills;
 }
 
@@ -417,7 +419,8 @@ void Tfrmbillprintselect::designTemplate()
         m_context.dialogs->message(this, u"此打印模板不存在，请检查！"_s, Dialogs::Icon::Warning);
         return;
     }
-    TReportDesignForm form(m_context, name, path, PrintOption(std::max(0, m_option->currentIndex())), this);
+    TReportDesignForm form(m_context, m_bills, name, path, PrintOption(std::max(0, m_option->currentIndex())),
+                           this);
     if (!form.load())
         return;
     form.setWindowState(Qt::WindowMaximized);

@@ -24,7 +24,10 @@ class Tfrmbillprintselect : public QDialog
 
 public:
     Tfrmbillprintselect(AppContext &context, ReportOutput &output, PermissionCheck permission,
-                        QWidget *parent = nullptr);
+                        const PrintedBills &bills, QWidget *parent = nullptr);
+    // The dialog keeps `bills`; a temporary would be gone before it is asked.
+    Tfrmbillprintselect(AppContext &, ReportOutput &, PermissionCheck, PrintedBills &&,
+                        QWidget * = nullptr) = delete;
 
     int l_Gongneng = 103;       // function: 103 sale bills, 1001 the statement of account
     qint64 l_InterID = 0;       // the one bill to print; 0 in batch mode
@@ -70,6 +73,7 @@ private:
     AppContext &m_context;
     ReportOutput &m_output;
     PermissionCheck m_permission;
+    const PrintedBills &m_bills;
     QStandardItemModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
     QComboBox *m_option = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/printdata.h"
+#include "printing/printedbills.h"
 #include "printing/reportlayout.h"
 #include "printing/templatedocument.h"
 
@@ -49,9 +50,13 @@ class TReportDesignForm : public QDialog
     Q_OBJECT
 
 public:
-    // `option` chooses the print fields offered for dragging (the columns of that print option).
-    TReportDesignForm(AppContext &context, const QString &templateName, const QString &filePath,
-                      PrintOption option, QWidget *parent = nullptr);
+    // `option` chooses the print fields offered for dragging (the columns of that print option);
+    // `bills` gives the newest bill, whose data fills the preview.
+    TReportDesignForm(AppContext &context, const PrintedBills &bills, const QString &templateName,
+                      const QString &filePath, PrintOption option, QWidget *parent = nullptr);
+    // The window keeps `bills`; a temporary would be gone before it is asked.
+    TReportDesignForm(AppContext &, PrintedBills &&, const QString &, const QString &, PrintOption,
+                      QWidget * = nullptr) = delete;
     ~TReportDesignForm() override;
 
     // Reads the working copy; false, after telling the user, when it does not read.
@@ -99,6 +104,7 @@ protected:
 
 private:
     void buildToolBar(class QVBoxLayout *layout);
+    QWidget *buildFieldList();
     QWidget *buildProperties();
     void loadFields();
     void loadPreviewData();
@@ -112,6 +118,7 @@ private:
     void editSelection(const QString &text, const std::function<void(ReportItem &)> &change);
 
     AppContext &m_context;
+    const PrintedBills &m_bills;
     QString m_templateName;
     QString m_filePath;
     PrintOption m_option;
