@@ -462,22 +462,19 @@ void TestSaleBillDay::amountsTheCapitalsCannotWriteAreRefused()
     DataGrid &grid = w.grid();
     grid.setCell(grid.columnByField(u"FXINGHAO"_s), 1, u"钢板"_s);
     grid.setFocus();
-    grid.setCurrentCell(grid.columnByField(u"FQTY"_s), 1);
-    WindowFixture::type(u"999999999999999"_s);
-    WindowFixture::key(Qt::Key_Return);
-    grid.setCurrentCell(grid.columnByField(u"FPRICE"_s), 1);
-    WindowFixture::type(u"100000"_s);
-    WindowFixture::key(Qt::Key_Return);
+    const auto enterLine = [&](const QString &qty, const QString &price) {
+        for (const auto &[field, text] : {std::pair{u"FQTY"_s, qty}, std::pair{u"FPRICE"_s, price}}) {
+            grid.setCurrentCell(grid.columnByField(field), 1);
+            WindowFixture::type(text);
+            WindowFixture::key(Qt::Key_Return);
+        }
+    };
+    enterLine(u"999999999999999"_s, u"100000"_s);
     QVERIFY2(w.dialogs.lastMessage().contains(u"9999999999999.99"_s), qPrintable(w.dialogs.lastMessage()));
     QCOMPARE(w.cell(1, u"FPRICE"_s), QString());
     QVERIFY(!window.findChild<QLabel *>(u"pdaxie"_s)->text().isEmpty());
 
-    grid.setCurrentCell(grid.columnByField(u"FQTY"_s), 1);
-    WindowFixture::type(u"2"_s);
-    WindowFixture::key(Qt::Key_Return);
-    grid.setCurrentCell(grid.columnByField(u"FPRICE"_s), 1);
-    WindowFixture::type(u"-5"_s);
-    WindowFixture::key(Qt::Key_Return);
+    enterLine(u"2"_s, u"-5"_s);
     QCOMPARE(w.cell(1, u"FAMOUNT"_s), u"-10.00"_s);
     auto *warning = window.findChild<QLabel *>(u"lPriceWarning"_s);
     QVERIFY(warning->isVisible());

@@ -259,6 +259,10 @@ void TestSalesReportWindows::bigTotalsAreDrawnWhole()
     QVERIFY(detail);
     detail->resize(1366, 768);
     QTRY_COMPARE(detail->grid()->cutShortTexts(), QStringList());
+    if (const QString shots = qEnvironmentVariable("MERIDO_SCREENSHOTS"); !shots.isEmpty()) {
+        QVERIFY(window.grab().save(QDir(shots).filePath(u"driver-summary-big-totals.png"_s)));
+        QVERIFY(detail->grab().save(QDir(shots).filePath(u"driver-detail-big-totals.png"_s)));
+    }
     // A column the user drags too narrow shows "###" with the value as tooltip, never other digits.
     DataGrid &lines = *detail->grid();
     int amount = 1;
