@@ -385,6 +385,7 @@ void TestSaleBillDay::productListIsSeenBeforeEnterTakesIt()
     QCOMPARE(shown, (QStringList{u"编码"_s, u"产品名称"_s, u"规格"_s}));
     // MERIDO_SCREENSHOT_DIR=folder xvfb-run -a ./tst_salebillday -platform xcb productList...
     if (const QString folder = qEnvironmentVariable("MERIDO_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        QTest::qWait(500); // the list's own window is mapped by the X server
         QPixmap shot = window.screen()->grabWindow(0);
         QVERIFY(shot.save(folder + u"/productlist.png"_s));
     }
