@@ -23,8 +23,8 @@ SheetData ProductSheet()
     SheetData sheet;
     sheet.name = u"产品"_s;
     QList<SheetCell> caption{{QVariant()}};
-    for (const ImportColumn &column : ImportColumns(ImportKind::Products))
-        caption << SheetCell{column.header};
+    for (const ImportField &field : ImportFields(ImportKind::Products))
+        caption << SheetCell{field.caption};
     sheet.rows << caption;
     const QStringList names = {u"不锈钢合页"_s, u"PVC线管"_s, u"LED筒灯"_s, u"膨胀螺丝"_s, u"铜球阀"_s};
     for (int i = 1; i <= kProducts; ++i) {
@@ -85,7 +85,7 @@ void ImportProducts(benchmark::State &state, bool xlsx)
     for (auto _ : state) {
         ImportTable table;
         QString error;
-        if (!LoadImportSheet(ImportKind::Products, file, u"产品"_s, &table, &error))
+        if (!LoadImportSheet(ImportKind::Products, file, u"产品"_s, {}, &table, &error))
             state.SkipWithError(qPrintable(error));
         const ImportResult result = ImportRows(db, ImportKind::Products, {kClassId, u"导入"_s}, table);
         if (result.imported != kProducts)
@@ -104,7 +104,7 @@ void ReadProducts(benchmark::State &state, bool xlsx)
     for (auto _ : state) {
         ImportTable table;
         QString error;
-        benchmark::DoNotOptimize(LoadImportSheet(ImportKind::Products, file, u"产品"_s, &table, &error));
+        benchmark::DoNotOptimize(LoadImportSheet(ImportKind::Products, file, u"产品"_s, {}, &table, &error));
     }
 }
 

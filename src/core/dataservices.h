@@ -38,6 +38,13 @@ QStringList SplitText(const QString &text, const QString &separator);
 // Search words: runs of blanks count as one; a leading blank gives an empty first word.
 QStringList SplitWords(const QString &text);
 
+// Names that must be unique "without regard to letter case" are compared the way the database's text
+// columns compare them: A to Z are the same as a to z, and every other character stands for itself
+// (full-width Ａ and ａ differ, as they do in an SQLite NOCASE column). Dialogs and imports use these,
+// so a name one of them lets in is never refused by the other.
+QString FoldLetterCase(const QString &text);
+bool SameIgnoringLetterCase(const QString &a, const QString &b);
+
 // A pattern for "like ? escape '\'" that finds the text anywhere, its own %, _ and \ taken literally.
 QString ContainsPattern(const QString &text);
 // Every word must be found in one of the columns: "(a like ? escape '\' or b like ? ...) and (...)",

@@ -1,7 +1,9 @@
 #include "importtable.h"
 
+#include "core/dataservices.h"
 #include "workbook/workbook.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -11,29 +13,125 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QList<ImportColumn> customerColumns()
+// How many rows from the top may stand above the header row (titles, dates, notes).
+constexpr int kHeaderSearchRows = 20;
+
+QList<ImportField> customerFields()
 {
-    return {{u"客户名称"_s, true}, {u"客户地址"_s}, {u"客户电话"_s},
-            {u"客户传真"_s},       {u"联系人"_s},   {u"联系人电话"_s}};
+    return {{u"客户名称"_s, u"fname"_s, true}, {u"客户地址"_s, u"faddress"_s},
+            {u"客户电话"_s, u"fphone"_s},      {u"客户传真"_s, u"ffax"_s},
+            {u"联系人"_s, u"flinker"_s},       {u"联系人电话"_s, u"flinkerphone"_s}};
 }
 
-QList<ImportColumn> productColumns()
+QList<ImportField> productFields()
 {
-    QList<ImportColumn> columns = {{u"产品编码"_s},   {u"条形码"_s}, {u"产品描述"_s}, {u"产品名称"_s, true},
-                                   {u"规格"_s, true}, {u"单位"_s},   {u"单重"_s},     {u"最大库存"_s},
-                                   {u"最小库存"_s},   {u"出厂价"_s}, {u"成本价"_s}};
+    QList<ImportField> fields = {{u"产品编码"_s, u"FBianma"_s},   {u"条形码"_s, u"FTiaoma"_s},
+                                 {u"产品描述"_s, u"FName"_s},     {u"产品名称"_s, u"FXinghao"_s, true},
+                                 {u"规格"_s, u"FGuige"_s, true},  {u"单位"_s, u"FUnit"_s},
+                                 {u"单重"_s, u"FWeight"_s},       {u"最大库存"_s, u"FMaxStock"_s},
+                                 {u"最小库存"_s, u"FMinStock"_s}, {u"出厂价"_s, u"FFactoryPrice"_s},
+                                 {u"成本价"_s, u"FCBPrice"_s}};
     for (int i = 1; i <= 5; ++i)
-        columns << ImportColumn{u"销售价"_s + QString::number(i)};
+        fields << ImportField{u"销售价"_s + QString::number(i), u"FSalePrice"_s + QString::number(i)};
     for (int i = 1; i <= 20; ++i)
-        columns << ImportColumn{u"备注"_s + QString::number(i)};
-    columns << ImportColumn{u"件数"_s};
-    return columns;
+        fields << ImportField{u"备注"_s + QString::number(i), u"FMemo"_s + QString::number(i)};
+    fields << ImportField{u"件数"_s, u"FJIANQTY"_s};
+    return fields;
 }
 
-int requiredWidth(ImportKind kind)
+// Other words clerks write over these columns, by the template's caption.
+const QHash<QString, QStringList> &synonyms(ImportKind kind)
 {
-    return int(ImportColumns(kind).size()) + 1;
+    static const QHash<QString, QStringList> customers = {
+        {u"客户名称"_s, {u"名称"_s, u"客户"_s, u"客户名"_s, u"客户全称"_s, u"公司名称"_s, u"单位名称"_s}},
+        {u"客户地址"_s, {u"地址"_s, u"公司地址"_s}},
+        {u"客户电话"_s, {u"电话"_s, u"公司电话"_s}},
+        {u"客户传真"_s, {u"传真"_s}},
+        {u"联系人电话"_s, {u"联系电话"_s, u"联系人手机"_s}},
+    };
+    static const QHash<QString, QStringList> products = {
+        {u"产品编码"_s, {u"编码"_s, u"产品编号"_s, u"编号"_s}},
+        {u"条形码"_s, {u"条码"_s}},
+        {u"产品描述"_s, {u"描述"_s}},
+        {u"产品名称"_s, {u"名称"_s, u"品名"_s}},
+        {u"规格"_s, {u"规格型号"_s, u"型号"_s}},
+        {u"单位"_s, {u"计量单位"_s}},
+        {u"单重"_s, {u"重量"_s, u"单位重量"_s}},
+        {u"出厂价"_s, {u"厂价"_s}},
+        {u"成本价"_s, {u"成本"_s}},
+        {u"销售价1"_s, {u"销售价"_s, u"售价"_s}},
+    };
+    return kind == ImportKind::Customers ? customers : products;
 }
+
+// A header as it is compared: without blanks, "*" marks at either end and a final colon, A to Z folded.
+QString headerKey(const QString &header)
+{
+    QString key;
+    key.reserve(header.size());
+    for (const QChar c : header)
+        if (!c.isSpace())
+            key += c;
+    while (key.endsWith(u':') || key.endsWith(u'：'))
+        key.chop(1);
+    while (key.startsWith(u'*') || key.startsWith(u'＊'))
+        key.remove(0, 1);
+    while (key.endsWith(u'*') || key.endsWith(u'＊'))
+        key.chop(1);
+    return FoldLetterCase(key);
+}
+
+// How plainly a header names its field; lower is plainer.
+enum class Plainness
+{
+    TemplateCaption,
+    GridCaption,
+    FieldName,
+    Synonym,
+    None,
+};
+
+struct HeaderMatch
+{
+    int field = kNotImported;
+    Plainness plainness = Plainness::None;
+};
+
+class HeaderMatcher
+{
+public:
+    HeaderMatcher(ImportKind kind, const ImportGridCaptions &captions)
+    {
+        const QList<ImportField> &fields = ImportFields(kind);
+        QHash<QString, int> byColumn;
+        for (int field = 0; field < fields.size(); ++field) {
+            add(fields.at(field).caption, field, Plainness::TemplateCaption);
+            add(fields.at(field).column, field, Plainness::FieldName);
+            for (const QString &synonym : synonyms(kind).value(fields.at(field).caption))
+                add(synonym, field, Plainness::Synonym);
+            byColumn.insert(FoldLetterCase(fields.at(field).column), field);
+        }
+        for (const auto &[caption, fieldName] : captions)
+            if (const auto it = byColumn.constFind(FoldLetterCase(fieldName.trimmed()));
+                it != byColumn.cend())
+                add(caption, *it, Plainness::GridCaption);
+    }
+
+    HeaderMatch match(const QString &header) const { return m_keys.value(headerKey(header)); }
+
+private:
+    void add(const QString &text, int field, Plainness plainness)
+    {
+        const QString key = headerKey(text);
+        if (key.isEmpty())
+            return;
+        HeaderMatch &known = m_keys[key];
+        if (known.field == kNotImported || plainness < known.plainness)
+            known = {field, plainness};
+    }
+
+    QHash<QString, HeaderMatch> m_keys;
+};
 
 // A number as Excel's General format shows it: whole numbers without decimals, others with up to 15
 // significant digits.
@@ -51,90 +149,242 @@ QString cellText(const QVariant &value)
     return value.toString();
 }
 
-void padRow(QStringList *row, qsizetype width)
+bool isBlank(QStringView text)
 {
-    while (row->size() < width)
-        row->append(QString());
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+// A number, or a text that is not blanks alone.
+bool holdsValue(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return !isBlank(*static_cast<const QString *>(value.constData()));
+    return value.isValid();
+}
+
+// The template's second row: "必录项" under the required columns and nothing else that is imported.
+bool isTemplateMarkRow(const ImportTable &table, const QStringList &cells)
+{
+    bool marked = false;
+    for (int col = 0; col < cells.size(); ++col) {
+        if (table.columns.at(col).field == kNotImported || isBlank(cells.at(col)))
+            continue;
+        if (cells.at(col).trimmed() != kRequiredMark)
+            return false;
+        marked = true;
+    }
+    return marked;
+}
+
+// Distinct fields the row's cells name.
+int headerScore(const HeaderMatcher &matcher, const SheetRow &row)
+{
+    QList<int> fields;
+    for (const QVariant &value : row.cells)
+        if (value.typeId() == QMetaType::QString)
+            if (const int field = matcher.match(value.toString()).field;
+                field != kNotImported && !fields.contains(field))
+                fields << field;
+    return int(fields.size());
 }
 
 } // namespace
 
-const QList<ImportColumn> &ImportColumns(ImportKind kind)
+const QList<ImportField> &ImportFields(ImportKind kind)
 {
-    static const QList<ImportColumn> customers = customerColumns();
-    static const QList<ImportColumn> products = productColumns();
+    static const QList<ImportField> customers = customerFields();
+    static const QList<ImportField> products = productFields();
     return kind == ImportKind::Customers ? customers : products;
 }
 
-QStringList ImportHeaders(ImportKind kind, int columnCount)
+QString ImportFieldCaption(ImportKind kind, int field)
 {
-    QStringList headers{QString()};
-    for (const ImportColumn &column : ImportColumns(kind))
-        headers << column.header;
-    headers.resize(std::max(columnCount, 1));
-    return headers;
+    const QList<ImportField> &fields = ImportFields(kind);
+    return field >= 0 && field < fields.size() ? fields.at(field).caption : kNotImportedCaption;
 }
 
-QStringList TemplateRow(ImportKind kind)
+int ImportFieldOf(ImportKind kind, const QString &caption)
 {
-    QStringList row{QString()};
-    for (const ImportColumn &column : ImportColumns(kind))
-        row << (column.required ? kRequiredMark : QString());
-    return row;
+    const QList<ImportField> &fields = ImportFields(kind);
+    for (int field = 0; field < fields.size(); ++field)
+        if (fields.at(field).caption == caption)
+            return field;
+    return kNotImported;
 }
 
-ImportTable TableFromSheet(ImportKind kind, const QList<QList<QVariant>> &range)
+int ImportTable::columnOf(int field) const
 {
-    qsizetype width = requiredWidth(kind);
-    for (const QList<QVariant> &row : range)
-        width = std::max(width, row.size());
+    for (int col = 0; col < columns.size(); ++col)
+        if (columns.at(col).field == field)
+            return col;
+    return -1;
+}
+
+int MatchImportHeader(ImportKind kind, const QString &header, const ImportGridCaptions &captions)
+{
+    return HeaderMatcher(kind, captions).match(header).field;
+}
+
+ImportTable BuildImportTable(ImportKind kind, const QList<SheetRow> &sheetRows,
+                             const ImportGridCaptions &captions)
+{
     ImportTable table;
-    table.reserve(std::max<qsizetype>(range.size() - 1, 1));
-    for (qsizetype r = 1; r < range.size(); ++r) {
-        QStringList row;
-        row.reserve(width);
-        for (const QVariant &value : range.at(r))
-            row << cellText(value);
-        padRow(&row, width);
-        table << row;
+    // The rows that hold a value; cells of blanks alone hold nothing.
+    QList<const SheetRow *> rows;
+    rows.reserve(sheetRows.size());
+    for (const SheetRow &row : sheetRows)
+        if (std::any_of(row.cells.begin(), row.cells.end(), holdsValue))
+            rows << &row;
+    if (rows.isEmpty())
+        return table;
+
+    const HeaderMatcher matcher(kind, captions);
+    int header = -1;
+    int bestScore = 0;
+    for (int r = 0; r < std::min<qsizetype>(rows.size(), kHeaderSearchRows); ++r)
+        if (const int score = headerScore(matcher, *rows.at(r)); score > bestScore) {
+            bestScore = score;
+            header = r;
+        }
+    table.headersRecognised = header >= 0;
+    header = std::max(header, 0);
+    table.headerRow = rows.at(header)->row + 1;
+
+    // Every column that holds a value from the header row down, left to right.
+    QList<bool> used;
+    for (int r = header; r < rows.size(); ++r) {
+        const QList<QVariant> &cells = rows.at(r)->cells;
+        if (cells.size() > used.size())
+            used.resize(cells.size());
+        for (int col = 0; col < cells.size(); ++col)
+            if (!used.at(col) && holdsValue(cells.at(col)))
+                used[col] = true;
     }
-    if (table.isEmpty())
-        table << QStringList(width, QString());
+    const QList<QVariant> &headerCells = rows.at(header)->cells;
+    for (int col = 0; col < used.size(); ++col)
+        if (used.at(col))
+            table.columns << ImportTable::Column{cellText(headerCells.value(col)).trimmed(), col,
+                                                 kNotImported};
+
+    const int fieldCount = int(ImportFields(kind).size());
+    if (table.headersRecognised) {
+        QList<HeaderMatch> matches;
+        for (const ImportTable::Column &column : std::as_const(table.columns))
+            matches << matcher.match(column.header);
+        for (int col = 0; col < table.columns.size(); ++col) {
+            const HeaderMatch &m = matches.at(col);
+            if (m.field == kNotImported)
+                continue;
+            bool plainest = true;
+            for (int other = 0; other < table.columns.size() && plainest; ++other)
+                if (other != col && matches.at(other).field == m.field)
+                    plainest = matches.at(other).plainness > m.plainness ||
+                               (matches.at(other).plainness == m.plainness && other > col);
+            if (plainest)
+                table.columns[col].field = m.field;
+        }
+    } else {
+        // The template's order: the first used column holds row numbers, the fields follow it.
+        const int left = table.columns.first().sheetColumn;
+        for (ImportTable::Column &column : table.columns)
+            if (const int field = column.sheetColumn - left - 1; field >= 0 && field < fieldCount)
+                column.field = field;
+    }
+
+    table.rows.reserve(rows.size() - header - 1);
+    for (int r = header + 1; r < rows.size(); ++r) {
+        const QList<QVariant> &sheetCells = rows.at(r)->cells;
+        QStringList cells;
+        cells.reserve(table.columns.size());
+        for (const ImportTable::Column &column : std::as_const(table.columns))
+            cells << cellText(sheetCells.value(column.sheetColumn));
+        if (!isTemplateMarkRow(table, cells))
+            table.rows << ImportTable::Row{rows.at(r)->row + 1, cells};
+    }
     return table;
 }
 
-bool LoadImportSheet(ImportKind kind, const QString &filePath, const QString &sheetName, ImportTable *table,
-                     QString *error)
+bool LoadImportSheet(ImportKind kind, const QString &filePath, const QString &sheetName,
+                     const ImportGridCaptions &captions, ImportTable *table, QString *error)
 {
-    QList<QList<QVariant>> range;
-    if (!ReadSheet(filePath, sheetName, &range, error))
+    QList<SheetRow> rows;
+    if (!ReadSheetRows(filePath, sheetName, &rows, error))
         return false;
-    *table = TableFromSheet(kind, range);
+    *table = BuildImportTable(kind, rows, captions);
     return true;
+}
+
+void SetImportColumnField(ImportTable *table, int column, int field)
+{
+    if (column < 0 || column >= table->columns.size())
+        return;
+    if (field != kNotImported)
+        for (ImportTable::Column &other : table->columns)
+            if (other.field == field)
+                other.field = kNotImported;
+    table->columns[column].field = field;
 }
 
 void DeleteImportRows(ImportTable *table, QList<int> rows)
 {
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    const qsizetype width = table->isEmpty() ? 0 : table->first().size();
-    for (int row : std::as_const(rows))
-        if (row >= 0 && row < table->size())
-            table->removeAt(row);
-    if (table->isEmpty())
-        table->append(QStringList(width, QString()));
+    for (const int row : std::as_const(rows))
+        if (row >= 0 && row < table->rows.size())
+            table->rows.removeAt(row);
 }
 
-void DeleteImportColumns(ImportKind kind, ImportTable *table, QList<int> columns)
+void DeleteImportColumns(ImportTable *table, QList<int> columns)
 {
     std::sort(columns.begin(), columns.end(), std::greater<int>());
     columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
-    for (QStringList &row : *table) {
-        for (int column : std::as_const(columns))
-            if (column >= 1 && column < row.size())
-                row.removeAt(column);
-        padRow(&row, requiredWidth(kind));
+    for (const int col : std::as_const(columns)) {
+        if (col < 0 || col >= table->columns.size())
+            continue;
+        table->columns.removeAt(col);
+        for (ImportTable::Row &row : table->rows)
+            if (col < row.cells.size())
+                row.cells.removeAt(col);
     }
+}
+
+QString SheetColumnName(int column)
+{
+    QString name;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        name.prepend(QChar(u'A' + (n - 1) % 26));
+    return name;
+}
+
+QString ImportMatchNote(ImportKind kind, const ImportTable &table)
+{
+    if (table.headerRow == 0)
+        return u"工作表中没有任何资料。"_s;
+    if (table.headersRecognised)
+        return u"已按第%1行的标题把各列对应到要导入的项目，请检查表格上方每一列对应的项目。"_s.arg(
+            table.headerRow);
+    const QList<ImportField> &fields = ImportFields(kind);
+    return u"工作表中没有找到可识别的标题行，已按导入格式的列顺序对应：第%1行当作标题行，%2列当作行号不导入，"
+           "其后各列依次为%3、%4……。请检查表格上方每一列对应的项目，必要时改正后再导入。"_s
+               .arg(table.headerRow)
+               .arg(SheetColumnName(table.columns.first().sheetColumn), fields.at(0).caption,
+                    fields.at(1).caption);
+}
+
+QStringList TemplateHeaders(ImportKind kind)
+{
+    QStringList headers{QString()};
+    for (const ImportField &field : ImportFields(kind))
+        headers << field.caption;
+    return headers;
+}
+
+QStringList TemplateRow(ImportKind kind)
+{
+    QStringList row{QString()};
+    for (const ImportField &field : ImportFields(kind))
+        row << (field.required ? kRequiredMark : QString());
+    return row;
 }
 
 bool IsImportWorkbookName(const QString &fileName)

@@ -5,9 +5,11 @@
 #include <QStringList>
 #include <QVariant>
 
-// The working table of an import window: what the clerk loads from a worksheet and tidies until the
-// columns stand in the required order. Rows are data rows only; cell 0 of a row is the row-number
-// column, which the import never reads, and the required columns start at cell 1.
+struct SheetRow;
+
+// The working table of an import window: the rows of a worksheet that hold a value, and for each of
+// the sheet's columns the field it goes to. Columns are matched by their header text wherever the
+// header row and the columns sit; the clerk can change any column's field before importing.
 
 enum class ImportKind
 {
@@ -15,42 +17,90 @@ enum class ImportKind
     Products,
 };
 
-struct ImportColumn
+// A field the import fills, in the order of the template's columns.
+struct ImportField
 {
-    QString header;
+    QString caption;       // the template's header
+    QString column;        // the database column it is stored in
     bool required = false; // marked "必录项" in the template
 };
 
-using ImportTable = QList<QStringList>;
-
 inline const QString kRequiredMark = QStringLiteral("必录项");
+inline const QString kNotImportedCaption = QStringLiteral("不导入");
+constexpr int kNotImported = -1;
 
-// The required columns, from grid column 1 on.
-const QList<ImportColumn> &ImportColumns(ImportKind kind);
+const QList<ImportField> &ImportFields(ImportKind kind);
+// The field's caption, or "不导入" for kNotImported.
+QString ImportFieldCaption(ImportKind kind, int field);
+// The field with that caption; kNotImported for "不导入" or an unknown text.
+int ImportFieldOf(ImportKind kind, const QString &caption);
 
-// The header texts of the working grid, row-number column first, for a table of that width: the
-// required names, then empty captions for any further column.
-QStringList ImportHeaders(ImportKind kind, int columnCount);
+struct ImportTable
+{
+    struct Column
+    {
+        QString header;      // the sheet's header text; empty when the column has none
+        int sheetColumn = 0; // zero-based column of the sheet (0 is A)
+        int field = kNotImported;
+    };
+    struct Row
+    {
+        int sheetRow = 0;  // the row's number in the sheet, from 1, as the spreadsheet shows it
+        QStringList cells; // one per column
+    };
+    QList<Column> columns;
+    QList<Row> rows;
+    int headerRow = 0;              // number of the header row in the sheet; 0 for an empty sheet
+    bool headersRecognised = false; // false: the columns were given their fields by position
 
-// The template's one data row: "必录项" under the required columns.
-QStringList TemplateRow(ImportKind kind);
+    // The column that goes to the field; -1 when none does.
+    int columnOf(int field) const;
+};
 
-// The worksheet's used range as the working table: its first row becomes the header row (and is
-// replaced by the required names), its first column the row-number column, its later rows the data
-// rows. Every row is at least as wide as the required columns; numbers become the texts Excel shows
-// for them in the General format. An empty range gives one empty row.
-ImportTable TableFromSheet(ImportKind kind, const QList<QList<QVariant>> &range);
+// Captions of the list grid (picxGridsetting) by field name, as the clerk may have renamed them: a
+// sheet exported from the customer or product list is recognised by them.
+using ImportGridCaptions = QList<std::pair<QString, QString>>; // caption, field name
+
+// The field a header names: the template's caption, a grid caption or field name of the field, or a
+// common synonym ("名称", "电话", "条码" ...). Blanks, a leading or trailing "*" and a final colon are
+// ignored, and so is the case of A to Z. kNotImported when the header names no field.
+int MatchImportHeader(ImportKind kind, const QString &header, const ImportGridCaptions &captions = {});
+
+// Builds the working table from the rows of a sheet. The header row is the row, among the first
+// twenty that hold a value, whose cells name the most fields; the rows above it are titles and are
+// left out, and so is the template's "必录项" row under it. Each column holding a value gets the field
+// its header names; when two headers name one field, the one naming it most plainly (the template's
+// caption before a grid caption, a field name or a synonym) and then the leftmost keeps it. A sheet
+// whose header row is not found falls back to the template's column order: its first row is the
+// header row, its first used column is the row-number column (not imported), and the columns after
+// it take the template's fields in order.
+ImportTable BuildImportTable(ImportKind kind, const QList<SheetRow> &sheetRows,
+                             const ImportGridCaptions &captions = {});
 
 // Reads one worksheet of an .xls or .xlsx workbook into a working table; false with *error when the
-// workbook cannot be read. Touches no database, so a window may run it on a worker thread.
-bool LoadImportSheet(ImportKind kind, const QString &filePath, const QString &sheetName, ImportTable *table,
-                     QString *error);
+// workbook cannot be read. Touches no database, so a window may run it on a worker thread. Empty
+// rows are never held: a sheet with one cell a million rows down costs what its values cost.
+bool LoadImportSheet(ImportKind kind, const QString &filePath, const QString &sheetName,
+                     const ImportGridCaptions &captions, ImportTable *table, QString *error);
 
-// "删除选中行": removes the rows; removing every row leaves one empty row.
+// Gives the column the field; any other column that had it becomes "不导入".
+void SetImportColumnField(ImportTable *table, int column, int field);
+
+// "删除选中行" and "删除选中列": removes the rows or columns at those indices of the table.
 void DeleteImportRows(ImportTable *table, QList<int> rows);
-// "删除选中列": removes the data columns (1 and up); the cells on their right move left, and the
-// table keeps at least the required width, filled with empty cells at the end.
-void DeleteImportColumns(ImportKind kind, ImportTable *table, QList<int> columns);
+void DeleteImportColumns(ImportTable *table, QList<int> columns);
+
+// "A", "B", ..., "Z", "AA": the spreadsheet's name of a zero-based column.
+QString SheetColumnName(int column);
+
+// One line telling how the columns were matched, for the window: the header row found, or that
+// none was and the template's order was taken.
+QString ImportMatchNote(ImportKind kind, const ImportTable &table);
+
+// The template: its header row and its one data row with "必录项" under the required columns, both
+// with the row-number column first.
+QStringList TemplateHeaders(ImportKind kind);
+QStringList TemplateRow(ImportKind kind);
 
 // True when the file name ends in .xls or .xlsx (any letter case): the workbooks the import reads.
 bool IsImportWorkbookName(const QString &fileName);

@@ -15,7 +15,8 @@ const QStringList kSearchColumns = {u"fname"_s, u"fphone"_s,       u"FBianma"_s,
                                     u"fcity"_s, u"fprovince"_s,    u"fcountry"_s, u"flinker"_s,
                                     u"ffax"_s,  u"flinkerphone"_s, u"FCSPYM"_s,   u"FQUANPIN"_s};
 
-// Another customer (not the one being edited) whose column equals the value, letter case ignored.
+// Another customer (not the one being edited) whose column equals the value, letter case ignored as
+// the import ignores it. The query only narrows: a server database may fold more than A to Z.
 bool otherCustomerHas(const QSqlDatabase &db, const QString &column, const QString &value, int itemId)
 {
     QSqlQuery query =
@@ -24,7 +25,7 @@ bool otherCustomerHas(const QSqlDatabase &db, const QString &column, const QStri
                     u"=?"_s,
                 {itemId, value});
     while (query.next())
-        if (query.value(0).toString().compare(value, Qt::CaseInsensitive) == 0)
+        if (SameIgnoringLetterCase(query.value(0).toString(), value))
             return true;
     return false;
 }

@@ -4,6 +4,8 @@
 
 #include <QSqlRecord>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 QString ListSelectColumns(const QSqlDatabase &db, const QString &key, const QString &table)
@@ -44,8 +46,9 @@ QStringList SearchWords(const QString &text)
 bool IsNumberOrEmpty(const QString &text)
 {
     const QString trimmed = text.trimmed();
-    bool ok = trimmed.isEmpty();
-    if (!ok)
-        trimmed.toDouble(&ok);
-    return ok;
+    if (trimmed.isEmpty())
+        return true;
+    bool ok = false;
+    const double value = trimmed.toDouble(&ok);
+    return ok && std::isfinite(value);
 }

@@ -37,5 +37,6 @@ QSqlQuery SelectListRows(const QSqlDatabase &db, const QString &key, const QStri
 // The trimmed search text cut into words; empty for a blank text.
 QStringList SearchWords(const QString &text);
 
-// True when the trimmed text is empty or reads as a number.
+// True when the trimmed text is empty or reads as a finite number ("1.5", "-3", "1e3"); "inf", "nan"
+// and numbers too large for a double are not numbers.
 bool IsNumberOrEmpty(const QString &text);

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -43,9 +45,12 @@ QStringList otherProductValues(const QSqlDatabase &db, const QString &expression
     return values;
 }
 
+// Letter case ignored as the import ignores it; the queries above only narrow, since a server
+// database may fold more letters than A to Z.
 bool containsIgnoringCase(const QStringList &values, const QString &value)
 {
-    return values.contains(value, Qt::CaseInsensitive);
+    return std::any_of(values.begin(), values.end(),
+                       [&](const QString &other) { return SameIgnoringLetterCase(other, value); });
 }
 
 QVariant storedValue(const Product &product, const QString &field)

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "workbook.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <limits>
+#include <map>
 
-// Collects the cells a reader finds in a worksheet, in any order, and gives them back as the sheet's
-// used range: the bounding box of the cells with a value, its top-left cell at rows[0][0], every row as
-// wide as the box, QVariant() where a cell is empty.
+// Collects the cells a reader finds in a worksheet, in any order, and gives them back either as the
+// sheet's used range (the bounding box of the cells with a value, its top-left cell at rows[0][0],
+// every row as wide as the box, QVariant() where a cell is empty) or as the rows that hold a value.
+// Only rows with a value are kept, so a cell far below the others costs one row, not the rows between.
 class SheetGrid
 {
 public:
@@ -21,13 +25,18 @@ public:
     // False with *error when the cells take too much room to hold: a damaged or hostile file can put
     // cells a million rows and sixteen thousand columns apart. Past that limit set() keeps nothing.
     bool takeUsedRange(const QString &sheetName, QList<QList<QVariant>> *rows, QString *error);
+    // The rows that hold a value, top to bottom, each from column A to its last value. False with
+    // *error only when the cells themselves take too much room (the limit above).
+    bool takeRows(const QString &sheetName, QList<SheetRow> *rows, QString *error);
 
 private:
+    void clear();
+
     qint64 m_maxCells;
-    QList<QList<QVariant>> m_rows; // each as long as its last cell needs
-    qint64 m_slots = 0;            // cells held in m_rows, empty ones included
+    std::map<int, QList<QVariant>> m_rows; // by row; each as long as its last cell needs
+    std::map<int, QList<QVariant>>::iterator m_last = m_rows.end(); // the row set() wrote last
+    qint64 m_slots = 0;                                             // cells held, empty ones included
     bool m_tooLarge = false;
-    int m_top = std::numeric_limits<int>::max();
     int m_left = std::numeric_limits<int>::max();
     int m_right = -1;
 };

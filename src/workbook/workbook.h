@@ -36,3 +36,13 @@ bool ReadSheetNames(const QString &filePath, QStringList *names, QString *error)
 // numbers as double, texts as QString, and as the texts Excel shows: booleans ("TRUE"), errors
 // ("#DIV/0!"), and numbers in date formats ("2026-12-12", "09:30:00", "2026-12-12 09:30:00").
 bool ReadSheet(const QString &filePath, const QString &sheetName, QList<QList<QVariant>> *rows, QString *error);
+
+// One row of a worksheet that holds a value.
+struct SheetRow
+{
+    int row = 0;           // zero-based, as in the sheet
+    QList<QVariant> cells; // from column A to the row's last value, QVariant() where a cell is empty
+};
+// The rows of the sheet that hold a value, top to bottom, with their values as ReadSheet gives them.
+// Empty rows are left out, so a sheet whose only other cell sits a million rows down reads as two rows.
+bool ReadSheetRows(const QString &filePath, const QString &sheetName, QList<SheetRow> *rows, QString *error);

@@ -150,22 +150,33 @@ bool ReadSheetNames(const QString &filePath, QStringList *names, QString *error)
     }
 }
 
+namespace {
+
+bool ReadCells(const QString &filePath, const QString &sheetName, SheetGrid *grid, QString *error)
+{
+    switch (DetectFileKind(filePath, error)) {
+    case FileKind::Xls:
+        return ReadXlsCells(filePath, sheetName, grid, error);
+    case FileKind::Xlsx:
+        return ReadXlsxCells(filePath, sheetName, grid, error);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool ReadSheet(const QString &filePath, const QString &sheetName, QList<QList<QVariant>> *rows,
                QString *error)
 {
     rows->clear();
     SheetGrid grid;
-    switch (DetectFileKind(filePath, error)) {
-    case FileKind::Xls:
-        if (!ReadXlsCells(filePath, sheetName, &grid, error))
-            return false;
-        break;
-    case FileKind::Xlsx:
-        if (!ReadXlsxCells(filePath, sheetName, &grid, error))
-            return false;
-        break;
-    default:
-        return false;
-    }
-    return grid.takeUsedRange(sheetName, rows, error);
+    return ReadCells(filePath, sheetName, &grid, error) && grid.takeUsedRange(sheetName, rows, error);
+}
+
+bool ReadSheetRows(const QString &filePath, const QString &sheetName, QList<SheetRow> *rows, QString *error)
+{
+    rows->clear();
+    SheetGrid grid;
+    return ReadCells(filePath, sheetName, &grid, error) && grid.takeRows(sheetName, rows, error);
 }

@@ -2,8 +2,10 @@
 
 #include "core/dataservices.h"
 #include "import/importer.h"
+#include "masterdata/customers.h"
 #include "widgets/gridmodel.h"
 #include "workbook/gridsheet.h"
+#include "workbook/workbook.h"
 
 #include <QSqlRecord>
 #include <QtTest>
@@ -11,24 +13,96 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(ImportKind)
-Q_DECLARE_METATYPE(RowMark)
 
 namespace {
 
 const ImportClass kClass{1, u"默认分类"_s};
 
-// A data row of the working table with the given cells from column 1 on.
-QStringList Row(ImportKind kind, const QMap<int, QString> &cells)
+// A cell of a worksheet by its name in the spreadsheet ("B3").
+struct CellAt
 {
-    QStringList row(ImportColumns(kind).size() + 1, QString());
-    for (auto it = cells.begin(); it != cells.end(); ++it)
-        row[it.key()] = it.value();
-    return row;
+    QString ref;
+    QVariant value;
+};
+using Cells = QList<CellAt>;
+
+// The cells as a sheet for the program's own writers.
+SheetData SheetOf(const Cells &cells, const QString &name = u"客户"_s)
+{
+    SheetData sheet;
+    sheet.name = name;
+    for (const CellAt &cell : cells) {
+        int col = 0;
+        qsizetype i = 0;
+        for (; cell.ref.at(i).isLetter(); ++i)
+            col = col * 26 + (cell.ref.at(i).unicode() - u'A' + 1);
+        const int row = cell.ref.mid(i).toInt() - 1;
+        if (sheet.rows.size() <= row)
+            sheet.rows.resize(row + 1);
+        if (sheet.rows[row].size() < col)
+            sheet.rows[row].resize(col);
+        sheet.rows[row][col - 1].value = cell.value;
+    }
+    return sheet;
 }
 
-QStringList ProductRow(const QString &name, const QString &spec, const QString &code = {})
+// A row of cells from column A on: {"A1", a}, {"B1", b}, ...
+Cells RowOf(int row, const QVariantList &values, QChar firstColumn = u'A')
 {
-    return Row(ImportKind::Products, {{1, code}, {4, name}, {5, spec}});
+    Cells cells;
+    for (int i = 0; i < values.size(); ++i)
+        if (values.at(i).isValid())
+            cells << CellAt{QString(QChar(firstColumn.unicode() + i)) + QString::number(row), values.at(i)};
+    return cells;
+}
+
+bool WriteWorkbook(const QString &file, const SheetData &sheet, QString *error)
+{
+    return file.endsWith(u".xls"_s) ? WriteXls(file, sheet, error) : WriteXlsx(file, sheet, error);
+}
+
+// A working table as the window hands it over: headers, fields by header, and rows numbered from 2.
+ImportTable TableOf(ImportKind kind, const QStringList &headers, const QList<QStringList> &rows)
+{
+    ImportTable table;
+    table.headerRow = 1;
+    table.headersRecognised = true;
+    for (int col = 0; col < headers.size(); ++col)
+        table.columns << ImportTable::Column{headers.at(col), col, MatchImportHeader(kind, headers.at(col))};
+    for (int r = 0; r < rows.size(); ++r)
+        table.rows << ImportTable::Row{r + 2, rows.at(r)};
+    return table;
+}
+
+QList<QStringList> Texts(QSqlQuery query)
+{
+    QList<QStringList> rows;
+    while (query.next()) {
+        QStringList row;
+        for (int i = 0; i < query.record().count(); ++i)
+            row << query.value(i).toString();
+        rows << row;
+    }
+    return rows;
+}
+
+// The customers of the class in the order they were imported.
+QList<QStringList> StoredCustomers(const QSqlDatabase &db)
+{
+    return Texts(ExecSql(db,
+                         u"select fname,faddress,fphone,ffax,flinker,flinkerphone from picuslink "
+                         "where FParentID=? order by FIndex"_s,
+                         {kClass.id}));
+}
+
+QVariantList RowValues(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery query = ExecSql(db, sql, values);
+    QVariantList row;
+    if (query.next())
+        for (int i = 0; i < query.record().count(); ++i)
+            row << query.value(i);
+    return row;
 }
 
 // Every column of every row, in key order: what "exactly as before" compares.
@@ -45,15 +119,10 @@ QList<QVariantList> TableContent(const QSqlDatabase &db, const QString &table, c
     return rows;
 }
 
-QVariantList RowValues(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery query = ExecSql(db, sql, values);
-    QVariantList row;
-    if (query.next())
-        for (int i = 0; i < query.record().count(); ++i)
-            row << query.value(i);
-    return row;
-}
+const QVariantList kTemplateHeader = {QVariant(),    u"客户名称"_s, u"客户地址"_s,  u"客户电话"_s,
+                                      u"客户传真"_s, u"联系人"_s,   u"联系人电话"_s};
+const QStringList kHuaxin = {u"华鑫五金"_s, u"广州"_s, u"020-1"_s, u""_s, u"李四"_s, u""_s};
+const QStringList kZhang = {u"张三建材"_s, u"深圳"_s, u""_s, u""_s, u""_s, u"138"_s};
 
 } // namespace
 
@@ -62,10 +131,13 @@ class TestImporter : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void check_data();
-    void check();
-    void customerRowsAreStoredWithPinyinAndIndex();
-    void productRowsAreStoredAsTheirColumnsSay();
+    void customerWorkbooks_data();
+    void customerWorkbooks();
+    void headersNameTheirFields();
+    void productRules_data();
+    void productRules();
+    void customerRules();
+    void usedNameAndSpecAreAskedAbout();
     void filledTemplateLoadsIntoTheRequiredColumns_data();
     void filledTemplateLoadsIntoTheRequiredColumns();
     void workbooksWrittenByLibreOffice_data();
@@ -75,128 +147,301 @@ private Q_SLOTS:
     void tidyingRowsAndColumns();
 };
 
-void TestImporter::check_data()
+void TestImporter::customerWorkbooks_data()
 {
-    QTest::addColumn<ImportKind>("kind");
-    QTest::addColumn<ImportTable>("rows");
-    QTest::addColumn<QList<RowMark>>("marks");
-    QTest::addColumn<int>("imported");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<Cells>("cells");
+    QTest::addColumn<QList<QStringList>>("stored"); // none: refused
+    QTest::addColumn<QString>("message");           // what the message says first, or in full
 
-    const auto customer = [](const QString &name) { return Row(ImportKind::Customers, {{1, name}}); };
-    using enum RowMark;
-    // The database holds the class "默认分类", the customer "Huaxin 五金" and the product "AB" / "C".
-    QTest::newRow("customer named like a class")
-        << ImportKind::Customers << ImportTable{customer(u"默认分类"_s)} << QList<RowMark>{Existing} << 0;
-    QTest::newRow("existing customer, other case")
-        << ImportKind::Customers << ImportTable{customer(u"新客户"_s), customer(u" huaxin 五金 "_s)}
-        << QList<RowMark>{Clear, Existing} << 0;
-    QTest::newRow("empty customer name")
-        << ImportKind::Customers << ImportTable{customer(u"  "_s)} << QList<RowMark>{Existing} << 0;
-    QTest::newRow("two equal new names both go in")
-        << ImportKind::Customers << ImportTable{customer(u"新客户"_s), customer(u"新客户"_s)}
-        << QList<RowMark>{Clear, Clear} << 2;
-    QTest::newRow("name and spec joined meet another split")
-        << ImportKind::Products << ImportTable{ProductRow(u"A"_s, u"BC"_s)} << QList<RowMark>{Existing} << 0;
-    QTest::newRow("same product, other case")
-        << ImportKind::Products << ImportTable{ProductRow(u"ab"_s, u"c"_s)} << QList<RowMark>{Existing} << 0;
-    QTest::newRow("neither name nor spec")
-        << ImportKind::Products << ImportTable{ProductRow(u"X"_s, QString()), ProductRow(u" "_s, u" "_s)}
-        << QList<RowMark>{Clear, Incomplete} << 0;
-    QTest::newRow("name alone, spec alone")
-        << ImportKind::Products << ImportTable{ProductRow(u"AB"_s, QString()), ProductRow(QString(), u"C"_s)}
-        << QList<RowMark>{Clear, Clear} << 2;
-}
-
-// The check marks rows blue (existing) or red (incomplete); one marked row refuses the whole sheet.
-void TestImporter::check()
-{
-    QFETCH(ImportKind, kind);
-    QFETCH(ImportTable, rows);
-    QFETCH(QList<RowMark>, marks);
-    QFETCH(int, imported);
-    TestHome t;
-    ExecSql(t.db(), u"insert into picuslink(FParentID,FName) values(1,'Huaxin 五金')"_s);
-    ExecSql(t.db(), u"insert into cqproduct(FModelID,FClassID,FXinghao,FGuige) values(1,1,'AB','C')"_s);
-    const int customersBefore = GetCount(t.db(), u"picuslink"_s, u"FItemID"_s);
-
-    const ImportResult result = ImportRows(t.db(), kind, kClass, rows);
-    QCOMPARE(result.marks, marks);
-    QCOMPARE(result.imported, imported);
-    const bool refused = imported == 0;
-    QCOMPARE(result.status, refused ? ImportResult::Status::Refused : ImportResult::Status::Imported);
-    const ImportMessage message = ImportResultMessage(kind, kClass.name, result);
-    QCOMPARE(message.error, refused);
-    if (refused) {
-        QCOMPARE(message.text, kind == ImportKind::Customers ? u"客户名称有重复，请检查！"_s
-                                                             : u"产品名称+规格有重复，请检查！"_s);
-        QCOMPARE(GetCount(t.db(), u"picuslink"_s, u"FItemID"_s), customersBefore);
-        QCOMPARE(GetCount(t.db(), u"cqproduct"_s, u"FModelID"_s), 1);
-    } else {
-        QCOMPARE(message.text, kind == ImportKind::Customers
-                                   ? u"在客户分类【默认分类】下成功导入了【2】个客户。"_s
-                                   : u"在产品分类【默认分类】下成功导入了【2】个规格。"_s);
-        // Pressing "数据导入" again finds every row present and writes nothing.
-        if (kind == ImportKind::Products)
-            QCOMPARE(ImportRows(t.db(), kind, kClass, rows).status, ImportResult::Status::Refused);
+    const QString stored2 = u"在客户分类【默认分类】下成功导入了【2】个客户。"_s;
+    for (const QString &suffix : {u".xls"_s, u".xlsx"_s}) {
+        const auto row = [](const char *tag, const QString &suffix) -> QTestData & {
+            return QTest::addRow("%s%s", tag, qPrintable(suffix)) << suffix;
+        };
+        // The far row of the format: its last row.
+        const int far = suffix == u".xls" ? 65536 : 1000000;
+        const Cells data =
+            RowOf(3, {QVariant(), u"华鑫五金"_s, u"广州"_s, u"020-1"_s, QVariant(), u"李四"_s}) +
+            RowOf(4, {QVariant(), u"张三建材"_s, u"深圳"_s, QVariant(), QVariant(), QVariant(), u"138"_s});
+        row("template as delivered", suffix)
+            << RowOf(1, kTemplateHeader) + RowOf(2, {u"1"_s, u"必录项"_s}) + data
+            << QList<QStringList>{kHuaxin, kZhang} << stored2;
+        row("必录项 row deleted", suffix)
+            << RowOf(1, kTemplateHeader) + data << QList<QStringList>{kHuaxin, kZhang} << stored2;
+        row("starting in column B", suffix)
+            << RowOf(1, kTemplateHeader.mid(1), u'B') +
+                   RowOf(2, {u"华鑫五金"_s, u"广州"_s, u"020-1"_s}, u'B') +
+                   RowOf(3, {u"张三建材"_s, u"深圳"_s}, u'B')
+            << QList<QStringList>{{u"华鑫五金"_s, u"广州"_s, u"020-1"_s, u""_s, u""_s, u""_s},
+                                  {u"张三建材"_s, u"深圳"_s, u""_s, u""_s, u""_s, u""_s}}
+            << stored2;
+        row("header in row 3 from column C", suffix)
+            << Cells{{u"C1"_s, u"2026年客户名单"_s}} + RowOf(3, kTemplateHeader.mid(1), u'C') +
+                   RowOf(4, {u"华鑫五金"_s, u"广州"_s}, u'C') + RowOf(5, {u"张三建材"_s}, u'C')
+            << QList<QStringList>{{u"华鑫五金"_s, u"广州"_s, u""_s, u""_s, u""_s, u""_s},
+                                  {u"张三建材"_s, u""_s, u""_s, u""_s, u""_s, u""_s}}
+            << stored2;
+        row("columns in another order, other words", suffix)
+            << RowOf(1, {u"联系人"_s, u"地址"_s, u"名称"_s, u"电话"_s, u"联系电话"_s, u"备注"_s}) +
+                   RowOf(2, {u"李四"_s, u"广州"_s, u"华鑫五金"_s, u"020-1"_s, QVariant(), u"老客户"_s}) +
+                   RowOf(3, {QVariant(), u"深圳"_s, u"张三建材"_s, QVariant(), 138.0})
+            << QList<QStringList>{kHuaxin, kZhang} << stored2;
+        row("names in column A", suffix)
+            << RowOf(1, {u"客户名称"_s, u"客户地址"_s}) + RowOf(2, {u"华鑫五金"_s, u"广州"_s}) +
+                   RowOf(3, {u"张三建材"_s, u"深圳"_s})
+            << QList<QStringList>{{u"华鑫五金"_s, u"广州"_s, u""_s, u""_s, u""_s, u""_s},
+                                  {u"张三建材"_s, u"深圳"_s, u""_s, u""_s, u""_s, u""_s}}
+            << stored2;
+        // A blank row, and a row with nothing but its number in the row-number column.
+        row("empty rows in the middle", suffix)
+            << RowOf(1, kTemplateHeader) +
+                   RowOf(3, {u"2"_s, u"华鑫五金"_s, u"广州"_s, u"020-1"_s, QVariant(), u"李四"_s}) +
+                   RowOf(4, {u"3"_s}) + Cells{{u"C5"_s, u"  "_s}} +
+                   RowOf(6, {u"4"_s, u"张三建材"_s, u"深圳"_s, QVariant(), QVariant(), QVariant(), 138.0})
+            << QList<QStringList>{kHuaxin, kZhang} << stored2 + u"\n表格中的【1】个空行没有导入。"_s;
+        row("a name twice, once in other case", suffix)
+            << RowOf(1, kTemplateHeader) + RowOf(2, {u"1"_s, u"Acme 五金"_s}) +
+                   RowOf(3, {u"2"_s, u"张三建材"_s}) + RowOf(4, {u"3"_s, u"ACME 五金"_s})
+            << QList<QStringList>{}
+            << u"表格中有【2】行不能导入，没有导入任何资料。请改正标了颜色的行后再导入：\n"
+               "第2行和第4行：客户名称【Acme 五金】重复。"_s;
+        row("a far cell without header", suffix)
+            << RowOf(1, kTemplateHeader) + data + Cells{{u"Z"_s + QString::number(far), u"x"_s}}
+            << QList<QStringList>{kHuaxin, kZhang} << stored2 + u"\n表格中的【1】个空行没有导入。"_s;
+        row("a far cell under a header", suffix)
+            << RowOf(1, kTemplateHeader) + data + Cells{{u"C"_s + QString::number(far), u"广州"_s}}
+            << QList<QStringList>{}
+            << u"表格中有【1】行不能导入，没有导入任何资料。请改正标了颜色的行后再导入：\n第%1行：请输入【客户名称】。"_s
+                   .arg(far);
+        // No header is recognised: the first row is taken as the header row, the first column as the
+        // row-number column, and the fields follow in the template's order.
+        row("no header recognised", suffix)
+            << RowOf(1, {u"No."_s, u"Name"_s, u"Address"_s}) + RowOf(2, {1.0, u"华鑫五金"_s, u"广州"_s}) +
+                   RowOf(3, {2.0, u"张三建材"_s, u"深圳"_s})
+            << QList<QStringList>{{u"华鑫五金"_s, u"广州"_s, u""_s, u""_s, u""_s, u""_s},
+                                  {u"张三建材"_s, u"深圳"_s, u""_s, u""_s, u""_s, u""_s}}
+            << stored2;
     }
 }
 
-void TestImporter::customerRowsAreStoredWithPinyinAndIndex()
+// Sheets as clerks make them, written by the program's own writers in both formats: each value is
+// stored in the field its header names, or nothing at all is stored.
+void TestImporter::customerWorkbooks()
 {
+    QFETCH(QString, suffix);
+    QFETCH(Cells, cells);
+    QFETCH(QList<QStringList>, stored);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"客户"_s + suffix);
+    QString error;
+    QVERIFY2(WriteWorkbook(file, SheetOf(cells), &error), qPrintable(error));
+
     TestHome t;
-    ExecSql(t.db(), u"insert into picuslink(FParentID,FName,FIndex) values(1,'老客户',7)"_s);
-    const ImportTable rows = {
-        Row(ImportKind::Customers, {{0, u"A列"_s},
-                                    {1, u" 张三建材 "_s},
-                                    {2, u"广州"_s},
-                                    {3, u"020-1"_s},
-                                    {4, u"020-2"_s},
-                                    {5, u"李四"_s},
-                                    {6, u"138"_s}}),
-        Row(ImportKind::Customers, {{1, u"O'Brien 100%"_s}}),
-    };
-    const ImportResult result = ImportRows(t.db(), ImportKind::Customers, kClass, rows);
-    QCOMPARE(result.status, ImportResult::Status::Imported);
-    const QString select =
-        u"select FParentID,FCSPYM,FQUANPIN,faddress,fphone,ffax,flinker,flinkerphone,FIndex from picuslink where FName=?"_s;
-    QCOMPARE(RowValues(t.db(), select, {u"张三建材"_s}),
-             (QVariantList{1, u"ZSJC"_s, u"ZHANGSANJIANCAI"_s, u"广州"_s, u"020-1"_s, u"020-2"_s, u"李四"_s,
-                           u"138"_s, 8}));
-    QCOMPARE(RowValues(t.db(), u"select FIndex from picuslink where FName=?"_s, {u"O'Brien 100%"_s}),
-             QVariantList{9});
+    ImportTable table;
+    QVERIFY2(LoadImportSheet(ImportKind::Customers, file, u"客户"_s,
+                             LoadImportGridCaptions(t.db(), ImportKind::Customers), &table, &error),
+             qPrintable(error));
+    // Only rows that hold a value are loaded, however far down the sheet's last cell is.
+    QVERIFY2(table.rows.size() <= 4, qPrintable(QString::number(table.rows.size())));
+    const bool byPosition = QByteArray(QTest::currentDataTag()).startsWith("no header");
+    QCOMPARE(table.headersRecognised, !byPosition);
+    if (byPosition)
+        QCOMPARE(
+            ImportMatchNote(ImportKind::Customers, table),
+            u"工作表中没有找到可识别的标题行，已按导入格式的列顺序对应：第1行当作标题行，A列当作行号不导入，"
+            "其后各列依次为客户名称、客户地址……。请检查表格上方每一列对应的项目，必要时改正后再导入。"_s);
+
+    const ImportResult result = ImportRows(t.db(), ImportKind::Customers, kClass, table);
+    const ImportMessage said = ImportResultMessage(ImportKind::Customers, kClass.name, result);
+    QCOMPARE(said.text, message);
+    QCOMPARE(said.error, stored.isEmpty());
+    QCOMPARE(StoredCustomers(t.db()), stored);
+    if (stored.isEmpty())
+        QCOMPARE(result.status, ImportResult::Status::Refused);
 }
 
-void TestImporter::productRowsAreStoredAsTheirColumnsSay()
+void TestImporter::headersNameTheirFields()
 {
     TestHome t;
-    ExecSql(t.db(), u"insert into cqproduct(FModelID,FClassID,FXinghao,FIndex) values(41,1,'旧',5)"_s);
-    QMap<int, QString> cells;
-    for (int column = 1; column <= 37; ++column)
-        cells[column] = u" c"_s + QString::number(column) + u" "_s;
-    cells[4] = u"螺丝"_s;
-    cells[8] = u"不限"_s;
-    cells[9] = u"0"_s;
-    cells[37] = u"1,200"_s;
-    QMap<int, QString> sparse = {{4, u"垫片"_s}, {8, u""_s}, {9, u"5.5"_s}, {37, u"几件"_s}};
+    // The clerk renamed the list's name column; an exported list comes back under that caption.
+    ExecSql(
+        t.db(),
+        u"update picxGridsetting set fshowname='顾客' where ftablename='picuslink' and ffieldname='FName'"_s);
+    const ImportGridCaptions captions = LoadImportGridCaptions(t.db(), ImportKind::Customers);
+    const QList<std::pair<QString, int>> customers = {
+        {u"客户名称"_s, 0},  {u" 客户 名称 "_s, 0}, {u"*客户名称："_s, 0}, {u"名称"_s, 0},
+        {u"FNAME"_s, 0},     {u"顾客"_s, 0},        {u"电话"_s, 2},        {u"联系电话"_s, 5},
+        {u"客户编号"_s, -1}, {u"联系人 电话"_s, 5},
+    };
+    for (const auto &[header, field] : customers)
+        QVERIFY2(MatchImportHeader(ImportKind::Customers, header, captions) == field, qPrintable(header));
+    QCOMPARE(MatchImportHeader(ImportKind::Products, u"条码"_s), 1);
+    QCOMPARE(MatchImportHeader(ImportKind::Products, u"ftiaoma"_s), 1);
+    QCOMPARE(MatchImportHeader(ImportKind::Products, u"销售价"_s), 11);
+
+    // Two headers for one field: the template's caption keeps it, the synonym goes unimported.
+    ImportTable table =
+        BuildImportTable(ImportKind::Customers, {SheetRow{0, {u"名称"_s, u"客户名称"_s, u"地址"_s}},
+                                                 SheetRow{1, {u"a"_s, u"b"_s, u"c"_s}}});
+    QCOMPARE(table.columns.at(0).field, kNotImported);
+    QCOMPARE(table.columns.at(1).field, 0);
+    // The clerk gives the name to the first column: the second one loses it.
+    SetImportColumnField(&table, 0, 0);
+    QCOMPARE(table.columns.at(0).field, 0);
+    QCOMPARE(table.columns.at(1).field, kNotImported);
+    QCOMPARE(table.columns.at(2).field, 1);
+}
+
+void TestImporter::productRules_data()
+{
+    QTest::addColumn<QString>("duplicates"); // "产品重复处理方式"
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<QString>("problem");     // the first line after the headline; empty: imported
+    QTest::addColumn<QVariantList>("stored"); // FFactoryPrice, FSalePrice1, FMinStock, FMaxStock, FJIANQTY
+
+    // Columns: 产品编码, 条形码, 产品名称, 规格, 单位, 出厂价, 销售价1, 最小库存, 最大库存, 件数.
+    // The database holds 螺丝 / M6 with barcode 690ABC and code P-1.
+    const auto product = [](const QString &name, const QString &spec, const QString &unit,
+                            const QStringList &more = {}) {
+        QStringList row = {u""_s, u""_s, name, spec, unit, u""_s, u""_s, u""_s, u""_s, u""_s};
+        for (int i = 0; i < more.size(); ++i)
+            if (!more.at(i).isNull())
+                row[i < 2 ? i : i + 3] = more.at(i);
+        return row;
+    };
+    const QString s = QString(); // a cell left as it is
+    QTest::newRow("currency sign and thousands")
+        << u"1"_s
+        << QList<QStringList>{product(u"垫片"_s, u"Φ8"_s, u"片"_s,
+                                      {s, s, u"¥8"_s, u"￥1,200.50"_s, u"0"_s, u"不限"_s, u"1,000"_s})}
+        << QString() << QVariantList{u"8"_s, u"1200.50"_s, 0.0, -1.0, 1000.0};
+    QTest::newRow("plain numbers, empty limits")
+        << u"1"_s
+        << QList<QStringList>{product(u"垫片"_s, u""_s, u"片"_s, {s, s, u"1.20"_s, u"-3"_s, u""_s, u"50"_s})}
+        << QString() << QVariantList{u"1.20"_s, u"-3"_s, -1.0, 50.0, 0.0};
+    QTest::newRow("no unit") << u"1"_s << QList<QStringList>{product(u"垫片"_s, u""_s, u" "_s)}
+                             << u"第2行：必须输入【单位】！"_s << QVariantList{};
+    QTest::newRow("neither name nor spec")
+        << u"1"_s << QList<QStringList>{product(u""_s, u""_s, u"个"_s, {u"X-1"_s})}
+        << u"第2行：【产品名称】和【规格】必须录入一个！"_s << QVariantList{};
+    QTest::newRow("decimal comma") << u"1"_s
+                                   << QList<QStringList>{product(u"垫片"_s, u""_s, u"片"_s,
+                                                                 {s, s, s, u"1,5"_s})}
+                                   << u"第2行：【销售价1】“1,5”不是正确的数字。"_s << QVariantList{};
+    QTest::newRow("price with a word")
+        << u"1"_s << QList<QStringList>{product(u"垫片"_s, u""_s, u"片"_s, {s, s, u"¥8元"_s})}
+        << u"第2行：【出厂价】“¥8元”不是正确的数字。"_s << QVariantList{};
+    QTest::newRow("nan as a stock limit")
+        << u"1"_s << QList<QStringList>{product(u"垫片"_s, u""_s, u"片"_s, {s, s, s, s, u"nan"_s})}
+        << u"第2行：【最小库存】“nan”不是正确的数字。"_s << QVariantList{};
+    QTest::newRow("inf pieces") << u"1"_s
+                                << QList<QStringList>{product(u"垫片"_s, u""_s, u"片"_s,
+                                                              {s, s, s, s, s, s, u"inf"_s})}
+                                << u"第2行：【件数】“inf”不是正确的数字。"_s << QVariantList{};
+    QTest::newRow("barcode used, other case")
+        << u"1"_s << QList<QStringList>{product(u"垫片"_s, u""_s, u"片"_s, {s, u"690abc"_s})}
+        << u"第2行：【条形码】“690abc”已经使用。"_s << QVariantList{};
+    QTest::newRow("code used") << u"1"_s << QList<QStringList>{product(u"垫片"_s, u""_s, u"片"_s, {u"P-1"_s})}
+                               << u"第2行：【产品编码】“P-1”已经使用。"_s << QVariantList{};
+    QTest::newRow("code in other case is another code")
+        << u"1"_s << QList<QStringList>{product(u"垫片"_s, u""_s, u"片"_s, {u"p-1"_s})} << QString()
+        << QVariantList{u""_s, u""_s, -1.0, -1.0, 0.0};
+    QTest::newRow("barcode twice in the sheet")
+        << u"0"_s
+        << QList<QStringList>{product(u"垫片"_s, u""_s, u"片"_s, {s, u"111"_s}),
+                              product(u"螺母"_s, u""_s, u"个"_s),
+                              product(u"弹簧"_s, u""_s, u"个"_s, {s, u"111"_s})}
+        << u"第2行和第4行：【条形码】“111”重复。"_s << QVariantList{};
+    QTest::newRow("name and spec used, refused")
+        << u"1"_s << QList<QStringList>{product(u"螺"_s, u"丝M6"_s, u"个"_s)}
+        << u"第2行：【产品名称+规格】“螺丝M6”已经使用。"_s << QVariantList{};
+    QTest::newRow("name and spec twice, refused")
+        << u"1"_s
+        << QList<QStringList>{product(u"垫片"_s, u"a"_s, u"片"_s), product(u"垫片"_s, u"A"_s, u"片"_s)}
+        << u"第2行和第3行：【产品名称+规格】“垫片a”重复。"_s << QVariantList{};
+    QTest::newRow("name and spec used, let in")
+        << u"0"_s << QList<QStringList>{product(u"螺丝"_s, u"M6"_s, u"个"_s)} << QString()
+        << QVariantList{u""_s, u""_s, -1.0, -1.0, 0.0};
+}
+
+// The product dialog's rules, row by row, with the row's number in the sheet.
+void TestImporter::productRules()
+{
+    QFETCH(QString, duplicates);
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(QString, problem);
+    QFETCH(QVariantList, stored);
+    TestHome t;
+    ExecSql(t.db(), u"insert into cqproduct(FModelID,FClassID,FXinghao,FGuige,ftiaoma,FBianma,FUnit) "
+                    "values(1,1,'螺丝','M6','690ABC','P-1','个')"_s);
+    const ImportTable table = TableOf(ImportKind::Products,
+                                      {u"产品编码"_s, u"条形码"_s, u"产品名称"_s, u"规格"_s, u"单位"_s,
+                                       u"出厂价"_s, u"销售价1"_s, u"最小库存"_s, u"最大库存"_s, u"件数"_s},
+                                      rows);
     const ImportResult result =
-        ImportRows(t.db(), ImportKind::Products, kClass,
-                   {Row(ImportKind::Products, cells), Row(ImportKind::Products, sparse)});
+        ImportRows(t.db(), ImportKind::Products, kClass, table, {DuplicateNamesRule(duplicates)});
+    const QString text = ImportResultMessage(ImportKind::Products, kClass.name, result).text;
+    if (!problem.isEmpty()) {
+        QCOMPARE(result.status, ImportResult::Status::Refused);
+        QCOMPARE(text.section(u'\n', 1, 1), problem);
+        QCOMPARE(GetCount(t.db(), u"cqproduct"_s, u"FModelID"_s), 1);
+        return;
+    }
+    QCOMPARE(result.status, ImportResult::Status::Imported);
+    QCOMPARE(RowValues(t.db(),
+                       u"select FFactoryPrice,FSalePrice1,FMinStock,FMaxStock,FJIANQTY from cqproduct "
+                       "where FModelID=2"_s),
+             stored);
+    // The product dialog saves what was imported as it is.
+    QVERIFY(!CheckProduct(t.db(), LoadProduct(t.db(), 2), DuplicateNamesRule(duplicates)));
+}
+
+// Names compare as in the customer dialog, so each imported customer can be saved there again.
+void TestImporter::customerRules()
+{
+    TestHome t;
+    // Letters other than A to Z keep their case, as in the customer dialog: ａｃｍｅ is not ＡＣＭＥ.
+    ExecSql(t.db(), u"insert into picuslink(FParentID,FName) values(1,'ＡＣＭＥ'),(1,'Huaxin 五金')"_s);
+    const QStringList headers = {u"客户名称"_s};
+    ImportResult result =
+        ImportRows(t.db(), ImportKind::Customers, kClass,
+                   TableOf(ImportKind::Customers, headers, {{u"ａｃｍｅ"_s}, {u"huaxin 五金"_s}}));
+    QCOMPARE(result.status, ImportResult::Status::Refused);
+    QCOMPARE(result.marks, (QList<RowMark>{RowMark::Clear, RowMark::Existing}));
+    QCOMPARE(result.problems.first().text, u"第3行：客户名称【huaxin 五金】已经使用。"_s);
+    result = ImportRows(t.db(), ImportKind::Customers, kClass,
+                        TableOf(ImportKind::Customers, headers, {{u"ａｃｍｅ"_s}}));
     QCOMPARE(result.status, ImportResult::Status::Imported);
 
-    const QVariantList stored = RowValues(
-        t.db(),
-        u"select "
-        u"FModelID,FClassID,FBianma,FTiaoma,FName,FXINGHAOPYM,FGuige,FUnit,FWeight,FMaxStock,FMinStock,"
-        "FFactoryPrice,FCBPrice,FSalePrice1,FSalePrice5,FMemo1,FMemo20,FJIANQTY,FIndex from cqproduct where FXinghao=?"_s,
-        {u"螺丝"_s});
-    QCOMPARE(stored,
-             (QVariantList{42, 1, u"c1"_s, u"c2"_s, u"c3"_s, u"LS"_s, u"c5"_s, u"c6"_s, u"c7"_s, -1.0, 0.0,
-                           u"c10"_s, u"c11"_s, u"c12"_s, u"c16"_s, u"c17"_s, u"c36"_s, 1200.0, 6}));
+    // Every imported customer can be edited and saved in the dialog again.
+    const int id =
+        GetFieldValue(t.db(), u"picuslink"_s, u"FItemID"_s, {u"where FName=?"_s, {u"ａｃｍｅ"_s}}).toInt();
+    QVERIFY(!CheckCustomer(t.db(), LoadCustomer(t.db(), id)));
+}
+
+// A name and specification already used, with "提示,但允许重复": one question for all such rows, and a
+// yes imports them.
+void TestImporter::usedNameAndSpecAreAskedAbout()
+{
+    TestHome t;
+    ExecSql(t.db(),
+            u"insert into cqproduct(FModelID,FClassID,FXinghao,FGuige,FUnit) values(1,1,'螺丝','M6','个')"_s);
+    const ImportTable products = TableOf(ImportKind::Products, {u"产品名称"_s, u"规格"_s, u"单位"_s},
+                                         {{u"螺丝"_s, u"m6"_s, u"个"_s}, {u"垫片"_s, u""_s, u"片"_s}});
+    ImportOptions options{DuplicateNames::Asked};
+    ImportResult result = ImportRows(t.db(), ImportKind::Products, kClass, products, options);
+    QCOMPARE(result.status, ImportResult::Status::Asked);
     QCOMPARE(
-        RowValues(t.db(),
-                  u"select FModelID,FMaxStock,FMinStock,FJIANQTY,FIndex from cqproduct where FXinghao=?"_s,
-                  {u"垫片"_s}),
-        (QVariantList{43, -1.0, 5.5, 0.0, 7}));
+        result.question,
+        u"下列产品的【产品名称+规格】已经使用：\n第2行：【产品名称+规格】“螺丝m6”已经使用。\n\n是否继续导入？"_s);
+    QCOMPARE(GetCount(t.db(), u"cqproduct"_s, u"FModelID"_s), 1);
+    options.duplicateNamesAccepted = true;
+    result = ImportRows(t.db(), ImportKind::Products, kClass, products, options);
+    QCOMPARE(result.status, ImportResult::Status::Imported);
+    QCOMPARE(result.imported, 2);
+    QCOMPARE(GetCount(t.db(), u"cqproduct"_s, u"FModelID"_s), 3);
 }
 
 void TestImporter::filledTemplateLoadsIntoTheRequiredColumns_data()
@@ -210,17 +455,17 @@ void TestImporter::filledTemplateLoadsIntoTheRequiredColumns_data()
 }
 
 // The template goes out as the export writes a grid (row-number column and caption row included) and,
-// filled in by the clerk, comes back with every value under its header.
+// filled in below its "必录项" row, comes back with every value under its header.
 void TestImporter::filledTemplateLoadsIntoTheRequiredColumns()
 {
     QFETCH(ImportKind, kind);
     QFETCH(QString, suffix);
-    const int width = int(ImportColumns(kind).size()) + 1;
+    const QStringList headers = TemplateHeaders(kind);
+    const QStringList marks = TemplateRow(kind);
+    const int width = int(headers.size());
     GridModel model;
     model.setColCount(width);
     model.setGridRowCount(2);
-    const QStringList headers = ImportHeaders(kind, width);
-    const QStringList marks = TemplateRow(kind);
     QList<GridSheetColumn> columns;
     for (int col = 0; col < width; ++col) {
         model.setCell(col, 0, headers.at(col));
@@ -236,15 +481,15 @@ void TestImporter::filledTemplateLoadsIntoTheRequiredColumns()
     QTemporaryDir dir;
     const QString file = dir.filePath(u"template"_s + suffix);
     QString error;
-    QVERIFY2(suffix == u".xls" ? WriteXls(file, sheet, &error) : WriteXlsx(file, sheet, &error),
-             qPrintable(error));
+    QVERIFY2(WriteWorkbook(file, sheet, &error), qPrintable(error));
     ImportTable table;
-    QVERIFY2(LoadImportSheet(kind, file, u"导入格式"_s, &table, &error), qPrintable(error));
-    QCOMPARE(table.size(), 2);
-    QCOMPARE(table.at(0), (QStringList{u"1"_s} + marks.mid(1)));
-    QCOMPARE(table.at(1).size(), width);
-    for (int col = 1; col < width; ++col)
-        QCOMPARE(table.at(1).at(col), u"v"_s + QString::number(col));
+    QVERIFY2(LoadImportSheet(kind, file, u"导入格式"_s, {}, &table, &error), qPrintable(error));
+    QVERIFY(table.headersRecognised);
+    QCOMPARE(table.headerRow, 1);
+    QCOMPARE(table.rows.size(), 1);
+    QCOMPARE(table.rows.first().sheetRow, 3);
+    for (int field = 0; field < width - 1; ++field)
+        QCOMPARE(table.rows.first().cells.at(table.columnOf(field)), u"v"_s + QString::number(field + 1));
 }
 
 void TestImporter::workbooksWrittenByLibreOffice_data()
@@ -255,6 +500,7 @@ void TestImporter::workbooksWrittenByLibreOffice_data()
 }
 
 // Workbooks written by LibreOffice Calc from import/data/products.csv (import/data/make-workbooks.sh).
+// Its third product has no unit and "x" pieces: refused until the clerk deletes the row.
 void TestImporter::workbooksWrittenByLibreOffice()
 {
     QFETCH(QString, file);
@@ -264,13 +510,18 @@ void TestImporter::workbooksWrittenByLibreOffice()
     QVERIFY2(ReadSheetNames(file, &sheets, &error), qPrintable(error));
     QCOMPARE(sheets, QStringList{u"products"_s});
     ImportTable table;
-    QVERIFY2(LoadImportSheet(ImportKind::Products, file, sheets.first(), &table, &error), qPrintable(error));
-    QCOMPARE(table.size(), 3);
+    QVERIFY2(LoadImportSheet(ImportKind::Products, file, sheets.first(), {}, &table, &error),
+             qPrintable(error));
+    QCOMPARE(table.rows.size(), 3);
 
     TestHome t;
-    const ImportResult result = ImportRows(t.db(), ImportKind::Products, kClass, table);
+    ImportResult result = ImportRows(t.db(), ImportKind::Products, kClass, table);
+    QCOMPARE(result.status, ImportResult::Status::Refused);
+    QCOMPARE(result.problems.first().text, u"第4行：必须输入【单位】！"_s);
+    DeleteImportRows(&table, {2});
+    result = ImportRows(t.db(), ImportKind::Products, kClass, table);
     QCOMPARE(result.status, ImportResult::Status::Imported);
-    QCOMPARE(result.imported, 3);
+    QCOMPARE(result.imported, 2);
     const QString select =
         u"select FBianma,FTiaoma,FName,FGuige,FUnit,FWeight,FMaxStock,FMinStock,FFactoryPrice,"
         "FCBPrice,FSalePrice1,FMemo1,FJIANQTY from cqproduct where FXinghao=?"_s;
@@ -280,33 +531,31 @@ void TestImporter::workbooksWrittenByLibreOffice()
     QCOMPARE(RowValues(t.db(), select, {u"垫片"_s}),
              (QVariantList{u"A-01"_s, u""_s, u""_s, u"Φ8"_s, u"片"_s, u""_s, 500.0, 10.0, u""_s, u"0.05"_s,
                            u"0.1"_s, u""_s, 0.0}));
-    QCOMPARE(
-        RowValues(t.db(), u"select FGuige,FMaxStock,FJIANQTY from cqproduct where FXinghao=?"_s, {u"弹簧"_s}),
-        (QVariantList{u""_s, -1.0, 0.0}));
 }
 
-// A statement that fails at row 7,000 of 10,000 (a code the database holds unique) leaves the
-// product table exactly as it was, and the message names the row.
+// A statement that fails inside the database at row 7,000 of 10,000 leaves the product table exactly
+// as it was, and the message names the row.
 void TestImporter::failureHalfwayLeavesTheTableAsItWas()
 {
     TestHome t;
-    ExecSql(
-        t.db(),
-        u"insert into cqproduct(FModelID,FClassID,FBianma,FXinghao,FGuige,FIndex) values(5,1,'P7000','旧','x',3)"_s);
-    ExecSql(t.db(), u"create unique index ux_test_bianma on cqproduct (FBianma)"_s);
+    ExecSql(t.db(),
+            u"insert into cqproduct(FModelID,FClassID,FXinghao,FGuige,FIndex) values(5,1,'旧','x',3)"_s);
+    FailInsideTheDatabase(t.db(), u"cqproduct"_s, u"INSERT"_s, u"new.FXinghao = '产品7000'"_s);
     const QList<QVariantList> before = TableContent(t.db(), u"cqproduct"_s, u"FModelID"_s);
-    ImportTable rows;
+    QList<QStringList> rows;
     for (int i = 1; i <= 10000; ++i)
-        rows << ProductRow(u"产品"_s + QString::number(i), u"规格"_s, u"P"_s + QString::number(i));
-
-    const ImportResult result = ImportRows(t.db(), ImportKind::Products, kClass, rows);
+        rows << QStringList{u"产品"_s + QString::number(i), u"规格"_s, u"个"_s};
+    const ImportResult result =
+        ImportRows(t.db(), ImportKind::Products, kClass,
+                   TableOf(ImportKind::Products, {u"产品名称"_s, u"规格"_s, u"单位"_s}, rows));
+    StopFailing(t.db(), u"cqproduct"_s, u"INSERT"_s);
     QCOMPARE(result.status, ImportResult::Status::Failed);
-    QCOMPARE(result.failedRow, 7000);
+    QCOMPARE(result.failedRow, 7001); // the sheet's row: the header is row 1
     QCOMPARE(TableContent(t.db(), u"cqproduct"_s, u"FModelID"_s), before);
     const ImportMessage message = ImportResultMessage(ImportKind::Products, kClass.name, result);
     QVERIFY2(message.text.startsWith(u"导入过程中处理表格时出现问题，请检查表格是否按要求进行了调整。"_s),
              qPrintable(message.text));
-    QVERIFY2(message.text.contains(u"第7000行未能导入："_s + result.error), qPrintable(message.text));
+    QVERIFY2(message.text.contains(u"第7001行未能导入："_s + result.error), qPrintable(message.text));
     QVERIFY(message.text.endsWith(u"没有导入任何资料。"_s));
     QVERIFY(!result.error.isEmpty());
 }
@@ -314,15 +563,16 @@ void TestImporter::failureHalfwayLeavesTheTableAsItWas()
 void TestImporter::cancelLeavesNothingHalfImported()
 {
     TestHome t;
-    ImportTable rows;
+    QList<QStringList> rows;
     for (int i = 1; i <= 300; ++i)
-        rows << Row(ImportKind::Customers, {{1, u"客户"_s + QString::number(i)}});
+        rows << QStringList{u"客户"_s + QString::number(i)};
+    const ImportTable table = TableOf(ImportKind::Customers, {u"客户名称"_s}, rows);
     const int before = GetCount(t.db(), u"picuslink"_s, u"FItemID"_s);
     int calls = 0;
     // Cancelled during the check, then halfway through the insert.
     for (int cancelAt : {100, 450}) {
         const ImportResult result =
-            ImportRows(t.db(), ImportKind::Customers, kClass, rows, [&](int done, int total) -> bool {
+            ImportRows(t.db(), ImportKind::Customers, kClass, table, {}, [&](int done, int total) -> bool {
                 ++calls;
                 if (total != 600)
                     qFatal("the progress counts every row twice");
@@ -340,25 +590,21 @@ void TestImporter::cancelLeavesNothingHalfImported()
 
 void TestImporter::tidyingRowsAndColumns()
 {
-    const auto row = [](QStringList cells) {
-        cells.resize(ImportColumns(ImportKind::Customers).size() + 1);
-        return cells;
-    };
-    ImportTable table = {row({u"1"_s, u"a"_s, u"b"_s, u"c"_s}), row({u"2"_s, u"d"_s}), row({u"3"_s, u"e"_s})};
+    ImportTable table =
+        TableOf(ImportKind::Customers, {u"客户名称"_s, u"地址"_s, u"备注"_s},
+                {{u"a"_s, u"b"_s, u"c"_s}, {u"d"_s, u"e"_s, u"f"_s}, {u"g"_s, u"h"_s, u"i"_s}});
     DeleteImportRows(&table, {1, 1});
-    QCOMPARE(table, (ImportTable{row({u"1"_s, u"a"_s, u"b"_s, u"c"_s}), row({u"3"_s, u"e"_s})}));
-    // Columns move left under the fixed headers; the width of the required columns stays.
-    DeleteImportColumns(ImportKind::Customers, &table, {1, 0});
-    QCOMPARE(table, (ImportTable{row({u"1"_s, u"b"_s, u"c"_s}), row({u"3"_s})}));
-    // A sheet wider than the required columns keeps its extra columns until the clerk deletes them.
-    ImportTable wide =
-        TableFromSheet(ImportKind::Customers, {{u"x"_s}, {1.0, u"名"_s, 3.5, 1e20, 7, 8, 9, u"多"_s}});
-    QCOMPARE(wide, (ImportTable{{u"1"_s, u"名"_s, u"3.5"_s, u"1e+20"_s, u"7"_s, u"8"_s, u"9"_s, u"多"_s}}));
-    DeleteImportColumns(ImportKind::Customers, &wide, {7});
-    QCOMPARE(wide.first().size(), 7);
-    DeleteImportRows(&wide, {0});
-    QCOMPARE(wide, (ImportTable{QStringList(7, QString())}));
-    QCOMPARE(TableFromSheet(ImportKind::Customers, {}), (ImportTable{QStringList(7, QString())}));
+    QCOMPARE(table.rows.size(), 2);
+    QCOMPARE(table.rows.at(1).sheetRow, 4);
+    // A column goes with its field; the others keep theirs.
+    DeleteImportColumns(&table, {0});
+    QCOMPARE(table.columns.size(), 2);
+    QCOMPARE(table.columns.at(0).field, 1);
+    QCOMPARE(table.rows.at(1).cells, (QStringList{u"h"_s, u"i"_s}));
+    QCOMPARE(ImportRows(QSqlDatabase(), ImportKind::Customers, kClass, table).refusal,
+             u"表格中没有对应【客户名称】的列。请在表格上方为这些资料所在的列选择对应的项目后再导入。"_s);
+    DeleteImportRows(&table, {0, 1});
+    QVERIFY(table.rows.isEmpty());
 }
 
 QTEST_MAIN(TestImporter)

@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -61,19 +63,21 @@ class TestImportWindow : public QObject
 
 private Q_SLOTS:
     void clerkImportsProductsByKeyboard();
+    void clerkChoosesAColumnsFieldByKeyboard();
+    void sheetWithoutHeadersIsSaidBeforeImport();
     void loadAsksForAFileFirst();
     void templateIsSavedWithTheRequiredColumns();
     void escapeCancelsALongImport();
 };
 
 // Ctrl+O chooses the workbook, Ctrl+L loads the sheet, the arrow keys and Ctrl+Delete tidy it, Ctrl+I
-// imports; pressing Ctrl+I again finds every row present and marks it blue.
+// imports; pressing Ctrl+I again finds every barcode and code used and marks the rows blue.
 void TestImportWindow::clerkImportsProductsByKeyboard()
 {
     Fixture f;
     f.dialogs.fileChoices << QFINDTESTDATA("import/data/products.xlsx");
     TfrmImportProduct window(f.ctx);
-    window.resize(1366, 740);
+    window.resize(1366, 768);
     Show(window);
     QCOMPARE(window.windowTitle(), u"导入产品资料"_s);
 
@@ -82,22 +86,38 @@ void TestImportWindow::clerkImportsProductsByKeyboard()
     QVERIFY(f.dialogs.fileRequests.first().filter.contains(u"*.xlsx"_s));
     QCOMPARE(window.findChild<QComboBox *>()->currentText(), u"products"_s);
 
+    // The sheet's column A holds row numbers under an empty header: it is shown and not imported.
     Keys(window, Qt::Key_L, Qt::ControlModifier);
     DataGrid *grid = window.workGrid();
+    DataGrid *fields = window.mappingGrid();
     QCOMPARE(grid->rowCount(), 4);
-    QCOMPARE(grid->cell(4, 0), u"产品名称"_s);
-    QCOMPARE(grid->cell(4, 1), u"螺丝"_s);
-    QCOMPARE(grid->cell(1, 1), u"00123"_s);
-    QCOMPARE(grid->cell(8, 1), u"不限"_s);
+    QCOMPARE(grid->cell(1, 0), u"（A列）"_s);
+    QCOMPARE(fields->cell(1, 1), u"不导入"_s);
+    QCOMPARE(grid->cell(5, 0), u"产品名称"_s);
+    QCOMPARE(fields->cell(5, 1), u"产品名称"_s);
+    QCOMPARE(grid->cell(5, 1), u"螺丝"_s);
+    QCOMPARE(grid->cell(2, 1), u"00123"_s);
+    QCOMPARE(grid->cell(9, 1), u"不限"_s);
+    QCOMPARE(grid->cell(0, 3), u"4"_s); // the sheet's own row number
+    QVERIFY(f.dialogs.messages.isEmpty());
     Screenshot(window, u"import-products.png"_s);
 
-    // The third row (弹簧) goes: two steps down, then Ctrl+Delete.
+    // End goes to the last column: the field row scrolls with the cells, each field over its column.
+    Keys(window, Qt::Key_End);
+    const int last = grid->colCount() - 1;
+    QCOMPARE(grid->currentCol(), last);
+    QVERIFY(grid->horizontalScrollBar()->value() > 0);
+    QCOMPARE(fields->cell(last, 1), u"件数"_s);
+    QCOMPARE(fields->columnViewportPosition(last), grid->columnViewportPosition(last));
+    Keys(window, Qt::Key_Home);
+
+    // The third row (弹簧, no unit) goes: two steps down, then Ctrl+Delete.
     QCOMPARE(grid->currentRow(), 1);
     Keys(window, Qt::Key_Down);
     Keys(window, Qt::Key_Down);
     Keys(window, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(grid->rowCount(), 3);
-    QCOMPARE(grid->cell(4, 2), u"垫片"_s);
+    QCOMPARE(grid->cell(5, 2), u"垫片"_s);
 
     Keys(window, Qt::Key_I, Qt::ControlModifier);
     QCOMPARE(f.dialogs.lastMessage(), u"在产品分类【默认分类】下成功导入了【2】个规格。"_s);
@@ -105,7 +125,8 @@ void TestImportWindow::clerkImportsProductsByKeyboard()
     QCOMPARE(window.importedRows(), 2);
 
     Keys(window, Qt::Key_I, Qt::ControlModifier);
-    QCOMPARE(f.dialogs.lastMessage(), u"产品名称+规格有重复，请检查！"_s);
+    QVERIFY2(f.dialogs.lastMessage().startsWith(u"表格中有【2】行不能导入，没有导入任何资料。"_s),
+             qPrintable(f.dialogs.lastMessage()));
     QCOMPARE(f.dialogs.messages.last().icon, Dialogs::Icon::Error);
     QCOMPARE(grid->gridModel()->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(150, 190, 255));
     QCOMPARE(Count(f.home.db(), u"cqproduct"_s, u"FModelID"_s), 2);
@@ -114,6 +135,105 @@ void TestImportWindow::clerkImportsProductsByKeyboard()
     Keys(window, Qt::Key_Escape);
     QVERIFY(f.dialogs.questions.isEmpty());
     QVERIFY(!window.isVisible());
+}
+
+// A clerk's own sheet whose phone column has a header the import does not know: Up from the first row
+// reaches the field row, Right twice to that column, F2 opens its drop-down, Down three times picks
+// 客户电话 and Enter takes it; Down goes back to the cells, and Ctrl+I stores the phones.
+void TestImportWindow::clerkChoosesAColumnsFieldByKeyboard()
+{
+    Fixture f;
+    QTemporaryDir dir;
+    SheetData sheet;
+    sheet.name = u"客户"_s;
+    sheet.rows << QList<SheetCell>{{u"客户名称"_s}, {u"地址"_s}, {u"座机"_s}, {u"联系人"_s}}
+               << QList<SheetCell>{{u"华鑫五金"_s}, {u"广州市天河区"_s}, {u"020-88886666"_s}, {u"李四"_s}}
+               << QList<SheetCell>{{u"张三建材"_s}, {u"深圳"_s}, {u"0755-1234"_s}, {u"王五"_s}};
+    const QString file = dir.filePath(u"客户.xlsx"_s);
+    QString error;
+    QVERIFY2(WriteXlsx(file, sheet, &error), qPrintable(error));
+    f.dialogs.fileChoices << file;
+
+    TfrmImportCustomer window(f.ctx);
+    window.resize(1366, 768);
+    Show(window);
+    Keys(window, Qt::Key_O, Qt::ControlModifier);
+    Keys(window, Qt::Key_L, Qt::ControlModifier);
+    DataGrid *grid = window.workGrid();
+    DataGrid *fields = window.mappingGrid();
+    QCOMPARE(grid->cell(3, 0), u"座机"_s);
+    QCOMPARE(fields->cell(1, 1), u"客户名称"_s);
+    QCOMPARE(fields->cell(2, 1), u"客户地址"_s);
+    QCOMPARE(fields->cell(3, 1), u"不导入"_s);
+    QCOMPARE(fields->cell(4, 1), u"联系人"_s);
+    // Each field stands over its column.
+    QCOMPARE(fields->verticalHeader()->width(), grid->verticalHeader()->width());
+    for (int col = 1; col < grid->colCount(); ++col) {
+        QCOMPARE(fields->columnViewportPosition(col), grid->columnViewportPosition(col));
+        QCOMPARE(fields->columnWidth(col), grid->columnWidth(col));
+    }
+
+    QCOMPARE(QApplication::focusWidget(), grid);
+    Keys(window, Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), fields);
+    Keys(window, Qt::Key_Right);
+    Keys(window, Qt::Key_Right);
+    QCOMPARE(fields->currentCol(), 3);
+    Keys(window, Qt::Key_F2);
+    QVERIFY(qobject_cast<QComboBox *>(QApplication::focusWidget()));
+    for (int i = 0; i < 3; ++i)
+        Keys(window, Qt::Key_Down);
+    Keys(window, Qt::Key_Return);
+    QTRY_COMPARE(fields->cell(3, 1), u"客户电话"_s);
+    QCOMPARE(QApplication::focusWidget(), fields);
+    QCOMPARE(fields->currentCol(), 3);
+    Screenshot(window, u"import-customers-fields.png"_s);
+    Keys(window, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), grid);
+    QCOMPARE(grid->currentCol(), 3);
+
+    Keys(window, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(f.dialogs.lastMessage(), u"在客户分类【默认分类】下成功导入了【2】个客户。"_s);
+    QSqlQuery stored =
+        ExecSql(f.home.db(),
+                u"select fname,faddress,fphone,flinker from picuslink where FParentID=1 order by FIndex"_s);
+    QStringList rows;
+    while (stored.next())
+        rows << QStringList{stored.value(0).toString(), stored.value(1).toString(),
+                            stored.value(2).toString(), stored.value(3).toString()}
+                    .join(u'|');
+    QCOMPARE(rows,
+             (QStringList{u"华鑫五金|广州市天河区|020-88886666|李四"_s, u"张三建材|深圳|0755-1234|王五"_s}));
+}
+
+// A sheet without a header the import knows is matched by position, and the window says so as soon as
+// it is loaded, before anything can be imported.
+void TestImportWindow::sheetWithoutHeadersIsSaidBeforeImport()
+{
+    Fixture f;
+    QTemporaryDir dir;
+    SheetData sheet;
+    sheet.name = u"Sheet1"_s;
+    sheet.rows << QList<SheetCell>{{u"No."_s}, {u"Customer"_s}, {u"Address"_s}}
+               << QList<SheetCell>{{1.0}, {u"华鑫五金"_s}, {u"广州"_s}};
+    const QString file = dir.filePath(u"customers.xls"_s);
+    QString error;
+    QVERIFY2(WriteXls(file, sheet, &error), qPrintable(error));
+    f.dialogs.fileChoices << file;
+    const int before = Count(f.home.db(), u"picuslink"_s, u"FItemID"_s);
+
+    TfrmImportCustomer window(f.ctx);
+    Show(window);
+    Keys(window, Qt::Key_O, Qt::ControlModifier);
+    Keys(window, Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY2(f.dialogs.lastMessage().startsWith(u"工作表中没有找到可识别的标题行"_s),
+             qPrintable(f.dialogs.lastMessage()));
+    QCOMPARE(f.dialogs.messages.last().icon, Dialogs::Icon::Warning);
+    QCOMPARE(Count(f.home.db(), u"picuslink"_s, u"FItemID"_s), before);
+    QCOMPARE(window.mappingGrid()->cell(1, 1), u"不导入"_s);
+    QCOMPARE(window.mappingGrid()->cell(2, 1), u"客户名称"_s);
+    QCOMPARE(window.mappingGrid()->cell(3, 1), u"客户地址"_s);
 }
 
 void TestImportWindow::loadAsksForAFileFirst()

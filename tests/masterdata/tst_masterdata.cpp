@@ -184,7 +184,12 @@ void TestMasterData::customerRules()
         {"code in other letter case", 0, u"新客户"_s, u"c01"_s, u""_s, codeUsed.arg(u"c01"_s)},
         {"empty code is never a duplicate", 0, u"新客户"_s, u""_s, u""_s, QString()},
         {"discount not a number", 0, u"新客户"_s, u""_s, u"九折"_s, u"【客户折扣率】输入错误！"_s},
+        {"discount not finite", 0, u"新客户"_s, u""_s, u"nan"_s, u"【客户折扣率】输入错误！"_s},
+        // Only A to Z ignore their case, as in the import and in an SQLite NOCASE column.
+        {"full-width letters keep their case", 0, u"ａｃｍｅ"_s, u""_s, u""_s, QString()},
+        {"full-width name exactly", 0, u"ＡＣＭＥ"_s, u""_s, u""_s, nameUsed.arg(u"ＡＣＭＥ"_s)},
     };
+    ExecSql(f.db, u"insert into picuslink(FItemID,FParentID,FName,FIndex) values(20,2,'ＡＣＭＥ',20)"_s);
     for (const auto &[tag, itemId, name, code, discount, message] : cases) {
         Customer c = f.customer(itemId, 1, name, code);
         c.values.insert(u"FZHEKOU"_s, discount);
@@ -390,6 +395,22 @@ void TestMasterData::productRules()
          {{u"FMaxStock"_s, u"many"_s}},
          u"【最大库存】输入错误！"_s,
          u"FMaxStock"_s},
+        {"nan is no number",
+         u"1"_s,
+         0,
+         u"新"_s,
+         u""_s,
+         {{u"FMinStock"_s, u"nan"_s}},
+         u"【最小库存】输入错误！"_s,
+         u"FMinStock"_s},
+        {"inf is no number",
+         u"1"_s,
+         0,
+         u"新"_s,
+         u""_s,
+         {{u"FSalePrice1"_s, u"-inf"_s}},
+         u"【销售价1】输入错误！"_s,
+         u"FSalePrice1"_s},
     };
     for (const Case &c : cases) {
         const DuplicateNames duplicates = DuplicateNamesRule(c.rule);

@@ -5,6 +5,7 @@
 #include "widgets/gridexport.h"
 
 #include "core/appcontext.h"
+#include "core/sysparas.h"
 #include "workbook/workbook.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QThread>
@@ -55,7 +58,7 @@ int contentWidth(const DataGrid &grid, int col)
     return std::clamp(width, 60, 320);
 }
 
-void fillGrid(DataGrid *grid, const QStringList &headers, const ImportTable &table, bool editable)
+void fillGrid(DataGrid *grid, const QStringList &headers, const QList<QStringList> &cells, bool editable)
 {
     QList<GridColumn> columns;
     for (const QString &header : headers) {
@@ -65,14 +68,23 @@ void fillGrid(DataGrid *grid, const QStringList &headers, const ImportTable &tab
         columns << column;
     }
     std::vector<GridRow> rows;
-    rows.reserve(table.size());
-    for (const QStringList &cells : table)
-        rows.push_back(GridRow{GridRowCells(cells), {}, {}, {}});
+    rows.reserve(cells.size());
+    for (const QStringList &row : cells)
+        rows.push_back(GridRow{GridRowCells(row), {}, {}, {}});
     grid->gridModel()->setContent(columns, std::move(rows));
     grid->setEditable(editable);
     for (int col = 1; col < grid->colCount(); ++col)
         grid->setColWidth(col, contentWidth(*grid, col));
 }
+
+// The working grid's caption of a column: the sheet's header, or the column's letter when it has none.
+QString columnCaption(const ImportTable::Column &column)
+{
+    return column.header.isEmpty() ? u"（%1列）"_s.arg(SheetColumnName(column.sheetColumn)) : column.header;
+}
+
+const QColor kMappedColour(220, 245, 220);
+const QColor kNotImportedColour(235, 235, 235);
 
 } // namespace
 
@@ -88,6 +100,7 @@ ImportWindow::ImportWindow(AppContext &ctx, ImportKind kind, QWidget *parent)
                              QKeySequence(u"Ctrl+Shift+Del"_s), this)),
       m_saveTemplate(
           button(u"将格式另存为EXCEL"_s, u"将导入格式另存为EXCEL文件"_s, QKeySequence(u"Ctrl+S"_s), this)),
+      m_matchNote(new QLabel(this)), m_mappingGrid(new DataGrid(this)), m_scrollBarRoom(new QWidget(this)),
       m_workGrid(new DataGrid(this)), m_templateGrid(new DataGrid(this)), m_controls(new QWidget(this)),
       m_progress(new QProgressBar(this)), m_cancel(new QPushButton(u"取消"_s, this))
 {
@@ -102,6 +115,21 @@ ImportWindow::ImportWindow(AppContext &ctx, ImportKind kind, QWidget *parent)
     m_sheets->setMinimumWidth(160);
     m_import->setEnabled(false);
     m_workGrid->setObjectName(u"advgrid"_s);
+    m_mappingGrid->setObjectName(u"advgridMapping"_s);
+    m_mappingGrid->setToolTip(u"每一列导入到的项目：F2 或双击选择，选择“不导入”则该列不导入 (Ctrl+M)"_s);
+    m_matchNote->setWordWrap(true);
+    // The mapping row scrolls and sizes with the cells under it; its own header and bars stay hidden.
+    m_mappingGrid->horizontalHeader()->hide();
+    m_mappingGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_mappingGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_mappingGrid->setColumnsMovable(false);
+    m_workGrid->setColumnsMovable(false);
+    m_mappingGrid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_workGrid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_mappingGrid->setFixedHeight(m_mappingGrid->verticalHeader()->defaultSectionSize() +
+                                  2 * m_mappingGrid->frameWidth());
+    m_mappingGrid->installEventFilter(this);
+    m_workGrid->installEventFilter(this);
     m_templateGrid->setObjectName(u"advgridTemplate"_s);
     m_templateGrid->setFixedHeight(64);
     m_cancel->setObjectName(u"btnCancelWork"_s);
@@ -136,10 +164,11 @@ ImportWindow::ImportWindow(AppContext &ctx, ImportKind kind, QWidget *parent)
     templateLine->addWidget(m_saveTemplate);
     templateLine->addStretch();
 
-    auto *note = new QLabel(
-        customers ? u"错误: 1、如果某行显示蓝色: 该客户已经存在。"_s
-                  : u"如果某行显示蓝色: 该产品已经存在\n如果某行显示红色: 该产品名称和规格信息不完整"_s,
-        this);
+    auto *note = new QLabel(customers ? u"错误: 1、如果某行显示蓝色: 该客户已经存在，或表格中另有同名的客户。"
+                                        "2、如果某行显示红色: 该行没有客户名称。"_s
+                                      : u"如果某行显示蓝色: 该产品已经存在，或与表格中另一行重复\n"
+                                        "如果某行显示红色: 该产品名称和规格信息不完整、没有单位或数字有误"_s,
+                            this);
     note->setStyleSheet(u"color: #0000c0;"_s);
 
     auto *controls = new QVBoxLayout(m_controls);
@@ -147,6 +176,14 @@ ImportWindow::ImportWindow(AppContext &ctx, ImportKind kind, QWidget *parent)
     controls->addLayout(classLine);
     controls->addLayout(sheetLine);
     controls->addLayout(tidyLine);
+    controls->addWidget(m_matchNote);
+    auto *mappingLine = new QHBoxLayout;
+    mappingLine->setSpacing(0);
+    mappingLine->addWidget(m_mappingGrid, 1);
+    mappingLine->addWidget(m_scrollBarRoom);
+    m_scrollBarRoom->setFixedWidth(0);
+    controls->addLayout(mappingLine);
+    controls->setSpacing(4);
     controls->addWidget(m_workGrid, 1);
     controls->addLayout(templateLine);
     controls->addWidget(m_templateGrid);
@@ -168,6 +205,26 @@ ImportWindow::ImportWindow(AppContext &ctx, ImportKind kind, QWidget *parent)
     connect(m_deleteColumns, &QPushButton::clicked, this, &ImportWindow::deleteSelectedColumns);
     connect(m_saveTemplate, &QPushButton::clicked, this, &ImportWindow::saveTemplate);
     connect(m_cancel, &QPushButton::clicked, this, &ImportWindow::reject);
+    connect(m_mappingGrid, &DataGrid::cellEdited, this, &ImportWindow::mappingEdited);
+    auto *mapping = new QShortcut(QKeySequence(u"Ctrl+M"_s), this);
+    connect(mapping, &QShortcut::activated, this, &ImportWindow::focusMapping);
+
+    // The two grids scroll together and keep their columns equally wide.
+    QScrollBar *cells = m_workGrid->horizontalScrollBar();
+    QScrollBar *fields = m_mappingGrid->horizontalScrollBar();
+    connect(cells, &QScrollBar::valueChanged, fields, &QScrollBar::setValue);
+    connect(fields, &QScrollBar::valueChanged, cells, &QScrollBar::setValue);
+    connect(m_workGrid->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int col, int, int width) {
+                if (m_mappingGrid->columnWidth(col) != width)
+                    m_mappingGrid->setColumnWidth(col, width);
+            });
+    connect(m_mappingGrid->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int col, int, int width) {
+                if (m_workGrid->columnWidth(col) != width)
+                    m_workGrid->setColumnWidth(col, width);
+            });
+    connect(m_workGrid->verticalScrollBar(), &QScrollBar::rangeChanged, this, &ImportWindow::lineUpGrids);
 }
 
 void ImportWindow::showEvent(QShowEvent *event)
@@ -177,10 +234,8 @@ void ImportWindow::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     m_className->setText(l_ClassName);
-    const int width = int(ImportColumns(m_kind).size()) + 1;
-    const QStringList headers = ImportHeaders(m_kind, width);
-    fillGrid(m_templateGrid, headers, {TemplateRow(m_kind)}, false);
-    fillGrid(m_workGrid, headers, {TemplateRow(m_kind)}, true);
+    fillGrid(m_templateGrid, TemplateHeaders(m_kind), {TemplateRow(m_kind)}, false);
+    showTable({});
     m_choose->setFocus();
 }
 
@@ -189,6 +244,23 @@ bool ImportWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_fileName && event->type() == QEvent::MouseButtonDblClick) {
         chooseFile();
         return true;
+    }
+    // Up from the first row reaches the field row above the cells, Down goes back.
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::NoModifier) {
+            if (watched == m_workGrid && key->key() == Qt::Key_Up && m_workGrid->currentRow() <= 1 &&
+                m_mappingGrid->colCount() > 1) {
+                focusMapping();
+                return true;
+            }
+            if (watched == m_mappingGrid && key->key() == Qt::Key_Down && m_workGrid->rowCount() > 1) {
+                const int col = std::max(m_mappingGrid->currentCol(), 1);
+                m_workGrid->setFocus();
+                m_workGrid->setCurrentCell(col, 1);
+                return true;
+            }
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -254,9 +326,16 @@ void ImportWindow::loadSheet()
         QString error;
         bool ok = false;
     };
+    ImportGridCaptions captions;
+    try {
+        captions = LoadImportGridCaptions(m_ctx.db(), m_kind);
+    } catch (const DatabaseError &error) {
+        m_ctx.dialogs->message(this, error.text(), Dialogs::Icon::Error);
+        return;
+    }
     auto read = std::make_shared<Read>();
-    QThread *worker = QThread::create([read, kind = m_kind, file, sheet] {
-        read->ok = LoadImportSheet(kind, file, sheet, &read->table, &read->error);
+    QThread *worker = QThread::create([read, kind = m_kind, file, sheet, captions] {
+        read->ok = LoadImportSheet(kind, file, sheet, captions, &read->table, &read->error);
     });
     QEventLoop waiting;
     connect(worker, &QThread::finished, &waiting, &QEventLoop::quit);
@@ -280,31 +359,54 @@ void ImportWindow::loadSheet()
         return;
     }
     showTable(read->table);
-    m_pending = true;
-    m_import->setEnabled(true);
+    const bool loaded = !m_table.rows.isEmpty();
+    m_pending = loaded;
+    m_import->setEnabled(loaded);
+    if (!loaded) {
+        m_ctx.dialogs->message(this, u"工作表【%1】中没有可以导入的资料。"_s.arg(sheet),
+                               Dialogs::Icon::Warning);
+        return;
+    }
     m_workGrid->setFocus();
     m_workGrid->setCurrentCell(1, 1);
+    // Columns given by position may be wrong: the clerk hears so before anything is imported.
+    if (!m_table.headersRecognised)
+        m_ctx.dialogs->message(this, ImportMatchNote(m_kind, m_table), Dialogs::Icon::Warning);
 }
 
 void ImportWindow::importRows()
 {
     m_workGrid->commitEdit();
+    m_mappingGrid->commitEdit();
     const ImportTable rows = table();
-    beginWork();
+    ImportOptions options;
+    options.duplicateNames = DuplicateNamesRule(m_ctx.sys.cprepeathint);
     ImportResult result;
-    try {
-        result = ImportRows(m_ctx.db(), m_kind, {l_ClassID, l_ClassName}, rows,
-                            [this](int done, int total) { return step(done, total); });
-    } catch (const DatabaseError &error) {
+    for (;;) {
+        beginWork();
+        try {
+            result = ImportRows(m_ctx.db(), m_kind, {l_ClassID, l_ClassName}, rows, options,
+                                [this](int done, int total) { return step(done, total); });
+        } catch (const DatabaseError &error) {
+            endWork();
+            m_ctx.dialogs->message(this, error.text(), Dialogs::Icon::Error);
+            return;
+        }
         endWork();
-        m_ctx.dialogs->message(this, error.text(), Dialogs::Icon::Error);
-        return;
+        if (result.status != ImportResult::Status::Asked)
+            break;
+        showMarks(result.marks);
+        if (!m_ctx.dialogs->question(this, result.question))
+            return;
+        options.duplicateNamesAccepted = true;
     }
-    endWork();
     showMarks(result.marks);
     if (result.status == ImportResult::Status::Failed && result.failedRow > 0) {
-        m_workGrid->gridModel()->setRowFontColor(result.failedRow, Qt::red);
-        m_workGrid->setCurrentCell(1, result.failedRow);
+        for (int row = 0; row < rows.rows.size(); ++row)
+            if (rows.rows.at(row).sheetRow == result.failedRow) {
+                m_workGrid->gridModel()->setRowFontColor(row + 1, Qt::red);
+                m_workGrid->setCurrentCell(1, row + 1);
+            }
     }
     if (result.status == ImportResult::Status::Imported) {
         m_imported += result.imported;
@@ -317,15 +419,21 @@ void ImportWindow::importRows()
 
 void ImportWindow::deleteSelectedRows()
 {
+    const int current = m_workGrid->currentRow();
     ImportTable rows = table();
     DeleteImportRows(&rows, selectedRows());
     showTable(rows);
+    if (m_workGrid->rowCount() > 1)
+        m_workGrid->setCurrentCell(1, std::clamp(current, 1, m_workGrid->rowCount() - 1));
 }
 
 void ImportWindow::deleteSelectedColumns()
 {
     ImportTable rows = table();
-    DeleteImportColumns(m_kind, &rows, selectedColumns());
+    QList<int> columns;
+    for (const int col : selectedColumns())
+        columns << col - 1;
+    DeleteImportColumns(&rows, columns);
     showTable(rows);
 }
 
@@ -347,21 +455,99 @@ void ImportWindow::saveTemplate()
 
 ImportTable ImportWindow::table() const
 {
-    ImportTable rows;
-    rows.reserve(m_workGrid->rowCount() - 1);
-    for (int row = 1; row < m_workGrid->rowCount(); ++row) {
-        QStringList cells{QString()};
-        for (int col = 1; col < m_workGrid->colCount(); ++col)
-            cells << m_workGrid->cell(col, row);
-        rows << cells;
+    ImportTable rows = m_table;
+    for (int row = 1; row < m_workGrid->rowCount() && row <= rows.rows.size(); ++row) {
+        QStringList &cells = rows.rows[row - 1].cells;
+        for (int col = 1; col < m_workGrid->colCount() && col <= cells.size(); ++col)
+            cells[col - 1] = m_workGrid->cell(col, row);
     }
     return rows;
 }
 
 void ImportWindow::showTable(const ImportTable &table)
 {
-    const int width = table.isEmpty() ? 1 : int(table.first().size());
-    fillGrid(m_workGrid, ImportHeaders(m_kind, width), table, true);
+    m_table = table;
+    QStringList headers{u"行号"_s};
+    for (const ImportTable::Column &column : std::as_const(m_table.columns))
+        headers << columnCaption(column);
+    QList<QStringList> cells;
+    cells.reserve(m_table.rows.size());
+    for (const ImportTable::Row &row : std::as_const(m_table.rows))
+        cells << (QStringList{QString::number(row.sheetRow)} + row.cells);
+    fillGrid(m_workGrid, headers, cells, true);
+    m_matchNote->setText(m_table.headerRow == 0 ? QString() : ImportMatchNote(m_kind, m_table));
+    m_matchNote->setStyleSheet(m_table.headersRecognised ? QString() : u"color: #c00000;"_s);
+    showMapping();
+}
+
+// The field row: a drop-down over each column with the fields and "不导入".
+void ImportWindow::showMapping()
+{
+    QStringList items{kNotImportedCaption};
+    for (const ImportField &field : ImportFields(m_kind))
+        items << field.caption;
+    QList<GridColumn> columns(m_table.columns.size() + 1);
+    QStringList row{u"导入到"_s};
+    for (int col = 0; col < m_table.columns.size(); ++col) {
+        GridColumn &column = columns[col + 1];
+        column.caption = columnCaption(m_table.columns.at(col));
+        column.editable = true;
+        column.editor = GridEditor::List;
+        column.items = items;
+        row << ImportFieldCaption(m_kind, m_table.columns.at(col).field);
+    }
+    const int current = m_mappingGrid->currentCol();
+    std::vector<GridRow> rows;
+    rows.push_back(GridRow{GridRowCells(row), {}, {}, {}});
+    m_mappingGrid->gridModel()->setContent(columns, std::move(rows));
+    m_mappingGrid->setEditable(true);
+    for (int col = 1; col < m_mappingGrid->colCount(); ++col) {
+        const bool imported = m_table.columns.at(col - 1).field != kNotImported;
+        m_mappingGrid->gridModel()->setCellColor(col, 1, imported ? kMappedColour : kNotImportedColour);
+        const int width = std::max(m_workGrid->columnWidth(col),
+                                   m_mappingGrid->fontMetrics().horizontalAdvance(row.at(col)) + 32);
+        m_workGrid->setColumnWidth(col, width);
+        m_mappingGrid->setColumnWidth(col, width);
+    }
+    if (current > 0 && current < m_mappingGrid->colCount())
+        m_mappingGrid->setCurrentCell(current, 1);
+    lineUpGrids();
+}
+
+void ImportWindow::mappingEdited(int col, int row)
+{
+    if (row != 1 || col < 1 || col > m_table.columns.size())
+        return;
+    // Keep what the clerk typed in the cells: the table is rebuilt from the grid only on import.
+    const ImportTable current = table();
+    m_table.rows = current.rows;
+    SetImportColumnField(&m_table, col - 1, ImportFieldOf(m_kind, m_mappingGrid->cell(col, 1)));
+    QTimer::singleShot(0, this, [this] { showMapping(); });
+}
+
+void ImportWindow::focusMapping()
+{
+    if (m_mappingGrid->colCount() <= 1)
+        return;
+    const int col = std::clamp(m_workGrid->currentCol(), 1, m_mappingGrid->colCount() - 1);
+    m_mappingGrid->setFocus();
+    m_mappingGrid->setCurrentCell(col, 1);
+}
+
+// The same row-number width in both grids, and room on the right of the field row for the cells'
+// vertical scroll bar, so that each field stands exactly over its column.
+void ImportWindow::lineUpGrids()
+{
+    QHeaderView *cells = m_workGrid->verticalHeader();
+    QHeaderView *fields = m_mappingGrid->verticalHeader();
+    cells->setMinimumWidth(0);
+    fields->setMinimumWidth(0);
+    const int width = std::max(cells->sizeHint().width(), fields->sizeHint().width());
+    cells->setFixedWidth(width);
+    fields->setFixedWidth(width);
+    const QScrollBar *bar = m_workGrid->verticalScrollBar();
+    m_scrollBarRoom->setFixedWidth(bar->maximum() > 0 ? bar->sizeHint().width() : 0);
+    m_mappingGrid->horizontalScrollBar()->setValue(m_workGrid->horizontalScrollBar()->value());
 }
 
 void ImportWindow::showMarks(const QList<RowMark> &marks)
@@ -370,9 +556,9 @@ void ImportWindow::showMarks(const QList<RowMark> &marks)
     int firstMarked = 0;
     for (int i = 0; i < marks.size(); ++i) {
         const RowMark mark = marks.at(i);
-        model->setRowColor(i + 1, mark == RowMark::Existing     ? QColor(150, 190, 255)
-                                  : mark == RowMark::Incomplete ? QColor(255, 140, 140)
-                                                                : QColor());
+        const bool blue = mark == RowMark::Existing || mark == RowMark::Duplicate;
+        const bool red = mark == RowMark::Incomplete || mark == RowMark::Invalid;
+        model->setRowColor(i + 1, blue ? QColor(150, 190, 255) : red ? QColor(255, 140, 140) : QColor());
         if (mark != RowMark::Clear && firstMarked == 0)
             firstMarked = i + 1;
     }

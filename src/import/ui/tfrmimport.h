@@ -15,10 +15,10 @@ class QPushButton;
 struct AppContext;
 
 // The import window in its three steps: choose a workbook (.xls or .xlsx) and a sheet, load the sheet
-// into the working grid where the clerk deletes rows and columns until the columns stand in the
-// required order, then check every row and insert them all into the class. It also saves the empty
-// template workbook. Loading and importing show a progress bar with a cancel button once they take
-// longer than a moment.
+// into the working grid, where each column shows above it the field it goes to (matched by its
+// header; Ctrl+M or Up from the first row reaches that row, F2 opens its drop-down), then check every
+// row and insert them all into the class. It also saves the empty template workbook. Loading and
+// importing show a progress bar with a cancel button once they take longer than a moment.
 class ImportWindow : public QDialog
 {
     Q_OBJECT
@@ -31,6 +31,8 @@ public:
 
     int importedRows() const { return m_imported; }
     DataGrid *workGrid() const { return m_workGrid; }
+    // The row above the working grid with each column's field.
+    DataGrid *mappingGrid() const { return m_mappingGrid; }
     DataGrid *templateGrid() const { return m_templateGrid; }
     // How long work runs before the progress bar shows; tests set 0 to reach the cancel button.
     void setQuietTime(qint64 milliseconds) { m_quietMilliseconds = milliseconds; }
@@ -51,8 +53,13 @@ private:
     void deleteSelectedColumns();
     void saveTemplate();
 
+    // The loaded table with the cells as the clerk edited them in the grid.
     ImportTable table() const;
     void showTable(const ImportTable &table);
+    void showMapping();
+    void mappingEdited(int col, int row);
+    void focusMapping();
+    void lineUpGrids();
     void showMarks(const QList<RowMark> &marks);
     QList<int> selectedRows() const;
     QList<int> selectedColumns() const;
@@ -75,8 +82,12 @@ private:
     QPushButton *m_deleteRows;
     QPushButton *m_deleteColumns;
     QPushButton *m_saveTemplate;
+    QLabel *m_matchNote;
+    DataGrid *m_mappingGrid;
+    QWidget *m_scrollBarRoom; // keeps the mapping row as wide as the cells under it
     DataGrid *m_workGrid;
     DataGrid *m_templateGrid;
+    ImportTable m_table;
     QWidget *m_controls;
     QProgressBar *m_progress;
     QPushButton *m_cancel;
