@@ -25,6 +25,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -36,6 +37,7 @@ namespace {
 
 const QString kCompanyLogo = u"COMLOGO.gif"_s;
 const QString kDeriveQuantity = u"根据规格推导计算数量"_s;
+const QString kDefaultPrinter = u"默认打印机"_s;
 constexpr int kCaptionClicksToToggle = 6;
 
 const QStringList kPageTitles = {u"基本参数"_s, u"开单参数"_s, u"其他参数"_s, u"单据编号"_s, u"公司信息"_s};
@@ -134,6 +136,14 @@ QWidget *TFRMSYSSETTING::makeControl(const SettingField &field)
     case SettingKind::Text:
         control = new QLineEdit(this);
         break;
+    case SettingKind::Number: {
+        // Digits beyond the maximum are refused as they are typed.
+        auto *number = new QSpinBox(this);
+        number->setRange(field.minimum, field.maximum);
+        number->setToolTip(u"%1 至 %2"_s.arg(field.minimum).arg(field.maximum));
+        control = number;
+        break;
+    }
     case SettingKind::Check:
         control = new QCheckBox(field.caption, this);
         break;
@@ -336,7 +346,7 @@ void TFRMSYSSETTING::showValues()
         for (const QString &name : SaleBillTemplateNames(m_ctx.db()))
             templates->addItem(name, name);
     }
-    if (auto *printers = qobject_cast<QComboBox *>(control(u"默认打印机"_s))) {
+    if (auto *printers = qobject_cast<QComboBox *>(control(kDefaultPrinter))) {
         printers->addItem(QString(), QString());
         for (const QString &name : QPrinterInfo::availablePrinterNames())
             printers->addItem(name, name);
@@ -349,6 +359,9 @@ void TFRMSYSSETTING::showValues()
         case SettingKind::Text:
             static_cast<QLineEdit *>(widget)->setText(value);
             break;
+        case SettingKind::Number:
+            static_cast<QSpinBox *>(widget)->setValue(value.trimmed().toInt());
+            break;
         case SettingKind::Check:
             static_cast<QCheckBox *>(widget)->setChecked(value == u"1"_s);
             break;
@@ -359,6 +372,11 @@ void TFRMSYSSETTING::showValues()
             break;
         case SettingKind::List: {
             auto *box = static_cast<QComboBox *>(widget);
+            // The printer is the firm's choice, kept in the shared database; a computer that lacks
+            // it shows it as such and keeps it.
+            if (field.parameter == kDefaultPrinter && !value.trimmed().isEmpty() &&
+                box->findData(value.trimmed()) < 0)
+                box->addItem(u"%1（本机未安装）"_s.arg(value.trimmed()), value.trimmed());
             box->setCurrentIndex(box->findData(value.trimmed()));
             break;
         }
@@ -395,6 +413,10 @@ QHash<QString, QString> TFRMSYSSETTING::values() const
         case SettingKind::Text:
         case SettingKind::Folder:
             value = static_cast<QLineEdit *>(widget)->text();
+            break;
+        case SettingKind::Number:
+            // What the box shows, also a number still being typed: the check at saving says what is wrong.
+            value = static_cast<QSpinBox *>(widget)->cleanText();
             break;
         case SettingKind::Check:
             value = static_cast<QCheckBox *>(widget)->isChecked() ? u"1"_s : u"0"_s;
