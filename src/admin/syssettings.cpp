@@ -3,6 +3,7 @@
 #include "core/database.h"
 #include "core/numberpattern.h"
 #include "core/sysparas.h"
+#include "upgrade/updateinfo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +17,8 @@ namespace {
 
 using enum SettingKind;
 using enum SettingsPage;
+
+const QString kUpdateAddressParameter = u"inf文件的互联网路径"_s;
 
 QList<SettingChoice> yesNo()
 {
@@ -122,6 +125,8 @@ QList<SettingField> makeFields()
          Text, Billing},
         {u"记忆送货单中的备注"_s, u"REMSALEMEMO"_s, u"记忆送货单中的备注:"_s, Choice, Billing, yesNo()},
 
+        {u"inf文件的互联网路径"_s, u"edUPDATEINF"_s, u"inf文件的互联网路径:"_s, Address, Other, {},
+         u"在线升级读取的升级信息文件地址，必须以 https:// 开头"_s},
         {u"数量精度"_s, u"edqtyround"_s, u"数量精度:"_s, Pattern, Other, sameTexts(patterns)},
         {u"单价精度"_s, u"edpriceround"_s, u"单价精度:"_s, Pattern, Other, sameTexts(patterns)},
         {u"金额精度"_s, u"edjineround"_s, u"金额精度:"_s, Pattern, Other, sameTexts(patterns)},
@@ -281,6 +286,11 @@ std::optional<SettingsRefusal> CheckSettings(QHash<QString, QString> &values, bo
     } else if (separator.isEmpty()) {
         separator = u"*"_s;
     }
+    QString &address = values[kUpdateAddressParameter];
+    address = address.trimmed();
+    if (!address.isEmpty() && !IsAllowedUpdateAddress(QUrl(address, QUrl::StrictMode)))
+        return SettingsRefusal{u"inf文件的互联网路径必须是以 https:// 开头的完整地址，请更正!"_s,
+                               kUpdateAddressParameter};
     for (const SettingField &field : SettingFields()) {
         if (field.kind != Pattern)
             continue;

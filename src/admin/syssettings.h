@@ -34,6 +34,7 @@ enum class SettingKind
     Pattern, // a number display pattern, checked when the box is left
     Colour,  // a colour text ("$00BBGGRR" or a name such as "clRed")
     Folder,  // the backup folder, with "是"/"否": empty when "否"
+    Address, // the address of the upgrade information file: https://, or http:// to this computer
 };
 
 struct SettingChoice

@@ -6,6 +6,7 @@
 #include "admin/ui/tfrmprintedit.h"
 #include "core/appcontext.h"
 #include "core/dataservices.h"
+#include "upgrade/onlineupgrade.h"
 #include "widgets/datagrid.h"
 #include "widgets/dialogs.h"
 
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -55,6 +57,7 @@ QPushButton *button(const QString &caption, const QString &name, QWidget *parent
 TFRMSYSSETTING::TFRMSYSSETTING(AppContext &context, QWidget *parent) : QDialog(parent), m_ctx(context)
 {
     setWindowTitle(u"系统设置"_s);
+    updatePublicKey = BuiltInUpdatePublicKey();
     pages = new QTabWidget(this);
     pages->setObjectName(u"pages"_s);
     pages->addTab(buildPage(SettingsPage::Basic), kPageTitles.at(0));
@@ -109,7 +112,7 @@ QWidget *TFRMSYSSETTING::buildPage(SettingsPage page)
     auto *columns = new QHBoxLayout(widget);
     QList<const SettingField *> fields;
     for (const SettingField &field : SettingFields())
-        if (field.page == page)
+        if (field.page == page && field.kind != SettingKind::Address) // the address has a row of its own
             fields << &field;
     const qsizetype half = (fields.size() + 1) / 2;
     QFormLayout *form = nullptr;
@@ -134,6 +137,7 @@ QWidget *TFRMSYSSETTING::makeControl(const SettingField &field)
     QWidget *control = nullptr;
     switch (field.kind) {
     case SettingKind::Text:
+    case SettingKind::Address:
         control = new QLineEdit(this);
         break;
     case SettingKind::Number: {
@@ -244,6 +248,24 @@ QWidget *TFRMSYSSETTING::otherPage()
     QWidget *patterns = buildPage(SettingsPage::Other);
     patterns->setParent(page);
     layout->addWidget(patterns);
+
+    // The online upgrade reads its information file here; "检查" fetches it and says what it found.
+    for (const SettingField &field : SettingFields()) {
+        if (field.kind != SettingKind::Address)
+            continue;
+        auto *row = new QHBoxLayout;
+        auto *caption = new QLabel(field.caption, page);
+        QWidget *address = makeControl(field);
+        caption->setBuddy(address);
+        static_cast<QLineEdit *>(address)->setPlaceholderText(u"https://"_s);
+        QPushButton *check = button(u"检查"_s, u"btncheckupdate"_s, page);
+        connect(check, &QPushButton::clicked, this, &TFRMSYSSETTING::checkUpdateAddress);
+        row->addWidget(caption);
+        row->addWidget(address, 1);
+        row->addWidget(check);
+        layout->addWidget(new QLabel(u"在线升级"_s, this));
+        layout->addLayout(row);
+    }
 
     auto *caption = new QLabel(u"  送货单抬头信息打印文本"_s, this);
     caption->setObjectName(u"pntcaption"_s);
@@ -357,6 +379,7 @@ void TFRMSYSSETTING::showValues()
         QWidget *widget = control(field.parameter);
         switch (field.kind) {
         case SettingKind::Text:
+        case SettingKind::Address:
             static_cast<QLineEdit *>(widget)->setText(value);
             break;
         case SettingKind::Number:
@@ -412,6 +435,7 @@ QHash<QString, QString> TFRMSYSSETTING::values() const
         switch (field.kind) {
         case SettingKind::Text:
         case SettingKind::Folder:
+        case SettingKind::Address:
             value = static_cast<QLineEdit *>(widget)->text();
             break;
         case SettingKind::Number:
@@ -609,6 +633,26 @@ void TFRMSYSSETTING::changeLogo()
                                : picture));
     if (!SaveStoredPicture(m_ctx.db(), m_ctx.home, kCompanyLogo, picture))
         m_ctx.dialogs->message(this, u"公司LOGO图片未能保存到账套中。"_s, Dialogs::Icon::Warning);
+}
+
+void TFRMSYSSETTING::checkUpdateAddress()
+{
+    auto *address = static_cast<QLineEdit *>(control(u"inf文件的互联网路径"_s));
+    QProgressDialog progress(u"正在读取升级信息文件..."_s, u"取消"_s, 0, 0, this);
+    progress.setWindowTitle(kMessageTitle);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    const UpdateAddressCheck check =
+        CheckUpdateAddress(address->text(), updatePublicKey, [&progress](qint64, qint64) {
+            progress.setValue(0);
+            return !progress.wasCanceled();
+        });
+    progress.reset();
+    if (!check.ok && check.failure == UpgradeResult::Cancelled)
+        return;
+    m_ctx.dialogs->message(this, UpdateAddressCheckText(check),
+                           check.ok ? Dialogs::Icon::Information : Dialogs::Icon::Warning);
+    address->setFocus();
 }
 
 void TFRMSYSSETTING::checkPattern(QComboBox *box)
