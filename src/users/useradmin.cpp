@@ -150,13 +150,15 @@ std::optional<InputRefusal> CheckUserInput(const QSqlDatabase &db, const UserInp
     while (same.next())
         if (editedId == 0 || same.value(0).toLongLong() != editedId)
             return InputRefusal{u"【用户名称】已经使用，请重新输入！"_s, Field::Name};
-    if (editedId != 0) {
-        const bool demoted = input.type.trimmed() != kAdministratorType;
-        if (editedId == loggedInId && (demoted || !input.valid))
+    const std::optional<UserRow> stored = editedId != 0 ? FindUser(db, editedId) : std::nullopt;
+    if (stored) {
+        const bool demoted = stored->admin && input.type.trimmed() != kAdministratorType;
+        const bool disabled = stored->valid && !input.valid;
+        if (editedId == loggedInId && (demoted || disabled))
             return InputRefusal{demoted ? u"不能把当前登录用户改为普通用户！\n否则您将不能再管理用户和权限。"_s
                                         : u"不能使当前登录用户失效！\n否则您退出后将无法再登录。"_s,
                                 demoted ? Field::Type : Field::Valid};
-        if ((demoted || !input.valid) && isLastValidAdministrator(db, editedId))
+        if ((demoted || disabled) && isLastValidAdministrator(db, editedId))
             return InputRefusal{lastAdministratorText(name, demoted ? u"改为普通用户"_s : u"设为失效"_s),
                                 demoted ? Field::Type : Field::Valid};
     }

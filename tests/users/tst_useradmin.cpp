@@ -208,7 +208,7 @@ void TestUserAdmin::lastValidAdministratorIsNeverDemoted_data()
         << u"【老板】是最后一个有效的系统管理员，不能设为失效！"_s << valid;
     QTest::newRow("oneself to clerk") << qint64(2) << kOrdinaryType << true << qint64(2)
                                       << u"不能把当前登录用户改为普通用户！"_s << type;
-    QTest::newRow("oneself disabled") << qint64(2) << kAdministratorType << false << qint64(2)
+    QTest::newRow("oneself disabled") << qint64(1) << kAdministratorType << false << qint64(1)
                                       << u"不能使当前登录用户失效！"_s << valid;
     QTest::newRow("a disabled administrator to clerk")
         << qint64(2) << kOrdinaryType << true << qint64(1) << QString() << 0;
