@@ -26,6 +26,7 @@ namespace {
 
 const QString kBackupDateParameter = u"上次保存数据库的日期"_s;
 const QString kExtension = u".merido"_s;
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // Tables every database of this system has had since its first version.
 const char16_t *const kRequiredTables[] = {u"cq_user",        u"cq_UserPermission", u"cq_Module",
@@ -46,6 +47,12 @@ qint64 scalar(const QSqlDatabase &db, const QString &sql)
     return query.next() ? query.value(0).toLongLong() : 0;
 }
 
+QString cannotCreateText(const QString &target)
+{
+    return u"无法在文件夹“%1”中创建备份文件，备份没有完成。\n请确认该文件夹存在并且可以写入，或选择其他文件夹。"_s.arg(
+        QDir::toNativeSeparators(QFileInfo(target).absolutePath()));
+}
+
 // The snapshot runs on a connection of its own in a worker thread, so that the program's connection
 // stays free for the windows while the progress is shown, and a cancel interrupts it.
 class SnapshotWorker
@@ -55,8 +62,11 @@ public:
     {
         m_result = sqlite3_open_v2(QFile::encodeName(source).constData(), &m_connection,
                                    SQLITE_OPEN_READWRITE, nullptr);
-        if (m_result != SQLITE_OK)
+        if (m_result != SQLITE_OK) {
+            m_message = QString::fromUtf8(sqlite3_errstr(m_result));
             return;
+        }
+        m_sourceOpen = true;
         sqlite3_busy_timeout(m_connection, 5000);
         m_thread = std::thread([this, path = QFile::encodeName(target)] {
             sqlite3_stmt *statement = nullptr;
@@ -80,15 +90,35 @@ public:
 
     bool done() const { return m_done || !m_thread.joinable(); }
     void cancel() { sqlite3_interrupt(m_connection); }
-    // Waits for the end; throws DatabaseError for a failure other than a cancel.
-    void finish()
+    // Waits for the end; throws DatabaseError for a failure other than a cancel. A failure to write
+    // the target says so, with the file: the database itself is fine then.
+    void finish(const QString &target)
     {
         if (m_thread.joinable())
             m_thread.join();
-        if (m_result != SQLITE_DONE && m_result != SQLITE_INTERRUPT)
-            throw DatabaseError(
-                QSqlError(m_message, QString(), QSqlError::StatementError, QString::number(m_result)),
-                u"VACUUM INTO"_s);
+        if (m_result == SQLITE_DONE || m_result == SQLITE_INTERRUPT)
+            return;
+        const QSqlError error(m_message, QString(), QSqlError::StatementError, QString::number(m_result));
+        if (m_sourceOpen) {
+            switch (m_result & 0xff) {
+            case SQLITE_FULL:
+                qWarning("backup to %s: %s", qPrintable(target), qPrintable(m_message));
+                throw DatabaseError(u"磁盘空间不足，备份没有完成，没有生成备份文件。\n请清理磁盘或选择其他磁盘后再备份。"_s,
+                                    DatabaseError::Kind::DiskFull);
+            case SQLITE_CANTOPEN:
+            case SQLITE_READONLY:
+            case SQLITE_PERM:
+                qWarning("backup to %s: %s", qPrintable(target), qPrintable(m_message));
+                throw DatabaseError(cannotCreateText(target), DatabaseError::Kind::ReadOnly);
+            case SQLITE_IOERR:
+                qWarning("backup to %s: %s", qPrintable(target), qPrintable(m_message));
+                throw DatabaseError(u"写入备份文件“%1”时出错（磁盘已满或设备故障），备份没有完成。\n"
+                                    u"请检查磁盘或选择其他位置后再备份。"_s.arg(QDir::toNativeSeparators(target)));
+            default:
+                break;
+            }
+        }
+        throw DatabaseError(error, u"VACUUM INTO"_s);
     }
     bool interrupted() const { return m_result == SQLITE_INTERRUPT; }
 
@@ -96,6 +126,7 @@ private:
     sqlite3 *m_connection = nullptr;
     std::thread m_thread;
     std::atomic<bool> m_done = false;
+    bool m_sourceOpen = false;
     int m_result = SQLITE_OK;
     QString m_message;
 };
@@ -224,6 +255,15 @@ bool WriteBackup(const QSqlDatabase &db, const QString &target, const BackupProg
         throw DatabaseError(kServerBackupText);
     const QString partial = target + u".part"_s;
     removeDatabaseFile(partial);
+    {
+        // The copy holds every customer, price and bill: it is made readable by its owner alone, and
+        // SQLite keeps the mode of the empty file it writes into.
+        QFile created(partial);
+        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) {
+            qWarning("backup to %s: %s", qPrintable(partial), qPrintable(created.errorString()));
+            throw DatabaseError(cannotCreateText(target), DatabaseError::Kind::ReadOnly);
+        }
+    }
     const qint64 expectedBytes =
         std::max<qint64>(1, (scalar(db, u"PRAGMA page_count"_s) - scalar(db, u"PRAGMA freelist_count"_s)) *
                                 scalar(db, u"PRAGMA page_size"_s));
@@ -241,7 +281,7 @@ bool WriteBackup(const QSqlDatabase &db, const QString &target, const BackupProg
             QThread::msleep(30);
         }
         try {
-            worker.finish();
+            worker.finish(target);
         } catch (const DatabaseError &) {
             removeDatabaseFile(partial);
             throw;
@@ -314,7 +354,7 @@ PreparedRestore::PreparedRestore(const Database &database, const QString &backup
         m_problem = BackupFileProblem::Unreadable;
         return;
     }
-    QFile(m_copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile(m_copy).setPermissions(kOwnerOnly);
     m_problem = CheckBackupFile(m_copy);
 }
 

@@ -54,5 +54,13 @@ void ClearData(const QSqlDatabase &db, ClearTarget target)
     Transaction transaction(db);
     for (const QString &statement : statements)
         ExecSql(db, statement);
+    // Customers and products of a bill are recorded into the first class, and the list windows add
+    // into the selected one: an emptied list gets its default class back, as a new firm has it.
+    if (target == ClearTarget::Products)
+        ExecSql(db, u"insert into cqproductclass(FParentID,FName,FHide,FIndex) values(?,?,?,?)"_s,
+                {0, kDefaultClassName, 0, 1});
+    else if (target == ClearTarget::Customers)
+        ExecSql(db, u"insert into picuslink(FParentID,FName,FHide,FIndex) values(?,?,?,?)"_s,
+                {0, kDefaultClassName, 0, 1});
     transaction.commit();
 }

@@ -26,5 +26,9 @@ struct ClearCommand
 // The six buttons of the clearing window, in order, with their questions.
 const QList<ClearCommand> &ClearCommands();
 
-// Empties the part in one transaction: all of it or, on a failure, nothing.
+// The class an emptied customer or product list keeps.
+inline const QString kDefaultClassName = QStringLiteral("默认分类");
+
+// Empties the part in one transaction: all of it or, on a failure, nothing. The customer and the
+// product list keep one class, "默认分类".
 void ClearData(const QSqlDatabase &db, ClearTarget target);

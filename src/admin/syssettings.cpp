@@ -3,6 +3,7 @@
 #include "core/database.h"
 #include "core/numberpattern.h"
 #include "core/sysparas.h"
+#include "upgrade/updateinfo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +17,8 @@ namespace {
 
 using enum SettingKind;
 using enum SettingsPage;
+
+const QString kUpdateAddressParameter = u"inf文件的互联网路径"_s;
 
 QList<SettingChoice> yesNo()
 {
@@ -38,11 +41,11 @@ QList<SettingField> makeFields()
     const QStringList patterns = {u"#0"_s,    u"#0.0"_s,    u"#0.00"_s,    u"#0.000"_s,    u"#0.0000"_s,
                                   u"#,##0"_s, u"#,##0.0"_s, u"#,##0.00"_s, u"#,##0.000"_s, u"#,##0.0000"_s};
     return {
-        {u"自动查单天数"_s, u"edAutoSearchDay"_s, u"查询单据时自动查单天数:"_s, Text, Basic},
-        {u"条形码最短长度"_s, u"edtiaomaqty"_s, u"条形码构成的最少位数:"_s, Text, Basic},
+        {u"自动查单天数"_s, u"edAutoSearchDay"_s, u"查询单据时自动查单天数:"_s, Number, Basic, {}, {}, 2, 20000},
+        {u"条形码最短长度"_s, u"edtiaomaqty"_s, u"条形码构成的最少位数:"_s, Number, Basic, {}, {}, 3, 20},
         {u"启用条码功能"_s, u"cbtiaomastart"_s, u"启用条码功能"_s, Check, Basic},
         {u"条码自动输入数量"_s, u"edTIAOMAINPUTQTY"_s, u"条码开单自动输入数量:"_s, Text, Basic},
-        {u"默认单据行数"_s, u"edDefRowCount"_s, u"默认单据行数:"_s, Text, Basic},
+        {u"默认单据行数"_s, u"edDefRowCount"_s, u"默认单据行数:"_s, Number, Basic, {}, {}, 3, 99},
         {u"默认税率"_s, u"edDEFAULTSHUILV"_s, u"默认税率:"_s, Text, Basic},
         {u"默认客户"_s, u"eddefaultcs"_s, u"默认客户名称:"_s, Text, Basic},
         {u"销售单列取数来自"_s,
@@ -122,13 +125,15 @@ QList<SettingField> makeFields()
          Text, Billing},
         {u"记忆送货单中的备注"_s, u"REMSALEMEMO"_s, u"记忆送货单中的备注:"_s, Choice, Billing, yesNo()},
 
+        {u"inf文件的互联网路径"_s, u"edUPDATEINF"_s, u"inf文件的互联网路径:"_s, Address, Other, {},
+         u"在线升级读取的升级信息文件地址，必须以 https:// 开头"_s},
         {u"数量精度"_s, u"edqtyround"_s, u"数量精度:"_s, Pattern, Other, sameTexts(patterns)},
         {u"单价精度"_s, u"edpriceround"_s, u"单价精度:"_s, Pattern, Other, sameTexts(patterns)},
         {u"金额精度"_s, u"edjineround"_s, u"金额精度:"_s, Pattern, Other, sameTexts(patterns)},
         {u"重量精度"_s, u"edweightround"_s, u"重量精度:"_s, Pattern, Other, sameTexts(patterns)},
 
         {u"单据编号方式"_s, u"cbBILLNOSTYLE"_s, u"单据编号方式:"_s, List, Numbering, styles},
-        {u"单据编号流水号位数"_s, u"edBILLNODECIMAL"_s, u"流水编号位数:"_s, Text, Numbering},
+        {u"单据编号流水号位数"_s, u"edBILLNODECIMAL"_s, u"流水编号位数:"_s, Number, Numbering, {}, {}, 2, 10},
         {u"起始单号"_s, u"edBEGINBILLNO"_s, u"起始单号:"_s, Text, Numbering},
         {u"默认打印机"_s, u"edPRINTERNAME"_s, u"默认打印机:"_s, List, Numbering},
     };
@@ -148,10 +153,10 @@ bool isNumber(const QString &text)
     return ok && std::isfinite(value);
 }
 
-// An empty box takes its default; the text must be a whole number of at least the minimum.
+// An empty box takes its default; the text must be a whole number within the field's bounds.
 std::optional<SettingsRefusal> checkWhole(QHash<QString, QString> &values, const QString &parameter,
                                           const QString &fallback, int minimum, const QString &notNumber,
-                                          const QString &tooSmall)
+                                          const QString &tooSmall, const QString &tooLarge)
 {
     QString &value = values[parameter];
     value = value.trimmed();
@@ -162,6 +167,9 @@ std::optional<SettingsRefusal> checkWhole(QHash<QString, QString> &values, const
         return SettingsRefusal{notNumber, parameter};
     if (*number < minimum)
         return SettingsRefusal{tooSmall, parameter};
+    for (const SettingField &field : SettingFields())
+        if (field.parameter == parameter && field.kind == SettingKind::Number && *number > field.maximum)
+            return SettingsRefusal{tooLarge.arg(field.maximum), parameter};
     return std::nullopt;
 }
 
@@ -172,10 +180,14 @@ const struct
     int minimum;
     const char16_t *notNumber;
     const char16_t *tooSmall;
+    const char16_t *tooLarge;
 } kWholeNumbers[] = {
-    {u"默认单据行数", u"11", 3, u"默认单据行数输入错误，请更正!", u"默认单据行数必须大于3，请更正!"},
-    {u"自动查单天数", u"7", 2, u"自动查单天数输入错误，请更正!", u"自动查单天数必须大于2，请更正!"},
-    {u"单据编号流水号位数", u"3", 2, u"流水编号位数输入错误，请更正!", u"流水编号位数必须大于2，请更正!"},
+    {u"默认单据行数", u"11", 3, u"默认单据行数输入错误，请更正!", u"默认单据行数必须大于3，请更正!",
+     u"默认单据行数不能超过%1，请更正!"},
+    {u"自动查单天数", u"7", 2, u"自动查单天数输入错误，请更正!", u"自动查单天数必须大于2，请更正!",
+     u"自动查单天数不能超过%1，请更正!"},
+    {u"单据编号流水号位数", u"3", 2, u"流水编号位数输入错误，请更正!", u"流水编号位数必须大于2，请更正!",
+     u"流水编号位数不能超过%1，请更正!"},
 };
 
 std::optional<SettingsRefusal> checkStartNumber(QHash<QString, QString> &values)
@@ -220,6 +232,12 @@ QHash<QString, QString> CurrentSettings(TSysParas &sys)
         QString value = stored ? *stored : QString();
         if (field.kind == Pattern && value.trimmed().isEmpty())
             value = u"#0.00"_s;
+        if (field.kind == Number && !wholeNumber(value))
+            for (const auto &rule : kWholeNumbers)
+                if (field.parameter == QString::fromUtf16(rule.parameter))
+                    value = QString::fromUtf16(rule.fallback);
+        if (field.kind == Number && !wholeNumber(value))
+            value = QString::number(field.minimum);
         values.insert(field.parameter, value);
     }
     return values;
@@ -234,12 +252,13 @@ std::optional<SettingsRefusal> CheckSettings(QHash<QString, QString> &values, bo
     for (const auto &rule : kWholeNumbers)
         if (auto refusal = checkWhole(values, QString::fromUtf16(rule.parameter),
                                       QString::fromUtf16(rule.fallback), rule.minimum,
-                                      QString::fromUtf16(rule.notNumber), QString::fromUtf16(rule.tooSmall)))
+                                      QString::fromUtf16(rule.notNumber), QString::fromUtf16(rule.tooSmall),
+                                      QString::fromUtf16(rule.tooLarge)))
             return refusal;
     if (auto refusal = checkStartNumber(values))
         return refusal;
     if (auto refusal = checkWhole(values, u"条形码最短长度"_s, u"3"_s, 3, u"条码最少位数输入错误，请更正!"_s,
-                                  u"条码最少位数必须大于3，请更正!"_s))
+                                  u"条码最少位数必须大于3，请更正!"_s, u"条码最少位数不能超过%1，请更正!"_s))
         return refusal;
     if (auto refusal = checkOptionalNumber(values, u"默认税率"_s, u"默认税率输入错误，请更正!"_s))
         return refusal;
@@ -267,9 +286,22 @@ std::optional<SettingsRefusal> CheckSettings(QHash<QString, QString> &values, bo
     } else if (separator.isEmpty()) {
         separator = u"*"_s;
     }
-    for (const SettingField &field : SettingFields())
-        if (field.kind == Pattern && values.value(field.parameter).trimmed().isEmpty())
-            values[field.parameter] = u"#0.00"_s;
+    QString &address = values[kUpdateAddressParameter];
+    address = address.trimmed();
+    if (!address.isEmpty() && !IsAllowedUpdateAddress(QUrl(address, QUrl::StrictMode)))
+        return SettingsRefusal{u"inf文件的互联网路径必须是以 https:// 开头的完整地址，请更正!"_s,
+                               kUpdateAddressParameter};
+    for (const SettingField &field : SettingFields()) {
+        if (field.kind != Pattern)
+            continue;
+        QString &pattern = values[field.parameter];
+        pattern = pattern.trimmed();
+        if (pattern.isEmpty())
+            pattern = u"#0.00"_s;
+        // Checked here too: Enter saves without ever leaving the box.
+        if (!PatternExample(pattern))
+            return SettingsRefusal{u"数据精度格式设置错误！"_s, field.parameter};
+    }
     return std::nullopt;
 }
 

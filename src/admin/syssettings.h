@@ -27,12 +27,14 @@ enum class SettingsPage
 enum class SettingKind
 {
     Text,    // a box; numbers are checked at saving
+    Number,  // a whole number between the field's minimum and maximum, in an up-down box
     Choice,  // one of the choices, as radio buttons
     Check,   // a check box: "1" ticked, "0" clear
     List,    // a fixed list whose item text is the value
     Pattern, // a number display pattern, checked when the box is left
     Colour,  // a colour text ("$00BBGGRR" or a name such as "clRed")
     Folder,  // the backup folder, with "是"/"否": empty when "否"
+    Address, // the address of the upgrade information file: https://, or http:// to this computer
 };
 
 struct SettingChoice
@@ -51,13 +53,15 @@ struct SettingField
     SettingsPage page = SettingsPage::Basic;
     QList<SettingChoice> choices{}; // Choice; List uses the captions as items
     QString hint{};
+    int minimum = 0; // Number
+    int maximum = 0;
 };
 
 // Every parameter the window edits, in the order they are written back.
 const QList<SettingField> &SettingFields();
 
 // The parameter values of the record, by parameter name, as the window shows them: a precision
-// pattern that is empty shows "#0.00".
+// pattern that is empty shows "#0.00", an empty number its default.
 QHash<QString, QString> CurrentSettings(TSysParas &sys);
 
 // A refused save: the message and the parameter whose control takes the focus.
@@ -68,7 +72,7 @@ struct SettingsRefusal
 };
 
 // Applies the defaults of empty boxes ("默认单据行数" 11, "自动查单天数" 7 …) and checks the values in
-// the order of the window. values holds every parameter's text; backupFolder and deriveQuantity are
+// the order of the window, numbers within their bounds and the precision patterns included. values holds every parameter's text; backupFolder and deriveQuantity are
 // the "是" of their radio groups. On success the values are ready to write.
 std::optional<SettingsRefusal> CheckSettings(QHash<QString, QString> &values, bool autoBackup,
                                              bool deriveQuantity);

@@ -294,7 +294,17 @@ bool Database::checkSqliteFile(OpenMode mode, int newestVersion)
 {
     const QFileInfo info(m_target.filePath);
     if (mode == OpenMode::CreateIfMissing && (!info.exists() || info.size() == 0)) {
-        QDir().mkpath(info.absolutePath());
+        // A firm's data are the business of the account that keeps them: the folder we make and the
+        // file are the owner's alone, and SQLite gives its -wal and -shm files the file's mode.
+        const QString folder = info.absolutePath();
+        if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        QFile file(m_target.filePath);
+        if (info.exists())
+            file.setPermissions(ownerOnly);
+        else if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly))
+            file.close();
         return true;
     }
     if (!inspect(m_target.filePath, newestVersion))

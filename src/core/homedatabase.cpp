@@ -92,5 +92,7 @@ bool RestoreHomeDatabaseFrom(Database &database, const AppHome &home, const QStr
     QDir().mkpath(QFileInfo(target).absolutePath());
     if (!QFile::copy(backupFile, target))
         return false;
+    // The copy takes the backup's mode; the home's database is its owner's alone.
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return database.open(DatabaseTarget::sqliteFile(target), migrations, Database::OpenMode::Existing);
 }

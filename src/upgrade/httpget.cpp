@@ -2,6 +2,7 @@
 
 #include "updateinfo.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -12,6 +13,7 @@ namespace {
 // A server that sends nothing for this long counts as gone.
 constexpr int kStallTimeoutMs = 30'000;
 constexpr int kProgressIntervalMs = 100;
+constexpr qint64 kReadBufferBytes = 256 * 1024;
 
 GetStatus statusOf(const QNetworkReply &reply, qint64 received)
 {
@@ -50,12 +52,24 @@ GetStatus HttpGet(const QUrl &address, QIODevice &sink, qint64 limit, const Tran
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setTransferTimeout(kStallTimeoutMs);
     QNetworkReply *reply = manager.get(request);
+    // Qt holds no more than this of a body we have not read yet.
+    reply->setReadBufferSize(kReadBufferBytes);
 
     GetStatus stopped = GetStatus::Ok;
     qint64 received = 0;
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
     const auto stop = [&](GetStatus why) {
+        if (stopped != GetStatus::Ok)
+            return;
         stopped = why;
         reply->abort();
+    };
+    const auto tellProgress = [&] {
+        sinceProgress.restart();
+        const QVariant total = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (progress && !progress(received, total.isValid() ? total.toLongLong() : -1))
+            stop(GetStatus::Cancelled);
     };
     QObject::connect(reply, &QNetworkReply::redirected, reply, [&](const QUrl &target) {
         if (IsAllowedUpdateAddress(target))
@@ -63,26 +77,36 @@ GetStatus HttpGet(const QUrl &address, QIODevice &sink, qint64 limit, const Tran
         else
             stop(GetStatus::InsecureRedirect);
     });
+    // An answer other than the file (an error page, however long) ends the transfer as soon as its
+    // status line is known; nothing of its body is read.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (httpStatus == 0 || (httpStatus >= 300 && httpStatus < 400))
+            return; // not known yet, or a redirect that the redirect rule decides
+        if (httpStatus != 200)
+            stop(httpStatus >= 500 ? GetStatus::HostUnreachable : GetStatus::NotFound);
+    });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+        if (stopped != GetStatus::Ok)
+            return;
         const QByteArray chunk = reply->readAll();
+        received += chunk.size(); // every byte counts against the limit
         if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
-            return; // the text of an error page is no part of the file
-        received += chunk.size();
-        if (received > limit)
+            stop(GetStatus::NotFound);
+        else if (received > limit)
             stop(GetStatus::TooLarge);
         else if (sink.write(chunk) != chunk.size())
             stop(GetStatus::WriteFailed);
+        // A fast server keeps this loop busy; the cancel button is asked here too, not only by the timer.
+        else if (sinceProgress.elapsed() >= kProgressIntervalMs)
+            tellProgress();
     });
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, reply, [&] {
-        const QVariant total = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (progress && !progress(received, total.isValid() ? total.toLongLong() : -1))
-            stop(GetStatus::Cancelled);
-    });
+    QObject::connect(&ticker, &QTimer::timeout, reply, tellProgress);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     ticker.start(kProgressIntervalMs);
-    if (!reply->isFinished())
+    if (!reply->isFinished() && stopped == GetStatus::Ok)
         loop.exec();
     ticker.stop();
 

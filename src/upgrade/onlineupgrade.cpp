@@ -66,6 +66,8 @@ UpgradeResult resultOfInstall(PackageInstaller::Result result)
         return UpgradeResult::Installed;
     case PackageInstaller::Result::Refused:
         return UpgradeResult::InstallRefused;
+    case PackageInstaller::Result::VerificationFailed:
+        return UpgradeResult::VerificationFailed;
     case PackageInstaller::Result::Failed:
         return UpgradeResult::InstallFailed;
     case PackageInstaller::Result::Unavailable:
@@ -113,10 +115,13 @@ UpgradeResult downloadAndInstall(AppContext &context, const UpdateInfo &info, co
     package.close();
 
     steps.stage(UpgradeStage::Installing);
-    const UpgradeResult installed = resultOfInstall(seams.installer->install(packageFile));
+    const UpgradeResult installed = resultOfInstall(seams.installer->install(packageFile, info.size, info.sha256));
     if (installed == UpgradeResult::Installed) {
-        context.sys.UPDATEDATE = UpdateDateText(context.clock->today());
+        // The release's own signed date and version, not the day of the install: a fix released the
+        // same day is still offered, and a release dated tomorrow is not offered again.
+        context.sys.UPDATEDATE = UpdateDateText(info.date);
         WriteSetting(context.home.settingFile(), u"UPDATE"_s, u"DATE"_s, context.sys.UPDATEDATE);
+        WriteSetting(context.home.settingFile(), u"UPDATE"_s, u"VERSION"_s, info.version);
     }
     return installed; // the temporary file goes either way
 }
@@ -157,7 +162,7 @@ QString UpgradeResultText(UpgradeResult result)
     case UpgradeResult::InstallFailed:
         return u"安装升级失败，程序保持原来的版本。"_s;
     case UpgradeResult::InstallerMissing:
-        return u"本机没有可用的软件包安装程序（pkexec、apt-get），无法安装升级。"_s;
+        return u"本机没有可用的软件包安装程序（/usr/bin/pkexec 或本程序的安装助手），无法安装升级。"_s;
     }
     return QString();
 }
@@ -173,27 +178,68 @@ QByteArray BuiltInUpdatePublicKey()
     return QByteArray::fromBase64(kReleasePublicKey);
 }
 
-UpgradeResult RunOnlineUpgrade(AppContext &context, const UpgradeSeams &seams, const UpgradeSteps &steps)
+namespace {
+
+UpdateAddressCheck failed(UpgradeResult why)
 {
-    const QString address = context.sys.UPDATEINF.trimmed();
+    UpdateAddressCheck check;
+    check.failure = why;
+    return check;
+}
+
+// The address is checked before anything is fetched; stage is told once the fetch starts.
+UpdateAddressCheck fetchInfo(const QString &text, const QByteArray &publicKey, const TransferProgress &progress,
+                             const std::function<void()> &fetching)
+{
+    const QString address = text.trimmed();
     if (address.isEmpty())
-        return UpgradeResult::NoAddress;
+        return failed(UpgradeResult::NoAddress);
     const QUrl infoAddress(address, QUrl::StrictMode);
     if (!IsAllowedUpdateAddress(infoAddress))
-        return UpgradeResult::InsecureAddress;
-
-    steps.stage(UpgradeStage::Checking);
+        return failed(UpgradeResult::InsecureAddress);
+    if (fetching)
+        fetching();
     QBuffer infoFile;
     infoFile.open(QIODevice::WriteOnly);
-    const GetStatus got = HttpGet(infoAddress, infoFile, kInfoFileLimit, steps.progress);
+    const GetStatus got = HttpGet(infoAddress, infoFile, kInfoFileLimit, progress);
     if (got != GetStatus::Ok)
-        return resultOfInfoFetch(got);
-    const ParsedUpdateInfo parsed = ParseUpdateInfo(infoFile.data(), infoAddress, seams.publicKey);
+        return failed(resultOfInfoFetch(got));
+    const ParsedUpdateInfo parsed = ParseUpdateInfo(infoFile.data(), infoAddress, publicKey);
     if (parsed.problem == ParsedUpdateInfo::Problem::BadSignature)
-        return UpgradeResult::VerificationFailed;
+        return failed(UpgradeResult::VerificationFailed);
     if (parsed.problem != ParsedUpdateInfo::Problem::None)
-        return UpgradeResult::NoInfoFile;
-    if (!IsNewerThanInstalled(parsed.info, context.sys.UPDATEDATE))
+        return failed(UpgradeResult::NoInfoFile);
+    UpdateAddressCheck check;
+    check.ok = true;
+    check.info = parsed.info;
+    return check;
+}
+
+} // namespace
+
+UpdateAddressCheck CheckUpdateAddress(const QString &address, const QByteArray &publicKey,
+                                      const TransferProgress &progress)
+{
+    return fetchInfo(address, publicKey, progress, {});
+}
+
+QString UpdateAddressCheckText(const UpdateAddressCheck &check)
+{
+    if (!check.ok)
+        return UpgradeResultText(check.failure);
+    return u"升级信息文件可以使用：最新版本 %1（%2 发布），升级文件 %3。"_s.arg(
+        check.info.version, DateText(check.info.date), DataSizeText(check.info.size));
+}
+
+UpgradeResult RunOnlineUpgrade(AppContext &context, const UpgradeSeams &seams, const UpgradeSteps &steps)
+{
+    const UpdateAddressCheck fetched = fetchInfo(context.sys.UPDATEINF, seams.publicKey, steps.progress,
+                                                 [&] { steps.stage(UpgradeStage::Checking); });
+    if (!fetched.ok)
+        return fetched.failure;
+    const UpdateAddressCheck &parsed = fetched;
+    if (!IsNewerThanInstalled(parsed.info, context.sys.UPDATEDATE,
+                              ReadSetting(context.home.settingFile(), u"UPDATE"_s, u"VERSION"_s)))
         return UpgradeResult::UpToDate;
     if (!IsAllowedUpdateAddress(parsed.info.packageAddress))
         return UpgradeResult::InsecureAddress;

@@ -67,6 +67,19 @@ QByteArray BuiltInUpdatePublicKey();
 // and never installed. After a good install today's date becomes UPDATE/DATE and UPDATEDATE.
 UpgradeResult RunOnlineUpgrade(AppContext &context, const UpgradeSeams &seams, const UpgradeSteps &steps);
 
+// "检查" beside the address in the settings: reads the information file at the address and checks its
+// signature, without downloading or installing anything.
+struct UpdateAddressCheck
+{
+    bool ok = false;
+    UpgradeResult failure = UpgradeResult::NoInfoFile; // when not ok
+    UpdateInfo info;                                   // when ok
+};
+UpdateAddressCheck CheckUpdateAddress(const QString &address, const QByteArray &publicKey,
+                                      const TransferProgress &progress = {});
+// What "检查" tells: the release found, or why there is none.
+QString UpdateAddressCheckText(const UpdateAddressCheck &check);
+
 // The question before the download: version, date, size and what is new.
 QString DescribeUpdate(const UpdateInfo &info);
 // "2.00 MB", as users here are used to read sizes.

@@ -1,8 +1,10 @@
 #include "packageinstaller.h"
 
+#include "verifiedinstall.h"
+
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -16,18 +18,17 @@ constexpr int kPkexecNotAuthorized = 127;
 
 } // namespace
 
-PackageInstaller::Result DebianPackageInstaller::install(const QString &packageFile)
+PackageInstaller::Result DebianPackageInstaller::install(const QString &packageFile, qint64 size,
+                                                         const QByteArray &sha256)
 {
-    const QString pkexec = QStandardPaths::findExecutable(u"pkexec"_s);
-    const QString aptGet = QStandardPaths::findExecutable(u"apt-get"_s);
-    if (pkexec.isEmpty() || aptGet.isEmpty())
+    if (!QFileInfo(kPkexec).isExecutable() || !QFileInfo(kHelper).isExecutable())
         return Result::Unavailable;
 
     QProcess process;
-    process.setProgram(pkexec);
-    // An argument list, never a shell line; the file's path is absolute, so apt-get reads it as a
-    // package file and not as an option or a package name.
-    process.setArguments({aptGet, u"install"_s, u"-y"_s, packageFile});
+    process.setProgram(kPkexec);
+    // An argument list, never a shell line; the file's path is absolute.
+    process.setArguments({kHelper, QFileInfo(packageFile).absoluteFilePath(), QString::number(size),
+                          QString::fromLatin1(sha256.toHex())});
     process.setProcessChannelMode(QProcess::MergedChannels);
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
@@ -41,13 +42,15 @@ PackageInstaller::Result DebianPackageInstaller::install(const QString &packageF
     if (process.error() == QProcess::FailedToStart)
         return Result::Unavailable;
 
-    // What apt-get said goes to the terminal for support; the user gets a short message.
+    // What the helper and apt-get said goes to the terminal for support; the user gets a short message.
     std::fprintf(stderr, "%s", process.readAll().constData());
     if (process.exitStatus() != QProcess::NormalExit)
         return Result::Failed;
     switch (process.exitCode()) {
-    case 0:
+    case kInstallDone:
         return Result::Installed;
+    case kInstallVerificationFailed:
+        return Result::VerificationFailed;
     case kPkexecDismissed:
     case kPkexecNotAuthorized:
         return Result::Refused;

@@ -1,6 +1,7 @@
 #include "updateinfo.h"
 
 #include <QHostAddress>
+#include <QVersionNumber>
 
 #include <sodium.h>
 
@@ -130,10 +131,16 @@ QByteArray WriteUpdateInfo(const UpdateRelease &release, const QByteArray &secre
     return signedPart + kSignatureKey + signature.toBase64() + '\n';
 }
 
-bool IsNewerThanInstalled(const UpdateInfo &info, const QString &installedDate)
+bool IsNewerThanInstalled(const UpdateInfo &info, const QString &installedDate, const QString &installedVersion)
 {
+    const QVersionNumber offered = QVersionNumber::fromString(info.version.trimmed());
+    const QVersionNumber installedNumber = QVersionNumber::fromString(installedVersion.trimmed());
+    if (!installedVersion.trimmed().isEmpty() && info.version.trimmed() == installedVersion.trimmed())
+        return false;
     const QDate installed = QDate::fromString(installedDate.trimmed(), kInstalledDateFormat);
-    return !installed.isValid() || info.date > installed;
+    if (!installed.isValid() || info.date > installed)
+        return true;
+    return info.date == installed && !installedNumber.isNull() && offered > installedNumber;
 }
 
 QString UpdateDateText(const QDate &date)

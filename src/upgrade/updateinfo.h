@@ -58,6 +58,10 @@ ParsedUpdateInfo ParseUpdateInfo(const QByteArray &text, const QUrl &infoAddress
 // The signed information file of a release.
 QByteArray WriteUpdateInfo(const UpdateRelease &release, const QByteArray &secretKey);
 
-// The installed date is kept as MM/DD/YYYY; an unreadable one counts as older than any release.
-bool IsNewerThanInstalled(const UpdateInfo &info, const QString &installedDate);
+// The installed release is known by its own signed date (kept as MM/DD/YYYY; an unreadable one
+// counts as older than any release) and version. A release is newer when its date is later, or on
+// the same day when its version is higher (a fix released the day of the release it fixes); the
+// installed version itself is never offered again.
+bool IsNewerThanInstalled(const UpdateInfo &info, const QString &installedDate,
+                          const QString &installedVersion = QString());
 QString UpdateDateText(const QDate &date);

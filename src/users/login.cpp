@@ -31,10 +31,13 @@ std::optional<LoginUser> CheckLogin(const QSqlDatabase &db, const QString &typed
 {
     const QString name = typedName.trimmed();
     QSqlQuery query = ExecSql(
-        db, u"select FIfAdmin,FUserID,FPassword from cq_user where FValid=1 and FUserName=?"_s, {name});
+        db, u"select FIfAdmin,FUserID,FPassword,FUserName from cq_user where FValid=1 and FUserName=?"_s,
+        {name});
     if (!query.next())
         return std::nullopt;
-    LoginUser user{name, query.value(1).toString(), query.value(0).toString(), query.value(2).toString()};
+    // The name as stored, not as typed: every rule that compares names exactly sees the same text.
+    LoginUser user{query.value(3).toString().trimmed(), query.value(1).toString(), query.value(0).toString(),
+                   query.value(2).toString()};
     query.finish();
     if (!VerifyPassword(password, user.digest))
         return std::nullopt;

@@ -12,7 +12,7 @@ struct TSysParas;
 // A user row that passed the login check.
 struct LoginUser
 {
-    QString userName; // the name as typed, trimmed
+    QString userName; // the name as stored, trimmed, whatever letter case was typed
     QString userId;
     QString ifAdmin; // "1" for an administrator
     QString digest;  // the stored password digest, after any upgrade

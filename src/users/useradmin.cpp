@@ -44,10 +44,39 @@ std::optional<UserRow> FindUser(const QSqlDatabase &db, qint64 id)
     return userFrom(query);
 }
 
-QString DeleteUserRefusal(const QSqlDatabase &db, const UserRow &user, const QString &loggedInName)
+namespace {
+
+bool isLoggedIn(const UserRow &user, const TSysParas &loggedIn)
 {
-    if (user.name.toUpper() == loggedInName.trimmed().toUpper())
+    return (!loggedIn.UserID.trimmed().isEmpty() && QString::number(user.id) == loggedIn.UserID.trimmed()) ||
+           user.name.toUpper() == loggedIn.UserName.trimmed().toUpper();
+}
+
+// The user, as stored now, is a valid administrator and no other valid administrator is left.
+bool isLastValidAdministrator(const QSqlDatabase &db, qint64 id)
+{
+    const std::optional<UserRow> stored = FindUser(db, id);
+    if (!stored || !stored->admin || !stored->valid)
+        return false;
+    QSqlQuery others =
+        ExecSql(db, u"select count(*) from cq_user where FIfAdmin=1 and FValid=1 and FUserID<>?"_s, {id});
+    return others.next() && others.value(0).toInt() == 0;
+}
+
+QString lastAdministratorText(const QString &name, const QString &what)
+{
+    return u"【%1】是最后一个有效的系统管理员，不能%2！\n系统至少要保留一个有效的系统管理员，"
+           u"否则没有人能再管理用户和权限。"_s.arg(name, what);
+}
+
+} // namespace
+
+QString DeleteUserRefusal(const QSqlDatabase &db, const UserRow &user, const TSysParas &loggedIn)
+{
+    if (isLoggedIn(user, loggedIn))
         return u"当前登录用户不能删除！"_s;
+    if (isLastValidAdministrator(db, user.id))
+        return lastAdministratorText(user.name, u"删除"_s);
     const std::optional<UserRow> stored = FindUser(db, user.id);
     if (stored && stored->admin) {
         QSqlQuery admins = ExecSql(db, u"select count(*) from cq_user where FIfAdmin=1"_s);
@@ -57,9 +86,17 @@ QString DeleteUserRefusal(const QSqlDatabase &db, const UserRow &user, const QSt
     return QString();
 }
 
-QString ValidityRefusal(const UserRow &user)
+QString ValidityRefusal(const QSqlDatabase &db, const UserRow &user, bool valid, const TSysParas &loggedIn)
 {
-    return user.name == kAdministratorType ? u"系统管理员不允许进行此设置！"_s : QString();
+    if (user.name == kAdministratorType)
+        return u"系统管理员不允许进行此设置！"_s;
+    if (valid)
+        return QString();
+    if (isLoggedIn(user, loggedIn))
+        return u"不能使当前登录用户失效！\n否则您退出后将无法再登录。"_s;
+    if (isLastValidAdministrator(db, user.id))
+        return lastAdministratorText(user.name, u"设为失效"_s);
+    return QString();
 }
 
 QString PermissionsRefusal(const UserRow &user)
@@ -72,9 +109,11 @@ QString CopyRefusal(const UserRow &user)
     return user.admin ? u"系统管理员权限不允许复制！"_s : QString();
 }
 
-QString EditRefusal(const UserRow &user, const QString &loggedInName)
+QString EditRefusal(const UserRow &user, const TSysParas &loggedIn)
 {
-    return user.name == loggedInName.trimmed() ? u"不能修改当前登录用户的用户信息！"_s : QString();
+    const bool same = user.name == loggedIn.UserName.trimmed() ||
+                      (!loggedIn.UserID.trimmed().isEmpty() && QString::number(user.id) == loggedIn.UserID.trimmed());
+    return same ? u"不能修改当前登录用户的用户信息！"_s : QString();
 }
 
 void DeleteUser(const QSqlDatabase &db, qint64 id)
@@ -95,7 +134,8 @@ void SetUserValid(const QSqlDatabase &db, qint64 id, bool valid)
     ExecSql(db, u"update cq_user set FValid=? where FUserID=?"_s, {valid ? 1 : 0, id});
 }
 
-std::optional<InputRefusal> CheckUserInput(const QSqlDatabase &db, const UserInput &input, qint64 editedId)
+std::optional<InputRefusal> CheckUserInput(const QSqlDatabase &db, const UserInput &input, qint64 editedId,
+                                           qint64 loggedInId)
 {
     using Field = InputRefusal::Field;
     const QString name = input.name.trimmed();
@@ -110,6 +150,18 @@ std::optional<InputRefusal> CheckUserInput(const QSqlDatabase &db, const UserInp
     while (same.next())
         if (editedId == 0 || same.value(0).toLongLong() != editedId)
             return InputRefusal{u"【用户名称】已经使用，请重新输入！"_s, Field::Name};
+    const std::optional<UserRow> stored = editedId != 0 ? FindUser(db, editedId) : std::nullopt;
+    if (stored) {
+        const bool demoted = stored->admin && input.type.trimmed() != kAdministratorType;
+        const bool disabled = stored->valid && !input.valid;
+        if (editedId == loggedInId && (demoted || disabled))
+            return InputRefusal{demoted ? u"不能把当前登录用户改为普通用户！\n否则您将不能再管理用户和权限。"_s
+                                        : u"不能使当前登录用户失效！\n否则您退出后将无法再登录。"_s,
+                                demoted ? Field::Type : Field::Valid};
+        if ((demoted || disabled) && isLastValidAdministrator(db, editedId))
+            return InputRefusal{lastAdministratorText(name, demoted ? u"改为普通用户"_s : u"设为失效"_s),
+                                demoted ? Field::Type : Field::Valid};
+    }
     return std::nullopt;
 }
 

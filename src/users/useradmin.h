@@ -25,12 +25,15 @@ struct UserRow
 QList<UserRow> ListUsers(const QSqlDatabase &db);
 std::optional<UserRow> FindUser(const QSqlDatabase &db, qint64 id);
 
-// The refusals of the user list; an empty text means allowed.
-QString DeleteUserRefusal(const QSqlDatabase &db, const UserRow &user, const QString &loggedInName);
-QString ValidityRefusal(const UserRow &user);
+// The refusals of the user list; an empty text means allowed. loggedIn is the record of the user at
+// the keyboard (UserID, UserName). Nobody deletes, disables or demotes himself, and the last valid
+// administrator stays a valid administrator whatever his name: without one nobody could manage the
+// users any more.
+QString DeleteUserRefusal(const QSqlDatabase &db, const UserRow &user, const TSysParas &loggedIn);
+QString ValidityRefusal(const QSqlDatabase &db, const UserRow &user, bool valid, const TSysParas &loggedIn);
 QString PermissionsRefusal(const UserRow &user);
 QString CopyRefusal(const UserRow &user);
-QString EditRefusal(const UserRow &user, const QString &loggedInName);
+QString EditRefusal(const UserRow &user, const TSysParas &loggedIn);
 
 // Removes the user and his rights together.
 void DeleteUser(const QSqlDatabase &db, qint64 id);
@@ -53,15 +56,18 @@ struct InputRefusal
         Name,
         Type,
         Password,
-        OldPassword
+        OldPassword,
+        Valid
     };
     QString message;
     Field field = Field::Name;
     bool error = false; // the error icon instead of the information icon
 };
 
-// Checks the user dialog's input for a new user (id 0) or an edited one.
-std::optional<InputRefusal> CheckUserInput(const QSqlDatabase &db, const UserInput &input, qint64 editedId);
+// Checks the user dialog's input for a new user (id 0) or an edited one; loggedInId is the FUserID of
+// the user at the keyboard, who may neither disable nor demote himself.
+std::optional<InputRefusal> CheckUserInput(const QSqlDatabase &db, const UserInput &input, qint64 editedId,
+                                           qint64 loggedInId = 0);
 // Stores the input; a new user gets the digest of his password without blanks around it, an edited
 // user keeps his password. Returns the user's id.
 qint64 SaveUser(const QSqlDatabase &db, const UserInput &input, qint64 editedId);

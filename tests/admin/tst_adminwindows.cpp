@@ -4,6 +4,7 @@
 #include "admin/cleardata.h"
 #include "admin/ui/tfrmbillinfoedit.h"
 #include "admin/ui/tfrmcleardata.h"
+#include "billing/billrecording.h"
 #include "core/dataservices.h"
 #include "core/settingfile.h"
 #include "server/ui/tfrmmovetoserver.h"
@@ -18,6 +19,7 @@ class TestAdminWindows : public QObject
 
 private Q_SLOTS:
     void clearingAsksBeforeItEmpties();
+    void clearedListsKeepTheirDefaultClass();
     void moveToServerChecksItsFieldsAndAsks();
     void billTypeIsRenamedFromTheKeyboard();
 };
@@ -61,6 +63,33 @@ void TestAdminWindows::clearingAsksBeforeItEmpties()
     Fixture::key(Qt::Key_Space);
     QCOMPARE(billLines(f.db()), u"0"_s);
     QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+// After "清空 : 客户列表" and "清空 : 产品列表" the next bill's customer and product are still recorded,
+// into the default class that the lists keep.
+void TestAdminWindows::clearedListsKeepTheirDefaultClass()
+{
+    using Fixture = MasterWindowFixture<TfrmClearData>;
+    Fixture f;
+    ExecSql(f.db(), u"insert into picuslink(FItemID,FParentID,FName) values(50,0,'华南'),(51,50,'老客户')"_s);
+    ExecSql(f.db(), u"insert into cqproductclass(FClassID,FParentID,FName) values(50,0,'五金')"_s);
+    TfrmClearData &w = f.open();
+    for (ClearTarget target : {ClearTarget::Customers, ClearTarget::Products}) {
+        auto *button = w.findChild<QPushButton *>(ClearCommands().at(int(target)).objectName);
+        QVERIFY(tabTo<Fixture>(button));
+        f.dialogs.answers = {true};
+        Fixture::key(Qt::Key_Space);
+    }
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QCOMPARE(GetFieldValue(f.db(), u"picuslink"_s, u"count(*)"_s, {QString(), {}}), u"1"_s);
+    QCOMPARE(GetFieldValue(f.db(), u"picuslink"_s, u"FName"_s, {u"where FParentID=0"_s, {}}), u"默认分类"_s);
+    QCOMPARE(GetFieldValue(f.db(), u"cqproductclass"_s, u"FName"_s, {u"where FParentID=0"_s, {}}),
+             u"默认分类"_s);
+
+    QVERIFY(RecordCustomer(f.db(), CustomerRecord{u"新客户"_s, {}, {}, {}, {}, {}, {}}));
+    QVERIFY(RecordProduct(f.db(), ProductRecord{{}, {}, u"螺丝"_s, u"个"_s, u"M6"_s}));
+    QCOMPARE(GetFieldValue(f.db(), u"picuslink"_s, u"count(*)"_s, {u"where FParentID<>0"_s, {}}), u"1"_s);
+    QCOMPARE(GetFieldValue(f.db(), u"cqproduct"_s, u"count(*)"_s, {QString(), {}}), u"1"_s);
 }
 
 // The server typed, Enter starts: a missing user name is asked for in its field, and nothing moves

@@ -8,6 +8,7 @@
 #include "admin/ui/backupcommands.h"
 #include "core/appcontext.h"
 #include "core/dataservices.h"
+#include "core/homedatabase.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -15,6 +16,8 @@
 #include <QtTest>
 
 #include <cstdio>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -123,6 +126,8 @@ private Q_SLOTS:
     void restoreBringsTheBackupBackAndKeepsTheCurrentData();
     void cancelledBackupLeavesNoFile();
     void manualBackupCommand();
+    void failedBackupSaysWhatFailed();
+    void homeDataAndBackupsAreTheOwnersAlone();
     void restoreCommandAsksFirst();
     void autoBackupReplacesTheSameSecond();
     void clearingEmptiesOnlyItsPart_data();
@@ -299,6 +304,56 @@ void TestBackup::manualBackupCommand()
              f.outside.path()); // the last folder
 }
 
+void TestBackup::failedBackupSaysWhatFailed()
+{
+    Frame f;
+    SKIP_ON_SERVER(f.db());
+    // A folder that cannot take a file, whoever runs the test: a plain file stands in its place.
+    QFile plain(f.path(u"不是文件夹"_s));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString file = f.path(u"不是文件夹/备份.merido"_s);
+    f.dialogs.fileChoices = {file};
+    RunBackup(f.context, nullptr);
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    const QString said = f.dialogs.lastMessage();
+    QVERIFY2(said.startsWith(u"无法在文件夹“%1”中创建备份文件"_s.arg(QDir::toNativeSeparators(plain.fileName()))),
+             qPrintable(said));
+    QVERIFY(!said.contains(u"请重试"_s));
+    QCOMPARE(f.dialogs.messages.first().icon, Dialogs::Icon::Error);
+    QVERIFY(f.context.sys.BackUpDate.isEmpty());
+}
+
+// Nobody else on the computer reads the firm's data: a new home's database, its -wal and -shm files,
+// its data folder and every backup are the owner's alone, whatever the umask.
+void TestBackup::homeDataAndBackupsAreTheOwnersAlone()
+{
+    // The usual umask of a desktop session lets everybody read new files.
+    const mode_t umaskBefore = ::umask(022);
+    const auto restoreUmask = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+    QTemporaryDir folder;
+    const AppHome home(folder.filePath(u"home"_s));
+    Database database(u"owner-only"_s);
+    QVERIFY(OpenHomeDatabase(database, home, SchemaMigrations()));
+    ExecSql(database.connection(), u"insert into piperlink(FItemID,FName) values(7,'李四')"_s);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QVERIFY(QFile::exists(home.databaseFile() + u"-wal"_s));
+    for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s}) {
+        const QString file = home.databaseFile() + suffix;
+        if (QFile::exists(file))
+            QVERIFY2(!(QFileInfo(file).permissions() & others), qPrintable(file));
+    }
+    QVERIFY(!(QFileInfo(QFileInfo(home.databaseFile()).absolutePath()).permissions() & others));
+
+    QTemporaryDir backups;
+    const QString backup = backups.filePath(u"b.merido"_s);
+    QVERIFY(WriteBackup(database.connection(), backup));
+    QVERIFY(!(QFileInfo(backup).permissions() & others));
+    QCOMPARE(CheckBackupFile(backup), BackupFileProblem::None);
+}
+
 void TestBackup::restoreCommandAsksFirst()
 {
     Frame f;
@@ -364,8 +419,14 @@ void TestBackup::clearingEmptiesOnlyItsPart()
                                 u"cqsalebill"_s, u"cqorderbill"_s,    u"cqsalequote"_s, u"piOperation"_s};
     const int templates = count(db, u"cq_doc_template"_s);
     ClearData(db, target);
+    // An emptied class table keeps only the default class; the other tables keep their rows.
+    const auto rowsLeft = [&](const QString &table) {
+        if (table == u"cqproductclass"_s || table == u"picuslink"_s)
+            return count(db, table) - count(db, u"%1 where FParentID=0 and FName='默认分类'"_s.arg(table));
+        return count(db, table);
+    };
     for (const QString &table : tables)
-        QVERIFY2((count(db, table) == 0) == emptied.contains(table), qPrintable(table));
+        QVERIFY2((rowsLeft(table) == 0) == emptied.contains(table), qPrintable(table));
     QCOMPARE(count(db, u"cq_doc_template"_s), templates);
 }
 

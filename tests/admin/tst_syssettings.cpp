@@ -87,6 +87,8 @@ private Q_SLOTS:
     void billTypeChecks();
     void settingsWindowByKeyboard();
     void precisionBoxIsCheckedWhenLeft();
+    void numbersStayInBoundsAndEnterChecksEveryField();
+    void printerOfAnotherComputerIsKept();
     void printTextButtonsAppearAfterSixDoubleClicks();
     void titleDefaultsThenCancelChangesNothing();
     void printTextEditorByKeyboard();
@@ -126,6 +128,17 @@ void TestSysSettings::settingChecks_data()
         << u"条码自动输入数量"_s << u"一"_s << u"“条码开单自动输入数量”输入错误，请更正!"_s << QString();
     QTest::newRow("numbering style empty") << u"单据编号方式"_s << QString() << QString() << u"1"_s;
     QTest::newRow("precision empty") << u"金额精度"_s << QString() << QString() << u"#0.00"_s;
+    QTest::newRow("precision not a pattern")
+        << u"单价精度"_s << u"#0.0元"_s << u"数据精度格式设置错误！"_s << QString();
+    QTest::newRow("serial width beyond 10")
+        << u"单据编号流水号位数"_s << u"50"_s << u"流水编号位数不能超过10，请更正!"_s << QString();
+    QTest::newRow("serial width 10") << u"单据编号流水号位数"_s << u"10"_s << QString() << u"10"_s;
+    QTest::newRow("rows beyond 99") << u"默认单据行数"_s << u"100"_s << u"默认单据行数不能超过99，请更正!"_s
+                                    << QString();
+    QTest::newRow("days beyond 20000")
+        << u"自动查单天数"_s << u"20001"_s << u"自动查单天数不能超过20000，请更正!"_s << QString();
+    QTest::newRow("barcode beyond 20")
+        << u"条形码最短长度"_s << u"21"_s << u"条码最少位数不能超过20，请更正!"_s << QString();
 }
 
 void TestSysSettings::settingChecks()
@@ -412,6 +425,69 @@ void TestSysSettings::precisionBoxIsCheckedWhenLeft()
     QCOMPARE(f.dialogs.messages.size(), 1);
     const QList<QLabel *> labels = window.findChildren<QLabel *>();
     QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == u"1,234.6"_s; }));
+}
+
+// The four numbers refuse digits beyond their maximum as they are typed (a serial width of 50 made
+// 53-character bill numbers), and Enter in a precision box checks it before anything is written.
+void TestSysSettings::numbersStayInBoundsAndEnterChecksEveryField()
+{
+    Frame f;
+    TFRMSYSSETTING window(f.context);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const struct
+    {
+        QString parameter;
+        int page;
+        QString typed;
+        QString kept;
+    } numbers[] = {
+        {u"自动查单天数"_s, 0, u"300000"_s, u"3000"_s}, // a fifth digit would pass 20000
+        {u"条形码最短长度"_s, 0, u"30"_s, u"3"_s},
+        {u"默认单据行数"_s, 0, u"100"_s, u"10"_s},
+        {u"单据编号流水号位数"_s, 3, u"50"_s, u"5"_s},
+    };
+    for (const auto &number : numbers) {
+        window.pages->setCurrentIndex(number.page);
+        typeInto(window.control(number.parameter), number.typed);
+    }
+    window.pages->setCurrentIndex(2);
+    auto *box = qobject_cast<QComboBox *>(window.control(u"金额精度"_s));
+    const QString stored = f.parameter(u"金额精度"_s);
+    typeInto(box, u"#0.0元"_s);
+    QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+    QCOMPARE(f.dialogs.lastMessage(), u"数据精度格式设置错误！"_s);
+    QVERIFY(window.isVisible());
+    QVERIFY(window.focusWidget() == box || window.focusWidget() == box->lineEdit());
+    QCOMPARE(f.parameter(u"金额精度"_s), stored);
+    QCOMPARE(f.parameter(u"单据编号流水号位数"_s), u"4"_s); // as the seed has it
+
+    typeInto(box, u"#0.0"_s);
+    QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(f.parameter(u"金额精度"_s), u"#0.0"_s);
+    for (const auto &number : numbers)
+        QCOMPARE(f.parameter(number.parameter), number.kept);
+}
+
+// The default printer is the firm's, kept in the shared database: a computer without it shows it as
+// not installed here and saves it unchanged.
+void TestSysSettings::printerOfAnotherComputerIsKept()
+{
+    Frame f;
+    const QString printer = u"财务室-HP-LaserJet-9999"_s;
+    SaveSysParameter(f.db(), f.context.sys, u"默认打印机"_s, printer);
+    TFRMSYSSETTING window(f.context);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.pages->setCurrentIndex(3);
+    auto *box = qobject_cast<QComboBox *>(window.control(u"默认打印机"_s));
+    QVERIFY2(box->currentText().contains(printer) && box->currentText().contains(u"未安装"_s),
+             qPrintable(box->currentText()));
+    QTest::keyClick(window.findChild<QPushButton *>(u"btnsave"_s), Qt::Key_Space);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(f.parameter(u"默认打印机"_s), printer);
+    QCOMPARE(f.context.sys.PRINTERNAME, printer);
 }
 
 void TestSysSettings::printTextButtonsAppearAfterSixDoubleClicks()

@@ -2,6 +2,8 @@
 
 #include "upgrade/ui/tfrmupgrade.h"
 
+#include "admin/ui/tfrmsyssetting.h"
+
 #include "core/appcontext.h"
 #include "core/dataservices.h"
 #include "core/settingfile.h"
@@ -9,9 +11,13 @@
 #include "users/permission.h"
 #include "fakeclock.h"
 #include "fakedialogs.h"
+#include "keyboard.h"
 #include "testhome.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
@@ -85,6 +91,7 @@ private slots:
     void administratorsOnly();
     void installsAfterTheQuestion();
     void escapeCancelsTheDownload();
+    void addressIsTypedAndCheckedInTheSettings();
 };
 
 void TestUpgradeWindow::administratorsOnly()
@@ -104,7 +111,7 @@ void TestUpgradeWindow::installsAfterTheQuestion()
     QVERIFY(f.dialogs.questions.first().contains(u"修正对账单的页脚"_s));
     QCOMPARE(f.installer.contents, QByteArrayList{f.package});
     QCOMPARE(f.dialogs.lastMessage(), u"升级完成，请退出并重新启动程序。"_s);
-    QCOMPARE(ReadSetting(f.t.home().settingFile(), u"UPDATE"_s, u"DATE"_s), u"12/12/2026"_s);
+    QCOMPARE(ReadSetting(f.t.home().settingFile(), u"UPDATE"_s, u"DATE"_s), u"12/01/2026"_s);
     QCOMPARE(GetFieldValue(f.t.db(), u"piOperation"_s, u"FMemo"_s, {u"where FModule=?"_s, {u"在线升级"_s}}),
              u"1.2"_s);
     QVERIFY(f.downloads().isEmpty());
@@ -138,6 +145,55 @@ void TestUpgradeWindow::escapeCancelsTheDownload()
     QVERIFY(f.installer.files.isEmpty());
     QVERIFY(f.downloads().isEmpty());
     QCOMPARE(ReadSetting(f.t.home().settingFile(), u"UPDATE"_s, u"DATE"_s), QString());
+}
+
+// "inf文件的互联网路径" sits on the page "其他参数" of the settings: "检查" reads the file at the address
+// typed, and only a https:// address (or http:// to this computer) is saved. MERIDO_SCREENSHOTS=<folder>
+// saves the page as settings-upgrade.png.
+void TestUpgradeWindow::addressIsTypedAndCheckedInTheSettings()
+{
+    Frame f;
+    const QString address = f.server.address(kInfoPath.constData());
+    SaveSysParameter(f.t.db(), f.context.sys, u"inf文件的互联网路径"_s, QString());
+    TFRMSYSSETTING window(f.context, &f.mainWindow);
+    window.updatePublicKey = f.keys.publicKey;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.pages->setCurrentIndex(2);
+    auto *box = window.findChild<QLineEdit *>(u"edUPDATEINF"_s);
+    QVERIFY(box && box->isVisible());
+    auto *check = window.findChild<QPushButton *>(u"btncheckupdate"_s);
+    auto *save = window.findChild<QPushButton *>(u"btnsave"_s);
+
+    box->setFocus();
+    TypeText(box, u"http://update.example.com/merido.inf"_s);
+    QTest::keyClick(check, Qt::Key_Space);
+    QCOMPARE(f.dialogs.lastMessage(), UpgradeResultText(UpgradeResult::InsecureAddress));
+    QTest::keyClick(save, Qt::Key_Space);
+    QCOMPARE(f.dialogs.lastMessage(), u"inf文件的互联网路径必须是以 https:// 开头的完整地址，请更正!"_s);
+    QVERIFY(window.isVisible());
+    QVERIFY(window.focusWidget() == box);
+
+    box->selectAll();
+    TypeText(box, address);
+    QTest::keyClick(check, Qt::Key_Space);
+    QVERIFY2(f.dialogs.lastMessage().startsWith(u"升级信息文件可以使用：最新版本 1.2（2026-12-01 发布）"_s),
+             qPrintable(f.dialogs.lastMessage()));
+    QCOMPARE(f.dialogs.messages.last().icon, Dialogs::Icon::Information);
+    QCOMPARE(f.server.requests.value(kPackagePath), 0); // checked, nothing downloaded
+
+    const QString folder = qEnvironmentVariable("MERIDO_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        window.move(0, 0);
+        QTest::qWait(50);
+        QVERIFY(window.grab().save(QDir(folder).filePath(u"settings-upgrade.png"_s)));
+    }
+    QTest::keyClick(save, Qt::Key_Space);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(f.context.sys.UPDATEINF, address);
+    QCOMPARE(GetFieldValue(f.t.db(), u"pisysparameter"_s, u"FParameter"_s,
+                           {u"where FName=?"_s, {u"inf文件的互联网路径"_s}}),
+             address);
 }
 
 QTEST_MAIN(TestUpgradeWindow)

@@ -25,10 +25,12 @@ public:
         QByteArray location{}; // for a redirect
         qint64 sendOnly = -1;
         bool stayOpen = false; // after sendOnly bytes: no more bytes and no close
+        qint64 endless = 0;    // instead of the body: this many bytes of filler, as fast as the client takes them
     };
 
     QHash<QByteArray, Answer> answers; // by path
     QHash<QByteArray, int> requests;   // by path
+    QHash<QByteArray, qint64> sent;    // body bytes the client took, by path
 
     UpdateServer()
     {
@@ -58,15 +60,42 @@ private:
         ++requests[path];
         const Answer answer = answers.value(path, Answer{.status = 404, .body = "not here"});
         QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\n";
-        head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n";
+        if (answer.endless == 0)
+            head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+        head += "Connection: close\r\n";
         if (!answer.location.isEmpty())
             head += "Location: " + answer.location + "\r\n";
         socket->write(head + "\r\n");
+        if (answer.endless > 0) {
+            streamFiller(socket, path, answer.endless);
+            return;
+        }
         socket->write(answer.sendOnly < 0 ? answer.body : answer.body.left(answer.sendOnly));
         if (!answer.stayOpen)
             socket->disconnectFromHost();
     }
 
+    // Keeps a quarter of a megabyte queued until `total` bytes went out or the client hung up.
+    void streamFiller(QTcpSocket *socket, const QByteArray &path, qint64 total)
+    {
+        const QByteArray chunk(64 * 1024, 'x');
+        const auto refill = [this, socket, path, total, chunk] {
+            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024 &&
+                   m_queued[socket] < total) {
+                socket->write(chunk);
+                m_queued[socket] += chunk.size();
+            }
+            if (m_queued[socket] >= total && socket->bytesToWrite() == 0)
+                socket->disconnectFromHost();
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket, path, refill](qint64 bytes) {
+            sent[path] += bytes;
+            refill();
+        });
+        refill();
+    }
+
+    QHash<QTcpSocket *, qint64> m_queued;
     QTcpServer m_server;
     QHash<QTcpSocket *, QByteArray> m_pending;
 };
@@ -77,11 +106,15 @@ class RecordingInstaller : public PackageInstaller
 public:
     QStringList files;
     QByteArrayList contents;
+    QList<qint64> sizes;
+    QByteArrayList digests;
     Result answer = Result::Installed;
 
-    Result install(const QString &packageFile) override
+    Result install(const QString &packageFile, qint64 size, const QByteArray &sha256) override
     {
         files << packageFile;
+        sizes << size;
+        digests << sha256;
         QFile file(packageFile);
         contents << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
         return answer;
@@ -112,10 +145,11 @@ inline QByteArray RandomBytes(qsizetype size)
 
 // The release of `package` signed with the key, as the maker publishes it.
 inline QByteArray SignedInfo(const QByteArray &package, const QDate &date, const QByteArray &secretKey,
-                             const QString &file = QStringLiteral("merido_1.2_amd64.deb"))
+                             const QString &file = QStringLiteral("merido_1.2_amd64.deb"),
+                             const QString &version = QStringLiteral("1.2"))
 {
     UpdateRelease release;
-    release.version = QStringLiteral("1.2");
+    release.version = version;
     release.date = date;
     release.file = file;
     release.size = package.size();

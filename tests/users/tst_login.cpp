@@ -87,15 +87,17 @@ void TestLogin::checkLogin_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("delivered administrator, empty password") << u"系统管理员"_s << QString() << true;
-    QTest::newRow("name trimmed") << u"  系统管理员 "_s << QString() << true;
-    QTest::newRow("name without regard to case") << u"alice"_s << u"secret 1"_s << true;
-    QTest::newRow("wrong password") << u"Alice"_s << u"secret"_s << false;
-    QTest::newRow("password not trimmed") << u"Alice"_s << u" secret 1"_s << false;
-    QTest::newRow("password with blanks as typed") << u"Carol"_s << u" pw "_s << true;
-    QTest::newRow("disabled user") << u"Bob"_s << u"b"_s << false;
-    QTest::newRow("unknown user") << u"Nobody"_s << QString() << false;
-    QTest::newRow("quote in the name") << u"x' or '1'='1"_s << QString() << false;
+    QTest::addColumn<QString>("stored"); // the name the login keeps
+    QTest::newRow("delivered administrator, empty password")
+        << u"系统管理员"_s << QString() << true << u"系统管理员"_s;
+    QTest::newRow("name trimmed") << u"  系统管理员 "_s << QString() << true << u"系统管理员"_s;
+    QTest::newRow("name without regard to case") << u"ALICE"_s << u"secret 1"_s << true << u"Alice"_s;
+    QTest::newRow("wrong password") << u"Alice"_s << u"secret"_s << false << QString();
+    QTest::newRow("password not trimmed") << u"Alice"_s << u" secret 1"_s << false << QString();
+    QTest::newRow("password with blanks as typed") << u"Carol"_s << u" pw "_s << true << u"Carol"_s;
+    QTest::newRow("disabled user") << u"Bob"_s << u"b"_s << false << QString();
+    QTest::newRow("unknown user") << u"Nobody"_s << QString() << false << QString();
+    QTest::newRow("quote in the name") << u"x' or '1'='1"_s << QString() << false << QString();
 }
 
 void TestLogin::checkLogin()
@@ -103,6 +105,7 @@ void TestLogin::checkLogin()
     QFETCH(QString, name);
     QFETCH(QString, password);
     QFETCH(bool, accepted);
+    QFETCH(QString, stored);
     TestHome t;
     addUser(t.db(), 2, u"Alice"_s, HashPassword(u"secret 1"_s));
     addUser(t.db(), 3, u"Bob"_s, HashPassword(u"b"_s), 0);
@@ -110,7 +113,7 @@ void TestLogin::checkLogin()
     const std::optional<LoginUser> user = CheckLogin(t.db(), name, password);
     QCOMPARE(user.has_value(), accepted);
     if (accepted)
-        QCOMPARE(user->userName, name.trimmed());
+        QCOMPARE(user->userName, stored);
 }
 
 void TestLogin::legacyDigestLogsInOnceAndIsReplaced_data()
@@ -150,11 +153,11 @@ void TestLogin::successFillsTheRecordAndRemembersTheName()
     const std::optional<LoginUser> user = CheckLogin(t.db(), u" alice "_s, u"pw"_s);
     QVERIFY(user);
     ApplyLogin(*user, t.home().settingFile(), sys);
-    QCOMPARE(sys.UserName, u"alice"_s);
+    QCOMPARE(sys.UserName, u"Alice"_s);
     QCOMPARE(sys.UserID, u"5"_s);
     QCOMPARE(sys.IfAdmin, u"0"_s);
     QCOMPARE(sys.Password, storedDigest(t.db(), 5));
-    QCOMPARE(ReadSetting(t.home().settingFile(), u"DATA"_s, u"USERNAME"_s), u"alice"_s);
+    QCOMPARE(ReadSetting(t.home().settingFile(), u"DATA"_s, u"USERNAME"_s), u"Alice"_s);
 }
 
 void TestLogin::firstStartOffersTheAdministratorAndEnterEnterLogsIn()

@@ -57,7 +57,10 @@ private Q_SLOTS:
     void deleteRefusals_data();
     void deleteRefusals();
     void deleteRemovesUserAndRights();
-    void onlyTheNameSystemAdministratorBlocksValidity();
+    void validityRefusals_data();
+    void validityRefusals();
+    void lastValidAdministratorIsNeverDemoted_data();
+    void lastValidAdministratorIsNeverDemoted();
     void userInputChecks_data();
     void userInputChecks();
     void newUserPasswordIsStoredWithoutBlanksAndClearedToEmpty();
@@ -69,29 +72,68 @@ private Q_SLOTS:
     void copyReplacesTheTargetsRightsWhole();
 };
 
+namespace {
+
+TSysParas loggedInAs(qint64 id, const QString &name)
+{
+    TSysParas sys;
+    sys.UserID = QString::number(id);
+    sys.UserName = name;
+    return sys;
+}
+
+// Makes user 1 "老板" when renamed, user 2 an ordinary user or a disabled administrator.
+void arrange(const Users &u, bool renamed, const QString &second)
+{
+    if (renamed)
+        ExecSql(u.db(), u"update cq_user set FUserName='老板' where FUserID=1"_s);
+    if (second == u"clerk")
+        ExecSql(u.db(), u"update cq_user set FIfAdmin=0 where FUserID=2"_s);
+    else if (second == u"disabled")
+        ExecSql(u.db(), u"update cq_user set FValid=0 where FUserID=2"_s);
+}
+
+} // namespace
+
 void TestUserAdmin::deleteRefusals_data()
 {
     QTest::addColumn<qint64>("target");
+    QTest::addColumn<qint64>("loggedInId");
     QTest::addColumn<QString>("loggedIn");
-    QTest::addColumn<bool>("secondAdministrator");
+    QTest::addColumn<bool>("renamed");
+    QTest::addColumn<QString>("second"); // user 2: "admin", "clerk" or "disabled" (an administrator)
     QTest::addColumn<QString>("refusal");
+    const QString last = u"是最后一个有效的系统管理员，不能删除！"_s;
     QTest::newRow("logged-in user, other letter case")
-        << qint64(3) << u"CLERK"_s << true << u"当前登录用户不能删除！"_s;
-    QTest::newRow("one of two administrators") << qint64(2) << u"系统管理员"_s << true << QString();
-    QTest::newRow("the only administrator") << qint64(1) << u"clerk"_s << false << u"系统管理员不能删除！"_s;
-    QTest::newRow("ordinary user") << qint64(4) << u"系统管理员"_s << false << QString();
+        << qint64(3) << qint64(3) << u"CLERK"_s << false << u"admin"_s << u"当前登录用户不能删除！"_s;
+    QTest::newRow("logged-in user by id") << qint64(2) << qint64(2) << u"wang"_s << false << u"admin"_s
+                                          << u"当前登录用户不能删除！"_s;
+    QTest::newRow("one of two administrators")
+        << qint64(2) << qint64(1) << u"系统管理员"_s << false << u"admin"_s << QString();
+    QTest::newRow("the only administrator")
+        << qint64(1) << qint64(3) << u"clerk"_s << false << u"clerk"_s << u"【系统管理员】"_s + last;
+    QTest::newRow("the only valid administrator, another disabled")
+        << qint64(1) << qint64(2) << u"王五"_s << false << u"disabled"_s << u"【系统管理员】"_s + last;
+    QTest::newRow("the only valid administrator, renamed")
+        << qint64(1) << qint64(2) << u"王五"_s << true << u"disabled"_s << u"【老板】"_s + last;
+    QTest::newRow("a disabled administrator beside a valid one")
+        << qint64(2) << qint64(1) << u"老板"_s << true << u"disabled"_s << QString();
+    QTest::newRow("ordinary user") << qint64(4) << qint64(1) << u"系统管理员"_s << false << u"clerk"_s
+                                   << QString();
 }
 
 void TestUserAdmin::deleteRefusals()
 {
     QFETCH(qint64, target);
+    QFETCH(qint64, loggedInId);
     QFETCH(QString, loggedIn);
-    QFETCH(bool, secondAdministrator);
+    QFETCH(bool, renamed);
+    QFETCH(QString, second);
     QFETCH(QString, refusal);
     Users u;
-    if (!secondAdministrator)
-        ExecSql(u.db(), u"update cq_user set FIfAdmin=0 where FUserID=2"_s);
-    QCOMPARE(DeleteUserRefusal(u.db(), u.user(target), loggedIn), refusal);
+    arrange(u, renamed, second);
+    const QString said = DeleteUserRefusal(u.db(), u.user(target), loggedInAs(loggedInId, loggedIn));
+    QVERIFY2(refusal.isEmpty() ? said.isEmpty() : said.startsWith(refusal), qPrintable(said));
 }
 
 void TestUserAdmin::deleteRemovesUserAndRights()
@@ -105,15 +147,91 @@ void TestUserAdmin::deleteRemovesUserAndRights()
     QCOMPARE(u.grants(4), QList<qint64>{110210});
 }
 
-void TestUserAdmin::onlyTheNameSystemAdministratorBlocksValidity()
+void TestUserAdmin::validityRefusals_data()
 {
+    QTest::addColumn<qint64>("target");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<qint64>("loggedInId");
+    QTest::addColumn<bool>("renamed");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("refusal");
+    const QString byName = u"系统管理员不允许进行此设置！"_s;
+    const QString self = u"不能使当前登录用户失效！"_s;
+    QTest::newRow("the name 系统管理员") << qint64(1) << false << qint64(2) << false << u"admin"_s << byName;
+    QTest::newRow("the name 系统管理员 without the flag")
+        << qint64(1) << true << qint64(2) << false << u"admin"_s << byName;
+    QTest::newRow("oneself, another name") << qint64(2) << false << qint64(2) << false << u"admin"_s << self;
+    QTest::newRow("oneself, renamed administrator")
+        << qint64(1) << false << qint64(1) << true << u"admin"_s << self;
+    QTest::newRow("the last valid administrator, renamed")
+        << qint64(1) << false << qint64(3) << true << u"disabled"_s
+        << u"【老板】是最后一个有效的系统管理员，不能设为失效！"_s;
+    QTest::newRow("one of two valid administrators")
+        << qint64(2) << false << qint64(1) << true << u"admin"_s << QString();
+    QTest::newRow("enabling a disabled administrator")
+        << qint64(2) << true << qint64(1) << true << u"disabled"_s << QString();
+    QTest::newRow("ordinary user") << qint64(4) << false << qint64(1) << false << u"admin"_s << QString();
+}
+
+void TestUserAdmin::validityRefusals()
+{
+    QFETCH(qint64, target);
+    QFETCH(bool, valid);
+    QFETCH(qint64, loggedInId);
+    QFETCH(bool, renamed);
+    QFETCH(QString, second);
+    QFETCH(QString, refusal);
     Users u;
-    QCOMPARE(ValidityRefusal(u.user(1)), u"系统管理员不允许进行此设置！"_s);
-    QVERIFY(ValidityRefusal(u.user(2)).isEmpty()); // an administrator by flag, not by name
-    ExecSql(u.db(), u"update cq_user set FIfAdmin=0 where FUserID=1"_s);
-    QCOMPARE(ValidityRefusal(u.user(1)), u"系统管理员不允许进行此设置！"_s);
-    SetUserValid(u.db(), 4, false);
-    QVERIFY(!u.user(4).valid);
+    arrange(u, renamed, second);
+    if (QTest::currentDataTag() == QByteArray("the name 系统管理员 without the flag"))
+        ExecSql(u.db(), u"update cq_user set FIfAdmin=0 where FUserID=1"_s);
+    const QString said = ValidityRefusal(u.db(), u.user(target), valid, loggedInAs(loggedInId, u"x"_s));
+    QVERIFY2(refusal.isEmpty() ? said.isEmpty() : said.startsWith(refusal), qPrintable(said));
+}
+
+// The user dialog neither demotes nor disables the last valid administrator, nor the user himself.
+void TestUserAdmin::lastValidAdministratorIsNeverDemoted_data()
+{
+    QTest::addColumn<qint64>("edited");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<qint64>("loggedInId");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<int>("field");
+    const int type = int(InputRefusal::Field::Type);
+    const int valid = int(InputRefusal::Field::Valid);
+    QTest::newRow("last valid administrator to clerk")
+        << qint64(1) << kOrdinaryType << true << qint64(2) << u"【老板】是最后一个有效的系统管理员，不能改为普通用户！"_s
+        << type;
+    QTest::newRow("last valid administrator disabled")
+        << qint64(1) << kAdministratorType << false << qint64(2)
+        << u"【老板】是最后一个有效的系统管理员，不能设为失效！"_s << valid;
+    QTest::newRow("oneself to clerk") << qint64(2) << kOrdinaryType << true << qint64(2)
+                                      << u"不能把当前登录用户改为普通用户！"_s << type;
+    QTest::newRow("oneself disabled") << qint64(1) << kAdministratorType << false << qint64(1)
+                                      << u"不能使当前登录用户失效！"_s << valid;
+    QTest::newRow("a disabled administrator to clerk")
+        << qint64(2) << kOrdinaryType << true << qint64(1) << QString() << 0;
+}
+
+void TestUserAdmin::lastValidAdministratorIsNeverDemoted()
+{
+    QFETCH(qint64, edited);
+    QFETCH(QString, type);
+    QFETCH(bool, valid);
+    QFETCH(qint64, loggedInId);
+    QFETCH(QString, refusal);
+    QFETCH(int, field);
+    Users u;
+    arrange(u, true, u"disabled"_s); // 老板 is the only valid administrator; 王五 a disabled one
+    const UserRow before = u.user(edited);
+    const std::optional<InputRefusal> result = CheckUserInput(
+        u.db(), UserInput{QString(), before.name, QString(), QString(), type, QString(), valid}, edited,
+        loggedInId);
+    QVERIFY2(refusal.isEmpty() ? !result : result && result->message.startsWith(refusal),
+             qPrintable(result ? result->message : QString()));
+    if (result)
+        QCOMPARE(int(result->field), field);
 }
 
 void TestUserAdmin::userInputChecks_data()

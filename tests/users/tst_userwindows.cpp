@@ -124,6 +124,8 @@ private Q_SLOTS:
     void grantInThePermissionWindowTakesEffectWithoutNewLogin();
     void newUserByKeyboard();
     void listCommandsAskAndRefuse();
+    void administratorsCannotLockEveryoneOut();
+    void loginInOtherLetterCaseStillMeetsTheOwnAccountGuard();
     void generatorNeedsItsPanelAndWritesTheCodes();
     void permissionCopyByKeyboard();
     void ownPasswordByKeyboard();
@@ -254,6 +256,87 @@ void TestUserWindows::listCommandsAskAndRefuse()
     users.deleteUser();
     QCOMPARE(f.dialogs.questions.last(), u"确实要删除用户【clerk】吗？"_s);
     QCOMPARE(users.advgrid->rowCount(), 2);
+}
+
+// Whatever the administrator is called, he cannot disable himself, and the last valid administrator is
+// neither deleted nor made a clerk by another one whose own account was disabled meanwhile.
+void TestUserWindows::administratorsCannotLockEveryoneOut()
+{
+    Frame f;
+    ExecSql(f.db(), u"update cq_user set FUserName='老板' where FUserID=1"_s);
+    ExecSql(f.db(), u"insert into cq_user(FUserID,FUserName,FValid,FIfAdmin) values(2,'王五',1,1)"_s);
+    f.admin.sys.UserName = u"老板"_s;
+    {
+        TfrmUser users(f.admin);
+        users.show();
+        users.advgrid->setCurrentCell(3, 1); // 老板 himself
+        users.setValid(false);
+        QVERIFY(f.dialogs.questions.isEmpty());
+        QVERIFY(f.dialogs.lastMessage().startsWith(u"不能使当前登录用户失效！"_s));
+        QCOMPARE(users.advgrid->cell(4, 1), u"1"_s);
+    }
+
+    // 王五 works on; another workstation has disabled his account meanwhile.
+    AppContext wang = f.admin;
+    wang.sys.UserName = u"王五"_s;
+    wang.sys.UserID = u"2"_s;
+    ExecSql(f.db(), u"update cq_user set FValid=0 where FUserID=2"_s);
+    TfrmUser users(wang);
+    users.show();
+    QCOMPARE(users.advgrid->cell(3, 1), u"老板"_s);
+    users.advgrid->setCurrentCell(3, 1);
+    users.deleteUser();
+    QVERIFY(f.dialogs.questions.isEmpty());
+    QVERIFY(f.dialogs.lastMessage().startsWith(u"【老板】是最后一个有效的系统管理员，不能删除！"_s));
+    QCOMPARE(users.advgrid->cell(3, 1), u"老板"_s);
+
+    whenShown<TfrmUserEdit>([](TfrmUserEdit *edit) {
+        QCOMPARE(edit->edusername->text(), u"老板"_s);
+        edit->cbtype->setFocus();
+        QTest::keyClick(edit->cbtype, Qt::Key_Up); // 普通用户
+        QCOMPARE(edit->cbtype->currentText(), kOrdinaryType);
+        edit->confirm();
+        QVERIFY(edit->isVisible());
+        QVERIFY(edit->focusWidget() == edit->cbtype);
+        QTest::keyClick(edit, Qt::Key_Escape);
+    });
+    users.editUser();
+    QVERIFY(f.dialogs.lastMessage().startsWith(u"【老板】是最后一个有效的系统管理员，不能改为普通用户！"_s));
+    QCOMPARE(users.advgrid->cell(5, 1), kAdministratorType);
+}
+
+// "ZHANG" logs in as the stored "Zhang", and the list's guards know him as the logged-in user.
+void TestUserWindows::loginInOtherLetterCaseStillMeetsTheOwnAccountGuard()
+{
+    Frame f;
+    ExecSql(f.db(), u"insert into cq_user(FUserID,FUserName,FPassword,FValid,FIfAdmin) values(5,'Zhang',?,1,1)"_s,
+            {HashPassword(u"pw"_s)});
+    AppContext context = f.admin;
+    context.sys = TSysParas();
+    {
+        TfrmLogin login(context);
+        login.show();
+        login.findChild<QComboBox *>(u"edUser"_s)->setEditText(u"ZHANG"_s);
+        login.findChild<QLineEdit *>(u"edPassword"_s)->setText(u"pw"_s);
+        QTest::keyClick(login.findChild<QLineEdit *>(u"edPassword"_s), Qt::Key_Return);
+        QVERIFY(login.loginSucceeded());
+    }
+    QCOMPARE(context.sys.UserName, u"Zhang"_s);
+
+    TfrmUser users(context);
+    users.show();
+    QCOMPARE(users.advgrid->cell(3, 2), u"Zhang"_s);
+    users.advgrid->setCurrentCell(3, 2);
+    int opened = 0;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            ++opened;
+            modal->close();
+        }
+    });
+    users.editUser();
+    QCOMPARE(opened, 0);
+    QCOMPARE(f.dialogs.lastMessage(), u"不能修改当前登录用户的用户信息！"_s);
 }
 
 void TestUserWindows::generatorNeedsItsPanelAndWritesTheCodes()

@@ -2,6 +2,7 @@
 
 #include "admin/backup.h"
 #include "core/appcontext.h"
+#include "core/database.h"
 #include "core/settingfile.h"
 #include "widgets/dialogs.h"
 
@@ -95,9 +96,14 @@ void RunBackup(AppContext &context, QWidget *parent)
         return;
     }
     rememberFolder(context, file);
-    Progress progress(u"正在备份数据..."_s, parent);
-    if (!WriteBackup(context.db(), file, progress.callback()))
+    try {
+        Progress progress(u"正在备份数据..."_s, parent);
+        if (!WriteBackup(context.db(), file, progress.callback()))
+            return;
+    } catch (const DatabaseError &error) {
+        context.dialogs->message(parent, error.text(), Dialogs::Icon::Error);
         return;
+    }
     RecordBackupDate(context.db(), context.sys, context.clock->today());
     context.log(u"数据备份"_s, u"进入功能"_s);
 }

@@ -6,6 +6,7 @@
 #include "admin/ui/tfrmprintedit.h"
 #include "core/appcontext.h"
 #include "core/dataservices.h"
+#include "upgrade/onlineupgrade.h"
 #include "widgets/datagrid.h"
 #include "widgets/dialogs.h"
 
@@ -23,8 +24,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -36,6 +39,7 @@ namespace {
 
 const QString kCompanyLogo = u"COMLOGO.gif"_s;
 const QString kDeriveQuantity = u"根据规格推导计算数量"_s;
+const QString kDefaultPrinter = u"默认打印机"_s;
 constexpr int kCaptionClicksToToggle = 6;
 
 const QStringList kPageTitles = {u"基本参数"_s, u"开单参数"_s, u"其他参数"_s, u"单据编号"_s, u"公司信息"_s};
@@ -53,6 +57,7 @@ QPushButton *button(const QString &caption, const QString &name, QWidget *parent
 TFRMSYSSETTING::TFRMSYSSETTING(AppContext &context, QWidget *parent) : QDialog(parent), m_ctx(context)
 {
     setWindowTitle(u"系统设置"_s);
+    updatePublicKey = BuiltInUpdatePublicKey();
     pages = new QTabWidget(this);
     pages->setObjectName(u"pages"_s);
     pages->addTab(buildPage(SettingsPage::Basic), kPageTitles.at(0));
@@ -107,7 +112,7 @@ QWidget *TFRMSYSSETTING::buildPage(SettingsPage page)
     auto *columns = new QHBoxLayout(widget);
     QList<const SettingField *> fields;
     for (const SettingField &field : SettingFields())
-        if (field.page == page)
+        if (field.page == page && field.kind != SettingKind::Address) // the address has a row of its own
             fields << &field;
     const qsizetype half = (fields.size() + 1) / 2;
     QFormLayout *form = nullptr;
@@ -132,8 +137,17 @@ QWidget *TFRMSYSSETTING::makeControl(const SettingField &field)
     QWidget *control = nullptr;
     switch (field.kind) {
     case SettingKind::Text:
+    case SettingKind::Address:
         control = new QLineEdit(this);
         break;
+    case SettingKind::Number: {
+        // Digits beyond the maximum are refused as they are typed.
+        auto *number = new QSpinBox(this);
+        number->setRange(field.minimum, field.maximum);
+        number->setToolTip(u"%1 至 %2"_s.arg(field.minimum).arg(field.maximum));
+        control = number;
+        break;
+    }
     case SettingKind::Check:
         control = new QCheckBox(field.caption, this);
         break;
@@ -234,6 +248,24 @@ QWidget *TFRMSYSSETTING::otherPage()
     QWidget *patterns = buildPage(SettingsPage::Other);
     patterns->setParent(page);
     layout->addWidget(patterns);
+
+    // The online upgrade reads its information file here; "检查" fetches it and says what it found.
+    for (const SettingField &field : SettingFields()) {
+        if (field.kind != SettingKind::Address)
+            continue;
+        auto *row = new QHBoxLayout;
+        auto *caption = new QLabel(field.caption, page);
+        QWidget *address = makeControl(field);
+        caption->setBuddy(address);
+        static_cast<QLineEdit *>(address)->setPlaceholderText(u"https://"_s);
+        QPushButton *check = button(u"检查"_s, u"btncheckupdate"_s, page);
+        connect(check, &QPushButton::clicked, this, &TFRMSYSSETTING::checkUpdateAddress);
+        row->addWidget(caption);
+        row->addWidget(address, 1);
+        row->addWidget(check);
+        layout->addWidget(new QLabel(u"在线升级"_s, this));
+        layout->addLayout(row);
+    }
 
     auto *caption = new QLabel(u"  送货单抬头信息打印文本"_s, this);
     caption->setObjectName(u"pntcaption"_s);
@@ -336,7 +368,7 @@ void TFRMSYSSETTING::showValues()
         for (const QString &name : SaleBillTemplateNames(m_ctx.db()))
             templates->addItem(name, name);
     }
-    if (auto *printers = qobject_cast<QComboBox *>(control(u"默认打印机"_s))) {
+    if (auto *printers = qobject_cast<QComboBox *>(control(kDefaultPrinter))) {
         printers->addItem(QString(), QString());
         for (const QString &name : QPrinterInfo::availablePrinterNames())
             printers->addItem(name, name);
@@ -347,7 +379,11 @@ void TFRMSYSSETTING::showValues()
         QWidget *widget = control(field.parameter);
         switch (field.kind) {
         case SettingKind::Text:
+        case SettingKind::Address:
             static_cast<QLineEdit *>(widget)->setText(value);
+            break;
+        case SettingKind::Number:
+            static_cast<QSpinBox *>(widget)->setValue(value.trimmed().toInt());
             break;
         case SettingKind::Check:
             static_cast<QCheckBox *>(widget)->setChecked(value == u"1"_s);
@@ -359,6 +395,11 @@ void TFRMSYSSETTING::showValues()
             break;
         case SettingKind::List: {
             auto *box = static_cast<QComboBox *>(widget);
+            // The printer is the firm's choice, kept in the shared database; a computer that lacks
+            // it shows it as such and keeps it.
+            if (field.parameter == kDefaultPrinter && !value.trimmed().isEmpty() &&
+                box->findData(value.trimmed()) < 0)
+                box->addItem(u"%1（本机未安装）"_s.arg(value.trimmed()), value.trimmed());
             box->setCurrentIndex(box->findData(value.trimmed()));
             break;
         }
@@ -394,7 +435,12 @@ QHash<QString, QString> TFRMSYSSETTING::values() const
         switch (field.kind) {
         case SettingKind::Text:
         case SettingKind::Folder:
+        case SettingKind::Address:
             value = static_cast<QLineEdit *>(widget)->text();
+            break;
+        case SettingKind::Number:
+            // What the box shows, also a number still being typed: the check at saving says what is wrong.
+            value = static_cast<QSpinBox *>(widget)->cleanText();
             break;
         case SettingKind::Check:
             value = static_cast<QCheckBox *>(widget)->isChecked() ? u"1"_s : u"0"_s;
@@ -587,6 +633,26 @@ void TFRMSYSSETTING::changeLogo()
                                : picture));
     if (!SaveStoredPicture(m_ctx.db(), m_ctx.home, kCompanyLogo, picture))
         m_ctx.dialogs->message(this, u"公司LOGO图片未能保存到账套中。"_s, Dialogs::Icon::Warning);
+}
+
+void TFRMSYSSETTING::checkUpdateAddress()
+{
+    auto *address = static_cast<QLineEdit *>(control(u"inf文件的互联网路径"_s));
+    QProgressDialog progress(u"正在读取升级信息文件..."_s, u"取消"_s, 0, 0, this);
+    progress.setWindowTitle(kMessageTitle);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    const UpdateAddressCheck check =
+        CheckUpdateAddress(address->text(), updatePublicKey, [&progress](qint64, qint64) {
+            progress.setValue(0);
+            return !progress.wasCanceled();
+        });
+    progress.reset();
+    if (!check.ok && check.failure == UpgradeResult::Cancelled)
+        return;
+    m_ctx.dialogs->message(this, UpdateAddressCheckText(check),
+                           check.ok ? Dialogs::Icon::Information : Dialogs::Icon::Warning);
+    address->setFocus();
 }
 
 void TFRMSYSSETTING::checkPattern(QComboBox *box)

@@ -2,6 +2,7 @@
 
 #include "admin/syssettings.h"
 
+#include <QByteArray>
 #include <QDialog>
 #include <QHash>
 
@@ -46,6 +47,12 @@ public:
     void deletePrintText();
     void editBillType();
     void changeLogo();
+    // "检查" beside "inf文件的互联网路径": reads the information file at the address typed and says
+    // which release it offers, or why it cannot be used.
+    void checkUpdateAddress();
+
+    // The key the information file must be signed with; the tests bring their own.
+    QByteArray updatePublicKey;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -155,7 +155,7 @@ void TfrmUser::deleteUser()
     if (!user)
         return;
     change([&] {
-        const QString refusal = DeleteUserRefusal(m_ctx.db(), *user, m_ctx.sys.UserName);
+        const QString refusal = DeleteUserRefusal(m_ctx.db(), *user, m_ctx.sys);
         if (!refusal.isEmpty())
             m_ctx.dialogs->message(this, refusal, Dialogs::Icon::Information);
         else if (m_ctx.dialogs->question(this, u"确实要删除用户【"_s + user->name + u"】吗？"_s))
@@ -179,23 +179,21 @@ void TfrmUser::setValid(bool valid)
     const std::optional<UserRow> user = selected();
     if (!user)
         return;
-    if (const QString refusal = ValidityRefusal(*user); !refusal.isEmpty()) {
-        m_ctx.dialogs->message(this, refusal, Dialogs::Icon::Information);
-        return;
-    }
     const QString question = u"确实要使用户【"_s + user->name + (valid ? u"】生效吗？"_s : u"】失效吗？"_s);
     change([&] {
-        if (m_ctx.dialogs->question(this, question))
+        if (const QString refusal = ValidityRefusal(m_ctx.db(), *user, valid, m_ctx.sys); !refusal.isEmpty())
+            m_ctx.dialogs->message(this, refusal, Dialogs::Icon::Information);
+        else if (m_ctx.dialogs->question(this, question))
             SetUserValid(m_ctx.db(), user->id, valid);
     });
 }
 
-std::optional<UserRow> TfrmUser::selectedUnless(QString (*refusal)(const UserRow &, const QString &))
+std::optional<UserRow> TfrmUser::selectedUnless(QString (*refusal)(const UserRow &, const TSysParas &))
 {
     const std::optional<UserRow> user = selected();
     if (!user)
         return std::nullopt;
-    if (const QString text = refusal(*user, m_ctx.sys.UserName); !text.isEmpty()) {
+    if (const QString text = refusal(*user, m_ctx.sys); !text.isEmpty()) {
         m_ctx.dialogs->message(this, text, Dialogs::Icon::Information);
         return std::nullopt;
     }
@@ -214,13 +212,13 @@ template <class D> void TfrmUser::openFor(const UserRow &user)
 void TfrmUser::assignPermissions()
 {
     if (const auto user =
-            selectedUnless([](const UserRow &u, const QString &) { return PermissionsRefusal(u); }))
+            selectedUnless([](const UserRow &u, const TSysParas &) { return PermissionsRefusal(u); }))
         openFor<TfrmModule>(*user);
 }
 
 void TfrmUser::copyPermissions()
 {
-    if (const auto user = selectedUnless([](const UserRow &u, const QString &) { return CopyRefusal(u); }))
+    if (const auto user = selectedUnless([](const UserRow &u, const TSysParas &) { return CopyRefusal(u); }))
         openFor<TfrmPermissionCopy>(*user);
 }
 

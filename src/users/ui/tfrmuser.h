@@ -32,7 +32,7 @@ private:
     void fill();
     std::optional<UserRow> selected() const;
     // The selected user, unless the rule refuses the command for him (the refusal is told).
-    std::optional<UserRow> selectedUnless(QString (*refusal)(const UserRow &, const QString &loggedIn));
+    std::optional<UserRow> selectedUnless(QString (*refusal)(const UserRow &, const TSysParas &loggedIn));
     // Opens the dialog D with the user as its subject, then refills the list.
     template <class D> void openFor(const UserRow &user);
     void exportGrid();

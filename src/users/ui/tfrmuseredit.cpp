@@ -84,12 +84,13 @@ void TfrmUserEdit::confirm()
                     cbvalid->isChecked()};
     try {
         const qint64 id = isNew ? 0 : l_UserID.toLongLong();
-        if (const std::optional<InputRefusal> refusal = CheckUserInput(m_ctx.db(), input, id)) {
+        if (const std::optional<InputRefusal> refusal = CheckUserInput(m_ctx.db(), input, id, m_ctx.sys.UserID.toLongLong())) {
             m_ctx.dialogs->message(this, refusal->message,
                                    refusal->error ? Dialogs::Icon::Error : Dialogs::Icon::Information);
-            QWidget *field = refusal->field == InputRefusal::Field::Type ? static_cast<QWidget *>(cbtype)
-                             : refusal->field == InputRefusal::Field::Password ? edpw1
-                                                                               : edusername;
+            QWidget *field = refusal->field == InputRefusal::Field::Type       ? static_cast<QWidget *>(cbtype)
+                             : refusal->field == InputRefusal::Field::Valid    ? static_cast<QWidget *>(cbvalid)
+                             : refusal->field == InputRefusal::Field::Password ? static_cast<QWidget *>(edpw1)
+                                                                               : static_cast<QWidget *>(edusername);
             field->setFocus();
             return;
         }
