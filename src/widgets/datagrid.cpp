@@ -319,14 +319,17 @@ void DataGrid::fitColumnsToContents()
 QStringList DataGrid::cutShortTexts() const
 {
     QStringList texts;
-    const auto *delegate = qobject_cast<const GridDelegate *>(itemDelegate());
     const QList<int> shown = m_footer->shownColumns();
     const int first = std::max(rowAt(0), 0);
-    const int last = rowAt(viewport()->height() - 1) < 0 ? m_model->rowCount() - 1
-                                                          : rowAt(viewport()->height() - 1);
-    for (int row = first; delegate && row <= last; ++row)
+    const int lastShown = rowAt(viewport()->height() - 1);
+    const int last = lastShown < 0 ? m_model->rowCount() - 1 : lastShown;
+    for (int row = first; row <= last; ++row)
         for (const int col : shown) {
             const QModelIndex index = m_model->index(row, col);
+            // A column with a delegate of its own (buttons) draws no cell text.
+            const auto *delegate = qobject_cast<const GridDelegate *>(itemDelegateForIndex(index));
+            if (!delegate)
+                continue;
             QStyleOptionViewItem option;
             initViewItemOption(&option);
             option.rect = visualRect(index);

@@ -1,6 +1,7 @@
 #include "masterwindowfixture.h"
 
 #include "core/chinesetext.h"
+#include "core/dataservices.h"
 #include "masterdata/customers.h"
 #include "masterdata/ui/classtree.h"
 #include "masterdata/ui/customerdialogs.h"
@@ -8,6 +9,7 @@
 
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -177,6 +179,14 @@ void TestCustomerWindow::hundredsOfCustomersAreListedAndCounted()
     f.screenshot(u"customers.png"_s);
     f.search(u"东莞 五金"_s);
     QCOMPARE(f.countText(), u"共 10 条记录"_s);
+
+    // An export the clerk cancels in the file dialog writes nothing, and logs nothing.
+    const QString logged = GetFieldValue(f.db(), u"piOperation"_s, u"count(*)"_s);
+    for (QPushButton *button : f.window->findChildren<QPushButton *>())
+        if (button->text() == u"导出"_s)
+            button->click();
+    QCOMPARE(f.dialogs.fileRequests.size(), 1);
+    QCOMPARE(GetFieldValue(f.db(), u"piOperation"_s, u"count(*)"_s), logged);
 }
 
 QTEST_MAIN(TestCustomerWindow)
