@@ -47,11 +47,6 @@ qint64 scalar(const QSqlDatabase &db, const QString &sql)
     return query.next() ? query.value(0).toLongLong() : 0;
 }
 
-QString cannotCreateText(const QString &target)
-{
-    return u"无法在文件夹“%1”中创建备份文件，备份没有完成。\n请确认该文件夹存在并且可以写入，或选择其他文件夹。"_s.arg(
-        QDir::toNativeSeparators(QFileInfo(target).absolutePath()));
-}
 
 // The snapshot runs on a connection of its own in a worker thread, so that the program's connection
 // stays free for the windows while the progress is shown, and a cancel interrupts it.
@@ -109,7 +104,7 @@ public:
             case SQLITE_READONLY:
             case SQLITE_PERM:
                 qWarning("backup to %s: %s", qPrintable(target), qPrintable(m_message));
-                throw DatabaseError(cannotCreateText(target), DatabaseError::Kind::ReadOnly);
+                throw DatabaseError(CannotCreateBackupText(target), DatabaseError::Kind::ReadOnly);
             case SQLITE_IOERR:
                 qWarning("backup to %s: %s", qPrintable(target), qPrintable(m_message));
                 throw DatabaseError(u"写入备份文件“%1”时出错（磁盘已满或设备故障），备份没有完成。\n"
@@ -244,6 +239,12 @@ QString ManualBackupFileName(const QDate &today)
     return u"岚拓云票通-启航版"_s + DateText(today) + kExtension;
 }
 
+QString CannotCreateBackupText(const QString &target)
+{
+    return u"无法在文件夹“%1”中创建备份文件，备份没有完成。\n请确认该文件夹存在并且可以写入，或选择其他文件夹。"_s.arg(
+        QDir::toNativeSeparators(QFileInfo(target).absolutePath()));
+}
+
 QString AutoBackupFileName(const QDateTime &now)
 {
     return now.toString(u"yyyyMMddHHmmss"_s) + kExtension;
@@ -261,7 +262,7 @@ bool WriteBackup(const QSqlDatabase &db, const QString &target, const BackupProg
         QFile created(partial);
         if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) {
             qWarning("backup to %s: %s", qPrintable(partial), qPrintable(created.errorString()));
-            throw DatabaseError(cannotCreateText(target), DatabaseError::Kind::ReadOnly);
+            throw DatabaseError(CannotCreateBackupText(target), DatabaseError::Kind::ReadOnly);
         }
     }
     const qint64 expectedBytes =

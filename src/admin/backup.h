@@ -14,14 +14,17 @@ struct TSysParas;
 // Told the share done so far, 0 to 100; answering false stops the work.
 using BackupProgress = std::function<bool(int percent)>;
 
-// A database on a server (PostgreSQL) is not a file of this program: the server's own backup
-// (pg_dump and pg_restore) keeps it, with the server's rights and while everyone works.
+// A database on a server (PostgreSQL) is not a file of this program: the backup command writes it with
+// the server's own tool (serverbackup.h), and restoring it over a database everyone works on is the
+// administrator's job outside the program (pg_restore).
 bool IsServerDatabase(const QSqlDatabase &db);
 inline const QString kServerBackupText =
-    QStringLiteral("账套数据库在数据库服务器上，请使用服务器自己的备份与恢复工具（pg_dump / pg_restore）。");
+    QStringLiteral("账套数据库在数据库服务器上，恢复请由管理员用服务器自己的工具 pg_restore 进行（见使用说明）。");
 
 // "岚拓云票通-启航版2014-01-15.merido": what the backup dialog proposes.
 QString ManualBackupFileName(const QDate &today);
+// Why a backup file could not be made in the target's folder.
+QString CannotCreateBackupText(const QString &target);
 // "20140305090703.merido": the backup made when the program closes.
 QString AutoBackupFileName(const QDateTime &now);
 

@@ -101,6 +101,7 @@ void CopyBill(const AppContext &ctx, SaleBill &bill)
     SaleBillHeader &header = bill.header;
     header.billNo = newNumber(ctx, CustomerCodeOf(ctx.db(), header.customer));
     header.interId = 0;
+    header.saveKey.clear();
     header.maker = ctx.sys.UserName;
     header.makerTime = DateTimeText(ctx.clock->now());
     header.printer.clear();

@@ -25,14 +25,14 @@ struct BillType
 
 BillType readBillType(const QSqlDatabase &db, int billType)
 {
-    QSqlQuery query = ExecSql(
+    const QList<QVariantList> rows = ExecRows(
         db,
         u"select FPrefix,FTableName,FInterIDFieldByName,FBillNoSQL from cqStockBillType where FTypeID=?"_s,
         {billType});
-    if (!query.next())
+    if (rows.isEmpty())
         throw DatabaseError(u"单据类型%1不存在，数据库不完整。"_s.arg(billType));
-    BillType type{query.value(0).toString(), query.value(1).toString().trimmed(),
-                  query.value(2).toString().trimmed(), query.value(3).toString()};
+    const QVariantList &row = rows.first();
+    BillType type{row[0].toString(), row[1].toString().trimmed(), row[2].toString().trimmed(), row[3].toString()};
     if (!IsSqlIdentifier(type.table) || !IsSqlIdentifier(type.idField))
         throw DatabaseError(u"单据类型%1的表名或内码字段无效。"_s.arg(billType));
     return type;
@@ -98,22 +98,23 @@ std::optional<QString> latestBillNoOfType(const QSqlDatabase &db, const BillType
 std::optional<QString> latestBillNoOfPeriod(const QSqlDatabase &db, const BillType &type,
                                             const QString &period)
 {
-    QSqlQuery greatest = ExecSql(db,
-                                 u"select FBillNo from "_s + type.table +
-                                     u" where FBillNo>=? and FBillNo<? order by FBillNo desc limit 1"_s,
-                                 {period + u'0', period + u':'});
-    if (!greatest.next())
+    const std::optional<QVariant> greatest =
+        ExecScalar(db,
+                   u"select FBillNo from "_s + type.table +
+                       u" where FBillNo>=? and FBillNo<? order by FBillNo desc limit 1"_s,
+                   {period + u'0', period + u':'});
+    if (!greatest)
         return std::nullopt;
-    const QString number = greatest.value(0).toString();
+    const QString number = greatest->toString();
     const QString serial = number.mid(period.size());
     if (!std::all_of(serial.begin(), serial.end(), [](QChar c) { return c == u'9'; }))
         return number;
-    QSqlQuery latest =
-        ExecSql(db,
-                u"select FBillNo from "_s + type.table + u" where FBillNo>=? and FBillNo<? order by "_s +
-                    type.idField + u" desc limit 1"_s,
-                {period + u'0', period + u':'});
-    return latest.next() ? latest.value(0).toString() : number;
+    const std::optional<QVariant> latest =
+        ExecScalar(db,
+                   u"select FBillNo from "_s + type.table + u" where FBillNo>=? and FBillNo<? order by "_s +
+                       type.idField + u" desc limit 1"_s,
+                   {period + u'0', period + u':'});
+    return latest ? latest->toString() : number;
 }
 
 qlonglong wholeNumber(const QString &text, bool *ok)
@@ -169,9 +170,9 @@ QString CustomerCodeOf(const QSqlDatabase &db, const QString &customerName)
     const QString name = customerName.trimmed();
     if (name.isEmpty())
         return {};
-    QSqlQuery query =
-        ExecSql(db, u"select FBianma from picuslink where FName=? order by FItemID limit 1"_s, {name});
-    return query.next() ? query.value(0).toString() : QString();
+    return ExecScalar(db, u"select FBianma from picuslink where FName=? order by FItemID limit 1"_s, {name})
+        .value_or(QVariant())
+        .toString();
 }
 
 void LockBillNumbering(const QSqlDatabase &db, int billType)

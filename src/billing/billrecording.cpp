@@ -4,24 +4,26 @@
 #include "core/database.h"
 #include "core/dataservices.h"
 
+#include <QSet>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 bool exists(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
-    return ExecSql(db, sql, values).next();
+    return ExecScalar(db, sql, values).has_value();
 }
 
 bool writeCustomer(const QSqlDatabase &db, const CustomerRecord &c)
 {
-    QSqlQuery listed = ExecSql(
+    const std::optional<QVariant> listed = ExecScalar(
         db, u"select FItemID from picuslink where FParentID<>0 and FName=? order by FItemID limit 1"_s,
         {c.name});
-    if (listed.next()) {
-        ExecSql(db,
-                u"update picuslink set faddress=?,fphone=?,ffax=?,flinker=?,flinkerphone=? where FItemID=?"_s,
-                {c.address, c.phone, c.fax, c.contact, c.contactPhone, listed.value(0)});
+    if (listed) {
+        ExecChange(db,
+                   u"update picuslink set faddress=?,fphone=?,ffax=?,flinker=?,flinkerphone=? where FItemID=?"_s,
+                {c.address, c.phone, c.fax, c.contact, c.contactPhone, *listed});
         return true;
     }
     const QString firstClass =
@@ -29,8 +31,8 @@ bool writeCustomer(const QSqlDatabase &db, const CustomerRecord &c)
     if (firstClass.isEmpty())
         return false;
     const QString index = GetNextID(db, u"picuslink"_s, u"FIndex"_s, {u"where FParentID=?"_s, {firstClass}});
-    ExecSql(db,
-            u"insert into picuslink(fparentid,fname,FCSPYM,fbianma,faddress,fphone,ffax,flinker,flinkerphone,"
+    ExecChange(db,
+               u"insert into picuslink(fparentid,fname,FCSPYM,fbianma,faddress,fphone,ffax,flinker,flinkerphone,"
             "fhide,findex) values(?,?,?,?,?,?,?,?,?,0,?)"_s,
             {firstClass.toLongLong(), c.name, PinyinInitials(c.name), c.code, c.address, c.phone, c.fax,
              c.contact, c.contactPhone, index.toLongLong()});
@@ -47,12 +49,49 @@ bool writeProduct(const QSqlDatabase &db, const ProductRecord &p)
     const qlonglong productClass = GetFieldValue(db, u"cqproductclass"_s, u"min(FClassID)"_s).toLongLong();
     if (productClass <= 0)
         return false;
-    ExecSql(db,
-            u"insert into cqproduct(FModelID,FClassID,FBianma,FName,FXinghao,FXINGHAOPYM,FGuige,FHide,FUnit)"
+    ExecChange(db,
+               u"insert into cqproduct(FModelID,FClassID,FBianma,FName,FXinghao,FXINGHAOPYM,FGuige,FHide,FUnit)"
             " values(?,?,?,?,?,?,?,0,?)"_s,
             {GetNextID(db, u"cqproduct"_s, u"FModelID"_s).toLongLong(), productClass, p.code, p.description,
              p.name, PinyinInitials(p.name), p.specification, p.unit});
     return true;
+}
+
+QString productKey(const QString &name, const QString &specification)
+{
+    return FoldLetterCase(name) + u'\x1f' + FoldLetterCase(specification);
+}
+
+// The products, each once, less those whose name and specification the product list has. The
+// database may fold letter case further than the program does; writeProduct asks again before adding.
+QList<ProductRecord> unlistedProducts(const QSqlDatabase &db, const QList<ProductRecord> &products)
+{
+    QList<ProductRecord> unlisted;
+    QSet<QString> seen;
+    for (const ProductRecord &product : products)
+        if (!seen.contains(productKey(product.name, product.specification))) {
+            seen.insert(productKey(product.name, product.specification));
+            unlisted << product;
+        }
+    constexpr int kPerQuery = 200;
+    QSet<QString> listed;
+    for (qsizetype first = 0; first < unlisted.size(); first += kPerQuery) {
+        const QList<ProductRecord> part = unlisted.mid(first, kPerQuery);
+        QStringList tests;
+        QVariantList values;
+        for (const ProductRecord &product : part) {
+            tests << u"(FXinghao=? and FGuige=?)"_s;
+            values << product.name << product.specification;
+        }
+        const QList<QVariantList> found =
+            ExecRows(db, u"select FXinghao,FGuige from cqproduct where "_s + tests.join(u" or "_s), values);
+        for (const QVariantList &row : found)
+            listed.insert(productKey(row[0].toString(), row[1].toString()));
+    }
+    unlisted.removeIf([&](const ProductRecord &product) {
+        return listed.contains(productKey(product.name, product.specification));
+    });
+    return unlisted;
 }
 
 } // namespace
@@ -66,11 +105,13 @@ bool RecordCustomer(const QSqlDatabase &db, const CustomerRecord &customer)
     }
 }
 
-bool RecordProduct(const QSqlDatabase &db, const ProductRecord &product)
+int RecordProducts(const QSqlDatabase &db, const QList<ProductRecord> &products)
 {
+    int added = 0;
     try {
-        return writeProduct(db, product);
+        for (const ProductRecord &product : unlistedProducts(db, products))
+            added += writeProduct(db, product) ? 1 : 0;
     } catch (const DatabaseError &) {
-        return false;
     }
+    return added;
 }

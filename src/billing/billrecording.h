@@ -20,7 +20,8 @@ struct ProductRecord
     QString code, description, name, unit, specification;
 };
 
-// Adds the product to the first product class unless a product of that name and specification is
-// listed, its non-empty code is taken, or there is no class. Returns whether it wrote; a failed
-// statement gives false and is not reported.
-bool RecordProduct(const QSqlDatabase &db, const ProductRecord &product);
+// Adds each product to the first product class unless a product of that name and specification is
+// listed (or came earlier in the list), its non-empty code is taken, or there is no class. Which are
+// listed is asked in one query, so a bill's lines cost one round trip when all are known. Returns how
+// many it added; a failed statement ends the recording and is not reported.
+int RecordProducts(const QSqlDatabase &db, const QList<ProductRecord> &products);

@@ -6,10 +6,12 @@
 #include "core/appcontext.h"
 #include "core/chinesetext.h"
 #include "core/dataservices.h"
+#include "core/sqldialect.h"
 
 #include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +52,7 @@ const HeaderText kHeaderTexts[] = {
     {u"FMemo4", &SaleBillHeader::memo4},
     {u"FMemo5", &SaleBillHeader::memo5},
     {u"fdayintime", &SaleBillHeader::printTime},
+    {u"FSaveKey", &SaleBillHeader::saveKey},
 };
 
 // Line fields stored as numbers: trimmed, without ",", 0 when blank.
@@ -124,14 +127,14 @@ struct StoredBill
 
 StoredBill readStoredBill(const QSqlDatabase &db, qint64 interId)
 {
-    QSqlQuery query = ExecSql(db,
-                              u"select FBillStatus,fzhidantime,fdayin,fdayintime from cqsalebill"
-                              " where FInterID=? order by FEntryID limit 1"_s,
-                              {interId});
-    if (!query.next())
+    const QList<QVariantList> rows = ExecRows(db,
+                                              u"select FBillStatus,fzhidantime,fdayin,fdayintime from cqsalebill"
+                                              " where FInterID=? order by FEntryID limit 1"_s,
+                                              {interId});
+    if (rows.isEmpty())
         return {};
-    return {query.value(0).toString().trimmed(), query.value(1).toString(), query.value(2).toString(),
-            query.value(3).toString()};
+    const QVariantList &row = rows.first();
+    return {row[0].toString().trimmed(), row[1].toString(), row[2].toString(), row[3].toString()};
 }
 
 // One save: the checks, then the writes on a copy of the bill that replaces it once committed.
@@ -146,14 +149,20 @@ public:
     SaveOutcome run();
 
 private:
+    std::optional<SaveOutcome> checkAndStore();
+    void adoptEarlierSave();
     std::optional<SaveOutcome> checkHeader();
+    std::optional<SaveOutcome> takeNumber(SaleBill &work);
     std::optional<SaveOutcome> checkLines();
     std::optional<SaveOutcome> missingRequiredCell() const;
     std::optional<SaveOutcome> nonNumericStoredCell() const;
     std::optional<SaveOutcome> amountBeyondCapitals() const;
     void write(SaleBill &work);
-    QSqlQuery prepareInsert(const SaleBill &work);
-    void writeLine(SaleBill &work, QSqlQuery &insert, int row, int entry);
+    QStringList insertColumns(const SaleBill &work);
+    QVariantList lineValues(SaleBill &work, int row, int entry) const;
+    void insertLines(SaleBill &work);
+    void recordProducts(const SaleBill &work) const;
+    void recordCosts(const SaleBill &work) const;
 
     const AppContext &m_ctx;
     const TBillParas &m_paras;
@@ -166,17 +175,12 @@ private:
 
 SaveOutcome BillSave::run()
 {
+    // The key outlives a save cut off by a lost connection: the next save of the bill looks it up.
+    if (!m_bill.isSaved() && m_bill.header.saveKey.isEmpty())
+        m_bill.header.saveKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
     try {
-        Transaction transaction(m_db);
-        LockBillNumbering(m_db, kSaleBillType);
-        if (std::optional<SaveOutcome> refused = checkHeader())
+        if (std::optional<SaveOutcome> refused = checkAndStore())
             return *refused;
-        if (std::optional<SaveOutcome> refused = checkLines())
-            return *refused;
-        SaleBill work = m_bill;
-        write(work);
-        transaction.commit();
-        m_bill = work;
     } catch (const DatabaseError &error) {
         return refusal(error.text(), BillFocus::None, SaveOutcome::Kind::Error);
     } catch (const BillNoError &error) {
@@ -188,6 +192,46 @@ SaveOutcome BillSave::run()
         outcome.message = m_paras.BillName_ss + u"保存成功。"_s;
     outcome.totals = ComputeTotals(m_bill, BillPatterns::fromSysParas(m_ctx.sys));
     return outcome;
+}
+
+// The numbering lock is held from the moment the number is taken to the commit: on a server the checks
+// come first, so that other workstations' saves wait only for the writing.
+std::optional<SaveOutcome> BillSave::checkAndStore()
+{
+    Transaction transaction(m_db);
+    const bool lockFirst = SqlDialect::of(m_db).writesOneAtATime();
+    if (lockFirst)
+        LockBillNumbering(m_db, kSaleBillType);
+    adoptEarlierSave();
+    if (std::optional<SaveOutcome> refused = checkHeader())
+        return refused;
+    if (std::optional<SaveOutcome> refused = checkLines())
+        return refused;
+    if (!lockFirst)
+        LockBillNumbering(m_db, kSaleBillType);
+    // The writing works on a copy: a save that fails leaves the bill as typed, for the next try.
+    SaleBill work = m_bill;
+    if (std::optional<SaveOutcome> refused = takeNumber(work))
+        return refused;
+    write(work);
+    transaction.commit();
+    m_bill = work;
+    return std::nullopt;
+}
+
+// A bill never saved whose key is stored was saved after all: the connection broke while its COMMIT
+// was answered. It is the stored bill, saved again with what the window holds now.
+void BillSave::adoptEarlierSave()
+{
+    SaleBillHeader &header = m_bill.header;
+    if (m_bill.isSaved())
+        return;
+    const QList<QVariantList> stored =
+        ExecRows(m_db, u"select FInterID,fbillno from cqsalebill where FSaveKey=? limit 1"_s, {header.saveKey});
+    if (stored.isEmpty())
+        return;
+    header.interId = stored.first()[0].toLongLong();
+    header.billNo = stored.first()[1].toString();
 }
 
 std::optional<SaveOutcome> BillSave::checkHeader()
@@ -202,19 +246,25 @@ std::optional<SaveOutcome> BillSave::checkHeader()
         return refusal(u"必须输入【客户名称】！"_s, BillFocus::Customer);
     if (header.billNo.trimmed().isEmpty())
         return refusal(u"必须输入【单号】！"_s, BillFocus::BillNo);
-    SqlCondition sameNumber{u"where fbillno=?"_s, {}};
-    if (m_bill.isSaved()) {
-        header.makerTime = m_stored.makerTime;
-        sameNumber.clause += u" and FInterID<>?"_s;
-        sameNumber.values = {header.billNo.trimmed(), header.interId};
-    } else {
-        header.billNo =
-            MakeBillNo(m_db, m_ctx.sys, *m_ctx.clock, kSaleBillType, CustomerCodeOf(m_db, header.customer));
-        header.makerTime = DateTimeText(m_ctx.clock->now());
-        header.status = kStatusNotPrinted;
-        sameNumber.values = {header.billNo.trimmed()};
-    }
-    if (GetCount(m_db, u"cqsalebill"_s, u"FInterID"_s, sameNumber) > 0)
+    if (!m_bill.isSaved())
+        return std::nullopt;
+    header.makerTime = m_stored.makerTime;
+    if (GetCount(m_db, u"cqsalebill"_s, u"FInterID"_s,
+                 {u"where fbillno=? and FInterID<>?"_s, {header.billNo.trimmed(), header.interId}}) > 0)
+        return refusal(u"单号已被使用。单号不允许重复，请更改！"_s, BillFocus::OwnNo);
+    return std::nullopt;
+}
+
+// A new bill is numbered under the numbering lock, and gets its id there.
+std::optional<SaveOutcome> BillSave::takeNumber(SaleBill &work)
+{
+    SaleBillHeader &header = work.header;
+    if (work.isSaved())
+        return std::nullopt;
+    header.billNo = MakeBillNo(m_db, m_ctx.sys, *m_ctx.clock, kSaleBillType, CustomerCodeOf(m_db, header.customer));
+    header.makerTime = DateTimeText(m_ctx.clock->now());
+    header.status = kStatusNotPrinted;
+    if (GetCount(m_db, u"cqsalebill"_s, u"FInterID"_s, {u"where fbillno=?"_s, {header.billNo.trimmed()}}) > 0)
         return refusal(u"单号已被使用。单号不允许重复，请更改！"_s, BillFocus::OwnNo);
     return std::nullopt;
 }
@@ -300,7 +350,7 @@ void BillSave::write(SaleBill &work)
 {
     SaleBillHeader &header = work.header;
     if (work.isSaved()) {
-        ExecSql(m_db, u"delete from cqsalebill where FInterID=?"_s, {header.interId});
+        ExecChange(m_db, u"delete from cqsalebill where FInterID=?"_s, {header.interId});
         // The print data stays as stored: a print made elsewhere since loading is not undone.
         if (!m_stored.printTime.isEmpty())
             header.printer = m_stored.printer;
@@ -309,21 +359,22 @@ void BillSave::write(SaleBill &work)
         header.interId = GetNextID(m_db, u"cqsalebill"_s, u"FInterID"_s).toLongLong();
         header.printTime.clear();
     }
-    QSqlQuery insert = prepareInsert(work);
-    int entry = 0;
-    for (const int row : std::as_const(m_lines))
-        writeLine(work, insert, row, ++entry);
+    insertLines(work);
     if (m_ctx.sys.AUTOSAVECSINFO == u"1")
         RecordCustomer(m_db, {header.customer.trimmed(), header.customerCode.trimmed(),
                               header.customerAddress.trimmed(), header.customerPhone.trimmed(),
                               header.customerFax.trimmed(), header.contact.trimmed(),
                               header.contactPhone.trimmed()});
+    if (m_ctx.sys.AUTOSAVEMODEL == u"1")
+        recordProducts(work);
+    if (m_ctx.sys.AutoSaveCB == u"1")
+        recordCosts(work);
     m_ctx.log(m_paras.BillName_ss, u"保存"_s, header.billNo);
 }
 
-// The insert of one line: the header columns, then the stored line columns of the grid settings that
-// are columns of the bill table (a grid column naming no such column refuses the save).
-QSqlQuery BillSave::prepareInsert(const SaleBill &work)
+// The columns of a line row: the header columns, then the stored line columns of the grid settings
+// that are columns of the bill table (a grid column naming no such column refuses the save).
+QStringList BillSave::insertColumns(const SaleBill &work)
 {
     QStringList names = {u"FInterID"_s, u"FEntryID"_s, u"ftype"_s, u"FDate"_s, u"FCSPYM"_s};
     for (const HeaderText &text : kHeaderTexts)
@@ -343,25 +394,17 @@ QSqlQuery BillSave::prepareInsert(const SaleBill &work)
         names << field;
         m_lineColumns << column;
     }
-    QSqlQuery insert(m_db);
-    const QString sql = u"insert into cqsalebill("_s + names.join(u',') + u") values("_s +
-                        QStringList(names.size(), u"?"_s).join(u',') + u')';
-    if (!insert.prepare(sql))
-        throw DatabaseError(insert.lastError(), insert.lastQuery());
-    return insert;
+    return names;
 }
 
-void BillSave::writeLine(SaleBill &work, QSqlQuery &insert, int row, int entry)
+// The stored values of one line, in the order of insertColumns; the line's cells take its id, line
+// number and the cost it is stored with.
+QVariantList BillSave::lineValues(SaleBill &work, int row, int entry) const
 {
-    const TSysParas &sys = m_ctx.sys;
     const SaleBillHeader &header = work.header;
-    QString cost = bareNumberText(work, row, u"FGRCB"_s);
-    if (sys.GRCBZERO == u"1" && cost.toDouble() == 0.0) {
-        cost = bareNumberText(work, row, u"FPRICE"_s);
-        work.setCell(row, u"FGRCB"_s, cost);
-    }
+    if (m_ctx.sys.GRCBZERO == u"1" && bareNumberText(work, row, u"FGRCB"_s).toDouble() == 0.0)
+        work.setCell(row, u"FGRCB"_s, bareNumberText(work, row, u"FPRICE"_s));
     const QString name = work.cell(row, u"FXINGHAO"_s).trimmed();
-    const QString specification = work.cell(row, u"FGUIGE"_s).trimmed();
     QVariantList values = {header.interId, entry, 1, DateText(header.date),
                            PinyinInitials(header.customer.trimmed())};
     for (const HeaderText &text : kHeaderTexts)
@@ -375,19 +418,50 @@ void BillSave::writeLine(SaleBill &work, QSqlQuery &insert, int row, int entry)
         else
             values << textValue(work.cell(row, column));
     }
-    for (int i = 0; i < values.size(); ++i)
-        insert.bindValue(i, values[i]);
-    if (!insert.exec())
-        throw DatabaseError(insert.lastError(), insert.lastQuery());
-
     work.setCell(row, u"FINTERID"_s, QString::number(header.interId));
     work.setCell(row, u"FENTRYID"_s, QString::number(entry));
-    if (sys.AUTOSAVEMODEL == u"1")
-        RecordProduct(m_db, {work.cell(row, u"FBIANMA"_s).trimmed(), work.cell(row, u"FNAME"_s).trimmed(),
-                             name, work.cell(row, u"FUNIT"_s).trimmed(), specification});
-    if (sys.AutoSaveCB == u"1" && cost.toDouble() != 0.0)
-        ExecSql(m_db, u"update cqproduct set FCBPrice=? where FXinghao=? and FGuige=?"_s,
-                {cost, name, specification});
+    return values;
+}
+
+// All lines in as few statements as the databases' limits on bound values allow (one for any usual
+// bill): a round trip per line is what makes a save slow on a server.
+void BillSave::insertLines(SaleBill &work)
+{
+    constexpr int kMaxBoundValues = 30000;
+    const QStringList names = insertColumns(work);
+    const QString rowPlaceholders = u'(' + QStringList(names.size(), u"?"_s).join(u',') + u')';
+    const qsizetype rowsPerStatement = std::max<qsizetype>(1, kMaxBoundValues / names.size());
+    for (qsizetype first = 0; first < m_lines.size(); first += rowsPerStatement) {
+        const qsizetype count = std::min(rowsPerStatement, m_lines.size() - first);
+        QVariantList values;
+        values.reserve(count * names.size());
+        for (qsizetype i = first; i < first + count; ++i)
+            values << lineValues(work, m_lines[i], int(i) + 1);
+        ExecChange(m_db, u"insert into cqsalebill("_s + names.join(u',') + u") values"_s
+                          + QStringList(count, rowPlaceholders).join(u','),
+                values);
+    }
+}
+
+// The product list keeps the latest cost of each product sold.
+void BillSave::recordCosts(const SaleBill &work) const
+{
+    for (const int row : std::as_const(m_lines)) {
+        const QString cost = bareNumberText(work, row, u"FGRCB"_s);
+        if (cost.toDouble() != 0.0)
+            ExecChange(m_db, u"update cqproduct set FCBPrice=? where FXinghao=? and FGuige=?"_s,
+                    {cost, work.cell(row, u"FXINGHAO"_s).trimmed(), work.cell(row, u"FGUIGE"_s).trimmed()});
+    }
+}
+
+void BillSave::recordProducts(const SaleBill &work) const
+{
+    QList<ProductRecord> products;
+    for (const int row : std::as_const(m_lines))
+        products << ProductRecord{work.cell(row, u"FBIANMA"_s).trimmed(), work.cell(row, u"FNAME"_s).trimmed(),
+                                  work.cell(row, u"FXINGHAO"_s).trimmed(), work.cell(row, u"FUNIT"_s).trimmed(),
+                                  work.cell(row, u"FGUIGE"_s).trimmed()};
+    RecordProducts(m_db, products);
 }
 
 // How a stored line value is shown in its cell.

@@ -56,6 +56,7 @@ struct SaleBillHeader
     QString printer;                    // fdayin
     QString printTime;                  // fdayintime
     QString status;                     // FBillStatus
+    QString saveKey;                    // FSaveKey: made for the bill's first save, kept with it
 
     bool operator==(const SaleBillHeader &) const = default;
 };

@@ -12,10 +12,16 @@
 #include <QSqlError>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <QThread>
+
 #include <algorithm>
+#include <unordered_map>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -24,19 +30,53 @@ DatabaseError::DatabaseError(const QString &message, Kind kind)
 {
 }
 
-DatabaseError::DatabaseError(const QSqlError &error, const QString &sql)
-    : std::runtime_error(userMessage(classify(error)).toStdString()),
-      m_kind(classify(error)),
+DatabaseError::DatabaseError(const QSqlError &error, const QString &sql, const QSqlDriver *driver)
+    : std::runtime_error(userMessage(classify(error, driver)).toStdString()),
+      m_kind(classify(error, driver)),
       m_technical(error.text() + u" ["_s + error.nativeErrorCode() + u"]\n"_s + sql)
 {
     // The driver's words are for support; the user sees the sentence of the kind.
     qWarning("database error: %s", qPrintable(m_technical));
 }
 
+namespace {
+
+// The server connection of the driver, or null for an SQLite file.
+PGconn *serverConnection(const QSqlDriver *driver)
+{
+    if (!driver)
+        return nullptr;
+    // The driver names the handle by libpq's struct: PGconn is a typedef of pg_conn.
+    const QVariant handle = driver->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// Whether the server connection is gone, asked without a round trip. libpq marks its connection bad
+// only once it reads the end of the socket, and a statement that failed because the server went away
+// may not have read it yet: reading what the socket holds (the server's last words and its end) tells.
+// A server connection that a failed reconnect left closed is broken too.
+bool connectionBroken(const QSqlDriver *driver)
+{
+    if (!driver || driver->dbmsType() != QSqlDriver::PostgreSQL)
+        return false;
+    PGconn *connection = serverConnection(driver);
+    if (!driver->isOpen() || !connection)
+        return true;
+    if (PQstatus(connection) == CONNECTION_OK)
+        PQconsumeInput(connection);
+    return PQstatus(connection) == CONNECTION_BAD;
+}
+
+} // namespace
+
 // SQLite reports its primary result codes (extended codes keep them in the low byte); PostgreSQL
 // reports SQLSTATE codes.
-DatabaseError::Kind DatabaseError::classify(const QSqlError &error)
+DatabaseError::Kind DatabaseError::classify(const QSqlError &error, const QSqlDriver *driver)
 {
+    if (connectionBroken(driver))
+        return Kind::ConnectionLost;
     const QString code = error.nativeErrorCode();
     bool numeric = false;
     const int sqliteCode = code.toInt(&numeric) & 0xff;
@@ -76,7 +116,83 @@ QString DatabaseError::userMessage(Kind kind)
     return u"数据库操作失败。请重试；如仍失败，请联系技术支持。"_s;
 }
 
-QSqlQuery ExecSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+namespace {
+
+// What the program keeps for each open connection: its prepared statements and whether a transaction
+// is open on it. A connection belongs to the thread that opened it, and so does its state.
+struct ConnectionState
+{
+    std::unordered_map<QString, QSqlQuery> statements;
+    int transactions = 0;
+};
+
+thread_local std::unordered_map<QString, ConnectionState> t_connections;
+
+ConnectionState &stateOf(const QSqlDatabase &db)
+{
+    return t_connections[db.connectionName()];
+}
+
+// The prepared statements die with the connection they were prepared on.
+void forgetConnection(const QString &connectionName)
+{
+    t_connections.erase(connectionName);
+}
+
+// A few hundred texts at most are ever prepared; a program that makes texts on the fly (multi-row
+// inserts of every size) starts afresh rather than growing without end.
+constexpr int kMaxPreparedStatements = 300;
+
+bool isRead(const QString &sql)
+{
+    static const QRegularExpression pattern(u"^\\s*(select|with|pragma)\\b"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(sql).hasMatch();
+}
+
+QVariant boundValue(const QVariant &value)
+{
+    // A null QString or QByteArray is an empty text or an empty picture, never NULL (the drivers
+    // would store it as NULL): only an invalid QVariant stores NULL.
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        return QVariant(u""_s);
+    if (value.typeId() == QMetaType::QByteArray && value.toByteArray().isNull())
+        return QVariant(QByteArray("", 0));
+    return value;
+}
+
+// A failed statement; the status bar learns at once when it failed because the server went away.
+[[noreturn]] void throwFailure(const QSqlQuery &query, const QString &sql)
+{
+    DatabaseError error(query.lastError(), sql, query.driver());
+    if (error.kind() == DatabaseError::Kind::ConnectionLost)
+        ServerReachability::instance().report(false);
+    throw error;
+}
+
+// The prepared statement of the text on this connection, prepared now when it is not yet.
+QSqlQuery &preparedStatement(const QSqlDatabase &db, const QString &sql)
+{
+    std::unordered_map<QString, QSqlQuery> &statements = stateOf(db).statements;
+    const auto found = statements.find(sql);
+    if (found != statements.end() && found->second.driver() == db.driver())
+        return found->second;
+    if (statements.size() >= kMaxPreparedStatements)
+        statements.clear();
+    QSqlQuery query(db);
+    query.setForwardOnly(SqlDialect::of(db).streamsResults());
+    if (!query.prepare(sql))
+        throwFailure(query, sql);
+    return statements.insert_or_assign(sql, std::move(query)).first->second;
+}
+
+void bindAll(QSqlQuery &query, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, boundValue(values[i]));
+}
+
+QSqlQuery runOnce(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     QSqlQuery query(db);
     query.setForwardOnly(SqlDialect::of(db).streamsResults());
@@ -88,19 +204,153 @@ QSqlQuery ExecSql(const QSqlDatabase &db, const QString &sql, const QVariantList
                                                        QRegularExpression::CaseInsensitiveOption);
         const QString statement = tableStatement.match(sql).hasMatch() ? SqlDialect::of(db).schemaStatement(sql) : sql;
         if (!query.exec(statement))
-            throw DatabaseError(query.lastError(), statement);
+            throwFailure(query, statement);
         return query;
     }
     if (!query.prepare(sql))
-        throw DatabaseError(query.lastError(), sql);
-    for (const QVariant &value : values) {
-        // A null QString is an empty text, never NULL: only an invalid QVariant stores NULL.
-        const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
-        query.addBindValue(nullText ? QVariant(u""_s) : value);
-    }
+        throwFailure(query, sql);
+    bindAll(query, values);
     if (!query.exec())
-        throw DatabaseError(query.lastError(), sql);
+        throwFailure(query, sql);
     return query;
+}
+
+DatabaseError connectionLost()
+{
+    ServerReachability::instance().report(false);
+    return DatabaseError(DatabaseError::userMessage(DatabaseError::Kind::ConnectionLost),
+                         DatabaseError::Kind::ConnectionLost);
+}
+
+// Before a statement: a connection found lost is opened again, unless a transaction was open on it.
+void ensureConnected(const QSqlDatabase &db)
+{
+    if (!connectionBroken(db.driver()))
+        return;
+    if (stateOf(db).transactions > 0 || !Reconnect(db))
+        throw connectionLost();
+}
+
+// A statement that may safely run again when the loss of the connection cut it off: a read outside
+// any transaction.
+template<typename Run>
+auto withReconnect(const QSqlDatabase &db, const QString &sql, Run run)
+{
+    ensureConnected(db);
+    try {
+        return run();
+    } catch (const DatabaseError &error) {
+        if (error.kind() != DatabaseError::Kind::ConnectionLost)
+            throw;
+        if (stateOf(db).transactions > 0 || !isRead(sql) || !Reconnect(db))
+            throw;
+        return run();
+    }
+}
+
+} // namespace
+
+QSqlQuery ExecSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    return withReconnect(db, sql, [&] { return runOnce(db, sql, values); });
+}
+
+namespace {
+
+// Runs the connection's prepared statement of the text and reads at most maxRows rows whole, so that
+// no caller ever holds the statement itself.
+QList<QVariantList> readPrepared(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
+                                 qsizetype maxRows)
+{
+    return withReconnect(db, sql, [&] {
+        QSqlQuery &prepared = preparedStatement(db, sql);
+        bindAll(prepared, values);
+        if (!prepared.exec())
+            throwFailure(prepared, sql);
+        QList<QVariantList> rows;
+        const int columns = prepared.record().count();
+        while (rows.size() < maxRows && prepared.next()) {
+            QVariantList row;
+            row.reserve(columns);
+            for (int column = 0; column < columns; ++column)
+                row << (prepared.isNull(column) ? QVariant() : prepared.value(column));
+            rows << row;
+        }
+        // An SQLite statement left unfinished would hold its read snapshot open.
+        prepared.finish();
+        return rows;
+    });
+}
+
+} // namespace
+
+int ExecChange(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    // A change cut off by a lost connection may have been made: it is never run twice.
+    ensureConnected(db);
+    QSqlQuery &prepared = preparedStatement(db, sql);
+    bindAll(prepared, values);
+    if (!prepared.exec())
+        throwFailure(prepared, sql);
+    const int changed = prepared.numRowsAffected();
+    prepared.finish();
+    return changed;
+}
+
+std::optional<QVariant> ExecScalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    const QList<QVariantList> rows = readPrepared(db, sql, values, 1);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first().value(0);
+}
+
+QList<QVariantList> ExecRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    return readPrepared(db, sql, values, std::numeric_limits<qsizetype>::max());
+}
+
+ServerReachability &ServerReachability::instance()
+{
+    static ServerReachability reachability;
+    return reachability;
+}
+
+void ServerReachability::report(bool reachable)
+{
+    if (reachable == m_reachable)
+        return;
+    m_reachable = reachable;
+    emit changed(reachable);
+}
+
+bool Reconnect(const QSqlDatabase &db, int tries)
+{
+    if (!connectionBroken(db.driver()))
+        return true;
+    if (stateOf(db).transactions > 0)
+        return false;
+    // Each try waits at most for libpq's connect_timeout; a stopped server refuses at once.
+    static const int kWaitBeforeTryMs[] = {0, 500, 1500};
+    forgetConnection(db.connectionName());
+    QSqlDatabase connection = db;
+    for (int attempt = 0; attempt < std::min<int>(tries, std::size(kWaitBeforeTryMs)); ++attempt) {
+        QThread::msleep(kWaitBeforeTryMs[attempt]);
+        connection.close();
+        if (connection.open()) {
+            try {
+                SqlDialect::of(connection).configureConnection(connection);
+            } catch (const DatabaseError &) {
+                continue;
+            }
+            qWarning("database connection: reconnected to the server");
+            ServerReachability::instance().report(true);
+            return true;
+        }
+    }
+    qWarning("database connection: the server is unreachable: %s", qPrintable(connection.lastError().text()));
+    ServerReachability::instance().report(false);
+    return false;
 }
 
 static QStringList splitScript(const QString &script)
@@ -400,6 +650,18 @@ void Database::checkIdentity(int newestVersion) const
 
 void Database::upgrade(const std::vector<Migration> &steps)
 {
+    applySteps(steps, true);
+}
+
+void Database::createSchemaInTransaction(const std::vector<Migration> &steps)
+{
+    const QSqlDatabase db = connection();
+    SqlDialect::of(db).configureConnection(db);
+    applySteps(steps, false);
+}
+
+void Database::applySteps(const std::vector<Migration> &steps, bool stepByStep)
+{
     const QSqlDatabase db = connection();
     const SqlDialect &dialect = SqlDialect::of(db);
     const int version = dialect.schemaVersion(db);
@@ -408,18 +670,24 @@ void Database::upgrade(const std::vector<Migration> &steps)
     for (const Migration &step : steps) {
         if (step.version <= version)
             continue;
-        Transaction transaction(db);
+        std::optional<Transaction> transaction;
+        if (stepByStep)
+            transaction.emplace(db);
         step.apply(db);
         dialect.afterSchemaStep(db);
         dialect.setSchemaVersion(db, step.version);
-        transaction.commit();
+        if (transaction)
+            transaction->commit();
     }
+    // A statement prepared before a step may describe a table the step changed.
+    forgetConnection(m_connectionName);
 }
 
 void Database::close()
 {
     if (!QSqlDatabase::contains(m_connectionName))
         return;
+    forgetConnection(m_connectionName);
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
@@ -438,22 +706,45 @@ int Database::schemaVersion() const
     return SqlDialect::of(db).schemaVersion(db);
 }
 
+// A transaction begins on a live connection: one found lost since the last statement (a server
+// restart) is opened again first, and so is one whose loss the BEGIN itself discovers.
 Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
 {
+    ensureConnected(m_db);
     m_open = m_db.transaction();
+    if (!m_open && connectionBroken(m_db.driver())) {
+        if (!Reconnect(m_db))
+            throw connectionLost();
+        m_open = m_db.transaction();
+    }
     if (!m_open)
-        throw DatabaseError(m_db.lastError(), QString());
+        throw DatabaseError(m_db.lastError(), QString(), m_db.driver());
+    ++stateOf(m_db).transactions;
 }
 
 Transaction::~Transaction()
 {
-    if (m_open)
+    if (m_open) {
         m_db.rollback();
+        ended();
+    }
+}
+
+void Transaction::ended()
+{
+    m_open = false;
+    int &open = stateOf(m_db).transactions;
+    open = std::max(0, open - 1);
 }
 
 void Transaction::commit()
 {
-    if (!m_db.commit())
-        throw DatabaseError(m_db.lastError(), QString());
-    m_open = false;
+    const bool committed = m_db.commit();
+    if (!committed && !connectionBroken(m_db.driver()))
+        throw DatabaseError(m_db.lastError(), QString(), m_db.driver());
+    // A failed COMMIT on a lost connection ends the transaction too: the server rolled it back, or it
+    // committed and the answer was lost. Only a lookup after reconnecting can tell which.
+    ended();
+    if (!committed)
+        throw connectionLost();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -7,9 +8,11 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
+class QSqlDriver;
 class QSqlError;
 
 // A statement that failed. Services throw it; windows catch it and show text(), a short Chinese
@@ -23,14 +26,15 @@ public:
 
     // A failure the program words itself: the message is shown as it is.
     explicit DatabaseError(const QString &message, Kind kind = Kind::Other);
-    // A failure reported by the driver, classified by its error code.
-    DatabaseError(const QSqlError &error, const QString &sql);
+    // A failure reported by the driver, classified by its error code and, given the driver, by the
+    // state of its connection: after a server restart the driver reports no code at all.
+    DatabaseError(const QSqlError &error, const QString &sql, const QSqlDriver *driver = nullptr);
 
     QString text() const { return QString::fromStdString(what()); }
     QString technicalText() const { return m_technical; }
     Kind kind() const { return m_kind; }
 
-    static Kind classify(const QSqlError &error);
+    static Kind classify(const QSqlError &error, const QSqlDriver *driver = nullptr);
     static QString userMessage(Kind kind);
 
 private:
@@ -47,8 +51,43 @@ struct SqlCondition
 };
 
 // Runs one statement with bound values; throws DatabaseError when it fails. The query is returned
-// positioned before the first row.
+// positioned before the first row. A server connection that was lost is opened again first (outside
+// a transaction), and a read cut off by the loss is run once more on the new connection.
 QSqlQuery ExecSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+
+// An insert, update or delete with bound values, prepared once per connection and reused: for the
+// changes that run many times (a save's). Returns the number of rows changed.
+int ExecChange(const QSqlDatabase &db, const QString &sql, const QVariantList &values);
+
+// The first column of the first row of a query (an invalid QVariant for NULL), std::nullopt when it
+// returns no row. Prepared once per
+// connection and reused: for the lookups that run many times (numbers, counts, prices).
+std::optional<QVariant> ExecScalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// Every row of a query, read whole, each as its column values (an invalid QVariant for NULL); prepared
+// once per connection and reused, for the small reads of a save.
+QList<QVariantList> ExecRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+
+// Whether a server connection is reachable now, told to whoever shows it (the status bar). Every
+// connection of the program reports here; SQLite files are always reachable.
+class ServerReachability : public QObject
+{
+    Q_OBJECT
+public:
+    static ServerReachability &instance();
+    bool reachable() const { return m_reachable; }
+    void report(bool reachable);
+
+signals:
+    void changed(bool reachable);
+
+private:
+    bool m_reachable = true;
+};
+
+// Opens a lost server connection again: up to three tries, a short moment apart. True when the
+// connection is usable (also when it was never lost). Never inside a transaction: the work of a
+// transaction cut off by the loss is gone, and only its owner may begin it again.
+bool Reconnect(const QSqlDatabase &db, int tries = 3);
 
 // Runs a script of statements separated by ';' at line ends (outside quotes); '--' comments are skipped.
 void ExecSqlScript(const QSqlDatabase &db, const QString &script);
@@ -111,6 +150,9 @@ public:
     // Only the connection: no identity check, no schema. For the administrator's own work on an
     // empty server database.
     bool connectOnly(const DatabaseTarget &target);
+    // Brings the empty database of a connectOnly() connection to the last step inside the caller's open
+    // transaction: on a server the schema and what follows are then kept or undone together.
+    void createSchemaInTransaction(const std::vector<Migration> &migrations);
     // Whether the SQLite file is a readable database of this system, not newer than newestVersion;
     // reads it without changing it and leaves it closed.
     bool inspect(const QString &filePath, int newestVersion);
@@ -130,6 +172,7 @@ private:
     bool connect();
     void checkIdentity(int newestVersion) const;
     void upgrade(const std::vector<Migration> &migrations);
+    void applySteps(const std::vector<Migration> &migrations, bool stepByStep);
 
     QString m_connectionName;
     DatabaseTarget m_target;
@@ -156,6 +199,8 @@ public:
     void commit();
 
 private:
+    void ended();
+
     QSqlDatabase m_db;
     bool m_open = false;
 };

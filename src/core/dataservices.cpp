@@ -21,10 +21,12 @@ QString checkedName(const QString &name)
     return name;
 }
 
-QSqlQuery runWithCondition(const QSqlDatabase &db, const QString &select, const QString &table,
-                           const SqlCondition &condition)
+// The value of a one-value query on the table, reused from the connection's prepared statements.
+QVariant scalarWithCondition(const QSqlDatabase &db, const QString &select, const QString &table,
+                             const SqlCondition &condition)
 {
-    return ExecSql(db, select + u" from "_s + checkedName(table) + u' ' + condition.clause, condition.values);
+    return ExecScalar(db, select + u" from "_s + checkedName(table) + u' ' + condition.clause, condition.values)
+        .value_or(QVariant());
 }
 
 QString workingCopy(const AppHome &home, const QString &name)
@@ -67,9 +69,8 @@ QByteArray encodePicture(const QImage &picture, const QString &name)
 QString GetNextID(const QSqlDatabase &db, const QString &table, const QString &column,
                   const SqlCondition &condition)
 {
-    QSqlQuery query = runWithCondition(db, u"select max("_s + checkedName(column) + u")"_s, table, condition);
     const QString largest =
-        query.next() && !query.isNull(0) ? query.value(0).toString().trimmed() : QString();
+        scalarWithCondition(db, u"select max("_s + checkedName(column) + u")"_s, table, condition).toString().trimmed();
     if (largest.isEmpty())
         return u"1"_s;
     bool ok = false;
@@ -82,17 +83,14 @@ QString GetNextID(const QSqlDatabase &db, const QString &table, const QString &c
 QString GetFieldValue(const QSqlDatabase &db, const QString &table, const QString &expression,
                       const SqlCondition &condition)
 {
-    QSqlQuery query = runWithCondition(db, u"select "_s + expression + u" as FFF"_s, table, condition);
     // NULL (the largest of no rows) is no value; the server's driver would make it "0".
-    return query.next() && !query.isNull(0) ? query.value(0).toString() : QString();
+    return scalarWithCondition(db, u"select "_s + expression + u" as FFF"_s, table, condition).toString();
 }
 
 int GetCount(const QSqlDatabase &db, const QString &table, const QString &column,
              const SqlCondition &condition)
 {
-    QSqlQuery query =
-        runWithCondition(db, u"select count("_s + checkedName(column) + u")"_s, table, condition);
-    return query.next() ? query.value(0).toInt() : 0;
+    return scalarWithCondition(db, u"select count("_s + checkedName(column) + u")"_s, table, condition).toInt();
 }
 
 int GetDistinctCount(const QSqlDatabase &db, const QString &table, const QString &column)
@@ -105,7 +103,7 @@ int GetDistinctCount(const QSqlDatabase &db, const QString &table, const QString
 void WriteOperationLog(const QSqlDatabase &db, const QString &userName, const QString &module,
                        const QString &function, const QString &memo)
 {
-    ExecSql(db, u"insert into piOperation(FUserName,FModule,FFunction,FMemo) values(?,?,?,?)"_s,
+    ExecChange(db, u"insert into piOperation(FUserName,FModule,FFunction,FMemo) values(?,?,?,?)"_s,
             {userName, module.trimmed(), function.trimmed(), memo.trimmed()});
 }
 

@@ -97,7 +97,7 @@ bool QueryTextReader::nextQueryRow()
 {
     if (!m_query.next()) {
         if (m_query.lastError().isValid())
-            throw DatabaseError(m_query.lastError(), m_query.lastQuery());
+            throw DatabaseError(m_query.lastError(), m_query.lastQuery(), m_query.driver());
         return false;
     }
     readQueryRow();

@@ -22,6 +22,7 @@ class SqliteDialect final : public SqlDialect
 public:
     QString driverName() const override { return u"QSQLITE"_s; }
     bool streamsResults() const override { return true; }
+    bool writesOneAtATime() const override { return true; }
 
     void configureConnection(const QSqlDatabase &db) const override
     {
@@ -54,7 +55,7 @@ public:
     void lockRow(const QSqlDatabase &db, const QString &table, const QString &keyColumn,
                  const QVariant &key) const override
     {
-        ExecSql(db, u"update %1 set %2=%2 where %2=?"_s.arg(table, keyColumn), {key});
+        ExecChange(db, u"update %1 set %2=%2 where %2=?"_s.arg(table, keyColumn), {key});
     }
 };
 
@@ -63,6 +64,7 @@ class PostgresDialect final : public SqlDialect
 public:
     QString driverName() const override { return u"QPSQL"_s; }
     bool streamsResults() const override { return false; }
+    bool writesOneAtATime() const override { return false; }
 
     void configureConnection(const QSqlDatabase &db) const override
     {
@@ -142,7 +144,7 @@ public:
     void lockRow(const QSqlDatabase &db, const QString &table, const QString &keyColumn,
                  const QVariant &key) const override
     {
-        ExecSql(db, u"SELECT %2 FROM %1 WHERE %2=? FOR UPDATE"_s.arg(table, keyColumn), {key});
+        ExecScalar(db, u"SELECT %2 FROM %1 WHERE %2=? FOR UPDATE"_s.arg(table, keyColumn), {key});
     }
 };
 

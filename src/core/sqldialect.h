@@ -30,6 +30,10 @@ public:
     virtual int schemaVersion(const QSqlDatabase &db) const = 0;
     virtual void setSchemaVersion(const QSqlDatabase &db, int version) const = 0;
 
+    // SQLite has one writer at a time for the whole file: a transaction that will write must take its
+    // lock with its first statement, as a read before it could see a state its write may no longer
+    // follow (SQLite then refuses the write at once). A server locks rows, and late is better there.
+    virtual bool writesOneAtATime() const = 0;
     // Takes the row lock that serialises bill numbering for the rest of the transaction.
     virtual void lockRow(const QSqlDatabase &db, const QString &table, const QString &keyColumn,
                          const QVariant &key) const = 0;

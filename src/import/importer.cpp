@@ -291,14 +291,14 @@ public:
     RowInsert(const QSqlDatabase &db, QString sql) : m_query(db), m_sql(std::move(sql))
     {
         if (!m_query.prepare(m_sql))
-            throw DatabaseError(m_query.lastError(), m_sql);
+            throw DatabaseError(m_query.lastError(), m_sql, m_query.driver());
     }
     void run(const QVariantList &values)
     {
         for (int i = 0; i < values.size(); ++i)
             m_query.bindValue(i, values.at(i));
         if (!m_query.exec())
-            throw DatabaseError(m_query.lastError(), m_sql);
+            throw DatabaseError(m_query.lastError(), m_sql, m_query.driver());
     }
 
 private:

@@ -17,6 +17,14 @@ void indexBillChoiceColumns(const QSqlDatabase &db)
     }
 }
 
+// A new bill's save carries a key made on the workstation: when the connection breaks during its
+// COMMIT, the key found (or not) after reconnecting tells whether the bill was stored.
+void addBillSaveKey(const QSqlDatabase &db)
+{
+    ExecSql(db, u"ALTER TABLE cqsalebill ADD COLUMN FSaveKey TEXT"_s);
+    ExecSql(db, u"CREATE INDEX IF NOT EXISTS ix_cqsalebill_savekey ON cqsalebill (FSaveKey)"_s);
+}
+
 } // namespace
 
 const std::vector<Migration> &SchemaMigrations()
@@ -26,6 +34,7 @@ const std::vector<Migration> &SchemaMigrations()
         {2, InstallShippedTemplates},
         {3, indexBillChoiceColumns},
         {4, CreatePrintLogTable},
+        {5, addBillSaveKey},
     };
     return list;
 }

@@ -97,11 +97,8 @@ bool ServerMove::run(const Progress &progress)
         m_error = u"服务器上的数据库不是空的。请让管理员新建一个空数据库再迁移。"_s;
         return false;
     }
-    server.close();
-    if (!server.open(m_server, m_migrations, Database::OpenMode::CreateIfMissing)) {
-        m_error = server.errorText();
-        return false;
-    }
+    // The schema, the rows and the check are one transaction: a move that fails, is cancelled or is
+    // killed leaves the server database as empty as it was, ready for the next try.
     const QSqlDatabase to = server.connection();
     try {
         const QStringList tables = sourceTables();
@@ -111,6 +108,7 @@ bool ServerMove::run(const Progress &progress)
             total += m_counts.last().source;
         }
         Transaction transaction(to);
+        server.createSchemaInTransaction(m_migrations);
         for (const QString &table : tables)
             ExecSql(to, u"DELETE FROM "_s + table);
         qint64 done = 0;
@@ -127,7 +125,6 @@ bool ServerMove::run(const Progress &progress)
         transaction.commit();
     } catch (const DatabaseError &error) {
         m_error = error.text();
-        emptyServer(to);
         return false;
     }
     return true;
@@ -170,15 +167,4 @@ qint64 ServerMove::copyTable(const QSqlDatabase &to, const QString &table, qint6
     }
     flush();
     return done;
-}
-
-// A move that did not finish leaves nothing behind: the next try starts from an empty database again.
-void ServerMove::emptyServer(const QSqlDatabase &to)
-{
-    try {
-        ExecSql(to, u"DROP SCHEMA public CASCADE"_s);
-        ExecSql(to, u"CREATE SCHEMA public"_s);
-    } catch (const DatabaseError &) {
-        qWarning("the server database could not be emptied after a failed move");
-    }
 }

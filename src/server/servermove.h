@@ -12,7 +12,7 @@
 class ServerMove
 {
 public:
-    // Called with rows done and rows in all; false cancels (the server database is then emptied).
+    // Called with rows done and rows in all; false cancels (the server database stays empty).
     using Progress = std::function<bool(qint64 done, qint64 total)>;
 
     struct TableCount
@@ -25,7 +25,7 @@ public:
     ServerMove(Database &source, const DatabaseTarget &server, const std::vector<Migration> &migrations);
 
     // False with errorText() when the server cannot be reached, is not empty, the copy fails or is
-    // cancelled, or the counts differ. A refused or failed move leaves the server database empty.
+    // cancelled, or the counts differ. A refused, failed or killed move leaves the server database empty.
     bool run(const Progress &progress = {});
     QString errorText() const { return m_error; }
     const QList<TableCount> &counts() const { return m_counts; }
@@ -33,7 +33,6 @@ public:
 private:
     QStringList sourceTables() const;
     qint64 copyTable(const QSqlDatabase &to, const QString &table, qint64 done, qint64 total, const Progress &progress);
-    void emptyServer(const QSqlDatabase &to);
 
     Database &m_source;
     DatabaseTarget m_server;

@@ -87,7 +87,7 @@ void TestAdminWindows::clearedListsKeepTheirDefaultClass()
              u"默认分类"_s);
 
     QVERIFY(RecordCustomer(f.db(), CustomerRecord{u"新客户"_s, {}, {}, {}, {}, {}, {}}));
-    QVERIFY(RecordProduct(f.db(), ProductRecord{{}, {}, u"螺丝"_s, u"个"_s, u"M6"_s}));
+    QCOMPARE(RecordProducts(f.db(), {ProductRecord{{}, {}, u"螺丝"_s, u"个"_s, u"M6"_s}}), 1);
     QCOMPARE(GetFieldValue(f.db(), u"picuslink"_s, u"count(*)"_s, {u"where FParentID<>0"_s, {}}), u"1"_s);
     QCOMPARE(GetFieldValue(f.db(), u"cqproduct"_s, u"count(*)"_s, {QString(), {}}), u"1"_s);
 }

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void savingAPrintedBillKeepsItsPrintData();
     void copyOfAPrintedBillIsANewBill();
     void failureHalfwayLeavesTheStoredBillAsBefore();
+    void saveWhoseCommitWentUnseenIsNotStoredTwice();
     void gridColumnThatIsNoBillFieldRefusesTheSave();
     void workstationsSavingAtOnceGetDifferentNumbers();
     void saveWaitsForAnotherWorkstationWithinTheBound_data();
@@ -418,6 +419,30 @@ void TestSaveBill::failureHalfwayLeavesTheStoredBillAsBefore()
     QCOMPARE(storedRows(f.db()), before);
     QCOMPARE(valueOf(f.db(), u"select count(*) from picuslink"_s).toInt(), customers);
     QCOMPARE(valueOf(f.db(), u"select count(*) from cqproduct where FXinghao='a'"_s).toInt(), 0);
+}
+
+// The connection broke while the server answered a COMMIT: the bill was stored, but the window still
+// holds it as typed, unsaved. Saving it again finds it by its key and saves over it.
+void TestSaveBill::saveWhoseCommitWentUnseenIsNotStoredTwice()
+{
+    BillFixture f;
+    SaleBill bill = f.bill(u"五金店"_s, {u"FXINGHAO=螺丝|FQTY=2"_s, u"FXINGHAO=螺母|FQTY=3"_s});
+    QVERIFY(SaveBill(f.ctx, f.paras, bill).saved);
+    SaleBill asTyped = f.bill(u"五金店"_s, {u"FXINGHAO=螺丝|FQTY=5"_s, u"FXINGHAO=螺母|FQTY=3"_s});
+    asTyped.header.saveKey = bill.header.saveKey;
+
+    QVERIFY(SaveBill(f.ctx, f.paras, asTyped).saved);
+
+    QCOMPARE(asTyped.header.interId, bill.header.interId);
+    QCOMPARE(asTyped.header.billNo, bill.header.billNo);
+    QCOMPARE(storedRows(f.db()).size(), 2);
+    QCOMPARE(joinedColumn(f.db(), u"select fqty from cqsalebill order by FEntryID"_s), u"5,3"_s);
+
+    // A bill whose key was never stored is a new bill.
+    SaleBill other = f.bill(u"五金店"_s, {u"FXINGHAO=垫片|FQTY=1"_s});
+    QVERIFY(SaveBill(f.ctx, f.paras, other).saved);
+    QVERIFY(other.header.interId != bill.header.interId);
+    QVERIFY(other.header.saveKey != bill.header.saveKey);
 }
 
 void TestSaveBill::gridColumnThatIsNoBillFieldRefusesTheSave()

@@ -160,6 +160,7 @@ private Q_SLOTS:
     void closeWritesUserListAndBacksUpOnlyIntoAnExistingFolder();
     void destroyEmptiesWorkingFoldersAndClosesTheConnection();
     void statusBarChoiceSurvivesARestartAndStopsHints();
+    void statusBarSaysWhileTheServerIsUnreachable();
     void logoDoubleClickStoresThePictureForAdministrators();
     void hiddenLogoSettingHidesTheLogo();
     void secondStartRestoresAMinimisedWindow();
@@ -435,6 +436,25 @@ void TestMainWindow::destroyEmptiesWorkingFoldersAndClosesTheConnection()
         QVERIFY(QFileInfo(folder + u"/keep"_s).isDir());
     }
     QVERIFY(!f.t.db().isOpen());
+}
+
+// The connection reports the server gone: the status bar says so, shown even where the clerk hid it,
+// and tries to reach the server now and then until it answers.
+void TestMainWindow::statusBarSaysWhileTheServerIsUnreachable()
+{
+    Frame f;
+    QVERIFY(f.start());
+    f.window->statusBar()->hide();
+    auto *panel = f.child<ElidedLabel>(u"panel3"_s);
+
+    ServerReachability::instance().report(false);
+    QVERIFY(f.window->statusBar()->isVisible());
+    QCOMPARE(panel->fullText(), u"数据库服务器连接不上（%1），正在自动重新连接……"_s.arg(f.t.target().displayName()));
+    QVERIFY(f.child<QTimer>(u"ReconnectTimer"_s)->isActive());
+
+    ServerReachability::instance().report(true);
+    QCOMPARE(panel->fullText(), f.t.target().displayName());
+    QVERIFY(!f.child<QTimer>(u"ReconnectTimer"_s)->isActive());
 }
 
 void TestMainWindow::statusBarChoiceSurvivesARestartAndStopsHints()

@@ -2,6 +2,8 @@
 # Starts or stops the throwaway PostgreSQL server of the tests: a cluster in DIR that listens only on
 # a Unix socket in DIR, trusts local connections and does not sync to disk. Without a server installed
 # it starts nothing and the server runs of the tests report themselves skipped.
+#   pgtestserver.sh start|stop DIR   a new cluster / its orderly stop
+#   pgtestserver.sh crash|resume DIR  the server killed at once (as a power cut would) / started again
 set -euo pipefail
 action=$1
 dir=$2
@@ -16,6 +18,12 @@ fi
 run=()
 if [ "$(id -u)" -eq 0 ]; then run=(runuser -u postgres --); fi
 
+serve() {
+  "${run[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
+    -o "-k $dir -p $port -c listen_addresses= -c fsync=off -c full_page_writes=off -c synchronous_commit=off -c max_connections=200" \
+    start >/dev/null
+}
+
 case "$action" in
 start)
   if [ -f "$dir/data/postmaster.pid" ] && "${run[@]}" "$bin/pg_ctl" -D "$dir/data" status >/dev/null 2>&1; then
@@ -25,12 +33,16 @@ start)
   mkdir -p "$dir"
   [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
   "${run[@]}" "$bin/initdb" -D "$dir/data" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log"
-  "${run[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-    -o "-k $dir -p $port -c listen_addresses= -c fsync=off -c full_page_writes=off -c synchronous_commit=off -c max_connections=200" \
-    start >/dev/null
+  serve
   echo "PostgreSQL test server on $dir port $port"
   ;;
 stop)
   [ -f "$dir/data/postmaster.pid" ] && "${run[@]}" "$bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null || true
+  ;;
+crash)
+  "${run[@]}" "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null
+  ;;
+resume)
+  serve
   ;;
 esac

@@ -56,11 +56,22 @@ void onMaintenanceDatabase(const QString &sql)
 
 } // namespace
 
+EmptyServerDatabase::EmptyServerDatabase()
+    : m_target(serverTarget(u"t_"_s + QUuid::createUuid().toString(QUuid::Id128)))
+{
+    onMaintenanceDatabase(u"CREATE DATABASE "_s + m_target.name);
+}
+
+EmptyServerDatabase::~EmptyServerDatabase()
+{
+    onMaintenanceDatabase(u"DROP DATABASE IF EXISTS "_s + m_target.name + u" WITH (FORCE)"_s);
+}
+
 TestHome::TestHome() : m_home(m_dir.path()), m_database(u"test"_s)
 {
     if (TestingOnServer()) {
-        m_target = serverTarget(u"t_"_s + QUuid::createUuid().toString(QUuid::Id128));
-        onMaintenanceDatabase(u"CREATE DATABASE "_s + m_target.name);
+        m_server.emplace();
+        m_target = m_server->target();
         WriteHomeDatabaseTarget(m_home, m_target);
     } else {
         m_target = DatabaseTarget::sqliteFile(m_home.databaseFile());
@@ -72,8 +83,6 @@ TestHome::TestHome() : m_home(m_dir.path()), m_database(u"test"_s)
 TestHome::~TestHome()
 {
     m_database.close();
-    if (m_target.isServer())
-        onMaintenanceDatabase(u"DROP DATABASE IF EXISTS "_s + m_target.name + u" WITH (FORCE)"_s);
 }
 
 void FailInsideTheDatabase(const QSqlDatabase &db, const QString &table, const QString &event,

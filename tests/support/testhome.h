@@ -5,6 +5,20 @@
 
 #include <QTemporaryDir>
 
+#include <optional>
+
+// A new empty database on the test server, dropped at the end; for a server run only.
+class EmptyServerDatabase
+{
+public:
+    EmptyServerDatabase();
+    ~EmptyServerDatabase();
+    const DatabaseTarget &target() const { return m_target; }
+
+private:
+    DatabaseTarget m_target;
+};
+
 // A fresh home folder with a newly created database, removed when the test ends. The database is the
 // home's SQLite file, or, when the test program runs with MERIDO_TEST_DB=postgres, a new database on
 // the test server (MERIDO_TEST_PGHOST, MERIDO_TEST_PGPORT, MERIDO_TEST_PGUSER) that is dropped at
@@ -25,6 +39,7 @@ public:
 private:
     QTemporaryDir m_dir;
     AppHome m_home;
+    std::optional<EmptyServerDatabase> m_server;
     DatabaseTarget m_target;
     Database m_database;
 };

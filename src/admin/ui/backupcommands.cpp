@@ -1,6 +1,7 @@
 #include "backupcommands.h"
 
 #include "admin/backup.h"
+#include "admin/serverbackup.h"
 #include "core/appcontext.h"
 #include "core/database.h"
 #include "core/settingfile.h"
@@ -20,6 +21,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kFilter = u"备份 (*.merido)"_s;
+const QString kServerFilter = u"服务器账套备份 (*.dump)"_s;
 
 QString lastFolder(const AppContext &context)
 {
@@ -83,14 +85,17 @@ bool closeWorkingWindows(QWidget *parent)
 
 void RunBackup(AppContext &context, QWidget *parent)
 {
-    if (refuseOnServer(context, parent))
-        return;
-    const QString proposal = QDir(lastFolder(context)).filePath(ManualBackupFileName(context.clock->today()));
-    QString file = context.dialogs->saveFile(parent, u"数据备份"_s, proposal, kFilter);
+    // A server database is written by the server's own tool, into a file pg_restore reads.
+    const bool onServer = IsServerDatabase(context.db());
+    const QDate today = context.clock->today();
+    const QString proposal =
+        QDir(lastFolder(context)).filePath(onServer ? ServerBackupFileName(today) : ManualBackupFileName(today));
+    QString file =
+        context.dialogs->saveFile(parent, u"数据备份"_s, proposal, onServer ? kServerFilter : kFilter);
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty())
-        file += u".merido"_s;
+        file += onServer ? u".dump"_s : u".merido"_s;
     if (QFileInfo::exists(file)) {
         context.dialogs->message(parent, u"文件已存在，备份失败。"_s, Dialogs::Icon::Error);
         return;
@@ -98,7 +103,10 @@ void RunBackup(AppContext &context, QWidget *parent)
     rememberFolder(context, file);
     try {
         Progress progress(u"正在备份数据..."_s, parent);
-        if (!WriteBackup(context.db(), file, progress.callback()))
+        const bool written = onServer ? WriteServerBackup(context.db(), context.database->target(), file,
+                                                          progress.callback())
+                                      : WriteBackup(context.db(), file, progress.callback());
+        if (!written)
             return;
     } catch (const DatabaseError &error) {
         context.dialogs->message(parent, error.text(), Dialogs::Icon::Error);

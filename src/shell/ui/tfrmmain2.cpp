@@ -64,7 +64,7 @@ QString settingFile(const AppContext &context)
 TfrmMain2::TfrmMain2(AppContext &context, CommandTable commands, AutoBackup autoBackup, QWidget *parent)
     : QMainWindow(parent), m_context(context), m_commands(std::move(commands)),
       m_autoBackup(std::move(autoBackup)), m_mdi(new QMdiArea(this)), m_autoShowTimer(new QTimer(this)),
-      m_hintTimer(new QTimer(this)), m_idleLogin(new TfrmLogin(context, this))
+      m_hintTimer(new QTimer(this)), m_reconnectTimer(new QTimer(this)), m_idleLogin(new TfrmLogin(context, this))
 {
     setObjectName(u"TfrmMain2"_s);
     setMinimumSize(950, 650);
@@ -94,6 +94,10 @@ TfrmMain2::TfrmMain2(AppContext &context, CommandTable commands, AutoBackup auto
     m_hintTimer->setObjectName(u"TimerHint"_s);
     m_hintTimer->setInterval(60'000);
     connect(m_hintTimer, &QTimer::timeout, this, &TfrmMain2::hintTick);
+    m_reconnectTimer->setObjectName(u"ReconnectTimer"_s);
+    m_reconnectTimer->setInterval(5'000);
+    connect(m_reconnectTimer, &QTimer::timeout, this, [this] { Reconnect(m_context.db(), 1); });
+    connect(&ServerReachability::instance(), &ServerReachability::changed, this, &TfrmMain2::showServerReachable);
 }
 
 TfrmMain2::~TfrmMain2()
@@ -106,6 +110,7 @@ TfrmMain2::~TfrmMain2()
     DeleteFolderFiles(m_context.home.gifDir());
     m_autoShowTimer->stop();
     m_hintTimer->stop();
+    m_reconnectTimer->stop();
     m_context.database->close();
 }
 
@@ -308,6 +313,22 @@ void TfrmMain2::createStatusBar()
     for (int i = 0; i < 3; ++i)
         bar->addWidget(m_panels[i]);
     bar->addWidget(m_panels[3], 1);
+}
+
+void TfrmMain2::showServerReachable(bool reachable)
+{
+    ElidedLabel *panel = m_panels[3];
+    const QString name = m_context.database->target().displayName();
+    if (reachable) {
+        m_reconnectTimer->stop();
+        panel->setStyleSheet(QString());
+        panel->setFullText(name);
+        return;
+    }
+    m_reconnectTimer->start();
+    panel->setStyleSheet(u"color: #c00000; font-weight: bold;"_s);
+    panel->setFullText(u"数据库服务器连接不上（%1），正在自动重新连接……"_s.arg(name));
+    statusBar()->show();
 }
 
 void TfrmMain2::runCommand(CommandId id)

@@ -68,6 +68,7 @@ private:
     void autoShowTick();
     void hintTick();
     void toggleStatusBar();
+    void showServerReachable(bool reachable);
     void closeActiveChild();
     void closeDown();
 
@@ -84,6 +85,8 @@ private:
     std::array<ElidedLabel *, 4> m_panels{};
     QTimer *m_autoShowTimer;
     QTimer *m_hintTimer;
+    // While the server is unreachable, a try to reach it now and then clears the status bar's warning.
+    QTimer *m_reconnectTimer;
     // Two logins live for the whole run: the one made with the main window stays hidden, the other is
     // the one shown. Both carry the window marker that SHOWFUNCTION counts.
     TfrmLogin *m_idleLogin;
