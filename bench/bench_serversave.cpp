@@ -172,6 +172,14 @@ std::unique_ptr<Station> &fileStation()
     return station;
 }
 
+int columnOf(const QStringList &names, const QString &name)
+{
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 qint64 serverLogSize()
 {
     return QFileInfo(serverFolder() + u"/server.log"_s).size();
@@ -232,7 +240,9 @@ void BM_ServerRawMultiRowInsert50Lines(benchmark::State &state)
     }
     const QByteArray insert =
         (u"insert into cqsalebill("_s + names.join(u',') + u") values "_s + placeholders.join(u',')).toUtf8();
-    const int idColumn = int(names.indexOf(u"finterid"_s, 0, Qt::CaseInsensitive));
+    // Each raw bill gets the next id and a number of its own (the number is unique per line).
+    const int idColumn = columnOf(names, u"FInterID"_s);
+    const int numberColumn = columnOf(names, u"fbillno"_s);
     for (auto _ : state) {
         PQclear(PQexec(connection, "BEGIN"));
         PGresult *next = PQexec(connection, "select coalesce(max(FInterID),0)+1 from cqsalebill");
@@ -242,7 +252,9 @@ void BM_ServerRawMultiRowInsert50Lines(benchmark::State &state)
         std::vector<const char *> pointers;
         for (const QStringList &row : rows)
             for (int column = 0; column < row.size(); ++column)
-                values << (column == idColumn ? id : row[column].toUtf8());
+                values << (column == idColumn       ? id
+                           : column == numberColumn ? "RAW-" + id
+                                                    : row[column].toUtf8());
         for (int i = 0; i < values.size(); ++i)
             pointers.push_back(rows[i / names.size()][i % names.size()].isNull() ? nullptr : values[i].constData());
         PGresult *inserted = PQexecParams(connection, insert.constData(), int(pointers.size()), nullptr,
@@ -284,7 +296,9 @@ void BM_FileRawSave50Lines(benchmark::State &state)
     sqlite3_prepare_v2(db, insert.constData(), -1, &statement, nullptr);
     sqlite3_stmt *nextId = nullptr;
     sqlite3_prepare_v2(db, "select coalesce(max(FInterID),0)+1 from cqsalebill", -1, &nextId, nullptr);
-    const int idColumn = int(names.indexOf(u"finterid"_s, 0, Qt::CaseInsensitive));
+    // Each raw bill gets the next id and a number of its own (the number is unique per line).
+    const int idColumn = columnOf(names, u"FInterID"_s);
+    const int numberColumn = columnOf(names, u"fbillno"_s);
     QList<QList<QByteArray>> texts;
     for (const QStringList &row : rows) {
         QList<QByteArray> bytes;
@@ -302,6 +316,9 @@ void BM_FileRawSave50Lines(benchmark::State &state)
             for (int column = 0; column < names.size(); ++column) {
                 if (column == idColumn)
                     sqlite3_bind_int64(statement, column + 1, id);
+                else if (column == numberColumn)
+                    sqlite3_bind_text(statement, column + 1, QByteArray("RAW-" + QByteArray::number(id)).constData(),
+                                      -1, SQLITE_TRANSIENT);
                 else if (rows[row][column].isNull())
                     sqlite3_bind_null(statement, column + 1);
                 else
