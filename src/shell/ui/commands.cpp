@@ -10,6 +10,7 @@
 #include "management/ui/tfrmrptsale11.h"
 #include "management/ui/tfrmsalebatch.h"
 #include "management/ui/tfrmsalebillmanagement.h"
+#include "management/ui/tfrmscansignback.h"
 #include "import/ui/tfrmimport.h"
 #include "masterdata/ui/tfrmcustomer.h"
 #include "masterdata/ui/tfrmproduct.h"
@@ -143,6 +144,13 @@ CommandTable commandTable()
          .menu = MenuId::Functions,
          .panel = PanelPlace::PictureButton,
          .picture = StartPicture::BatchStatus},
+        {.id = ScanSignBack,
+         .name = u"mniScanSignBack"_s,
+         .caption = u"扫描签回(&Q)"_s,
+         .permission = 110216,
+         .opening = Modal,
+         .logFunction = kEnterFunction,
+         .menu = MenuId::Functions},
         {.id = BillList,
          .name = u"btnX4"_s,
          .caption = u"单据列表"_s,
@@ -308,6 +316,7 @@ void attachWindows(CommandTable &table)
     FindCommand(table, CommandId::Statement).window = MdiWindow<TfrmRptSale11>();
     FindCommand(table, CommandId::BatchPrint).window = ModalWindow<TfrmSaleBatch>();
     FindCommand(table, CommandId::BatchStatus).window = ModalWindow<TfrmSaleBatchUpdateStatus>();
+    FindCommand(table, CommandId::ScanSignBack).window = ModalWindow<TfrmScanSignBack>();
     FindCommand(table, CommandId::Products).window = MdiWindow<TfrmProduct>([](TfrmProduct &w) {
         w.setImporter([](AppContext &ctx, QWidget *parent, const TBases &target) {
             OpenProductImport(ctx, target.FClassID, target.FName, parent);
