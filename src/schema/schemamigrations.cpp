@@ -1,5 +1,6 @@
 #include "schemamigrations.h"
 
+#include "admin/operationlog.h"
 #include "printing/printlog.h"
 #include "printing/templatestore.h"
 
@@ -26,6 +27,7 @@ const std::vector<Migration> &SchemaMigrations()
         {2, InstallShippedTemplates},
         {3, indexBillChoiceColumns},
         {4, CreatePrintLogTable},
+        {20, IndexOperationLogByTime},
     };
     return list;
 }

@@ -19,6 +19,7 @@ enum class CommandId
     SystemSettings,
     ChangePassword,
     Permissions,
+    OperationLog,
     Backup,
     Restore,
     ClearData,

@@ -3,6 +3,7 @@
 #include "admin/backup.h"
 #include "admin/ui/backupcommands.h"
 #include "admin/ui/tfrmcleardata.h"
+#include "admin/ui/tfrmoperationlog.h"
 #include "admin/ui/tfrmsyssetting.h"
 #include "billing/ui/tfrmsalebill.h"
 #include "server/ui/tfrmmovetoserver.h"
@@ -62,6 +63,13 @@ CommandTable commandTable()
          .opening = Modal,
          .logFunction = kEnterFunction,
          .logAfterClose = true,
+         .menu = MenuId::System},
+        {.id = OperationLog,
+         .name = u"mniOperationLog"_s,
+         .caption = u"操作日志(&L)"_s,
+         .permission = adminOnly,
+         .opening = MdiChild,
+         .logFunction = kEnterFunction,
          .menu = MenuId::System},
         {.id = Backup,
          .name = u"mniBackup"_s,
@@ -301,6 +309,7 @@ void attachWindows(CommandTable &table)
     FindCommand(table, CommandId::SystemSettings).window = ModalWindow<TFRMSYSSETTING>();
     FindCommand(table, CommandId::ChangePassword).window = ModalWindow<TfrmModPWD>();
     FindCommand(table, CommandId::Permissions).window = ModalWindow<TfrmUser>();
+    FindCommand(table, CommandId::OperationLog).window = MdiWindow<TfrmOperationLog>();
     FindCommand(table, CommandId::Backup).action = RunBackup;
     FindCommand(table, CommandId::Restore).action = RunRestore;
     FindCommand(table, CommandId::OnlineUpgrade).action = RunOnlineUpgradeCommand;
