@@ -120,7 +120,8 @@ void TestScanSignBack::undoTakesBackTheLastSignedBillOnly()
 
 // Five notes at scanner speed: a fresh bill, an unknown number, the voided bill, the fresh bill again
 // and the printed bill from a scanner that sends no Enter. Only the two good ones are signed, each
-// refusal beeps and is listed, and the focus never leaves the scan field. Undo takes the last back.
+// refusal beeps and is listed, and the focus never leaves the scan field. Undo takes the last back;
+// what a person types waits for Enter.
 void TestScanSignBack::fiveScansAtScannerSpeed()
 {
     ScanFixture s;
@@ -168,6 +169,15 @@ void TestScanSignBack::fiveScansAtScannerSpeed()
     QCOMPARE(list.cell(4, 1), u"撤销签回，改为【未打印】"_s);
     QCOMPARE(window.countLabel()->text(), u"本次已签回 1 张"_s);
     QCOMPARE(QApplication::focusWidget(), window.scanField());
+
+    // A number typed by hand, a key every 150 ms, waits for Enter however long the clerk pauses.
+    for (const QChar ch : u"XS-2"_s) {
+        TypeToFocus(QString(ch));
+        QTest::qWait(150);
+    }
+    QTest::qWait(400);
+    QCOMPARE(window.scanField()->text(), u"XS-2"_s);
+    QCOMPARE(window.list()->rowCount(), 7);
 }
 
 QTEST_MAIN(TestScanSignBack)

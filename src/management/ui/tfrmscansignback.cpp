@@ -14,12 +14,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// A scanner types a character every few milliseconds, a person every hundred or more.
-constexpr int kScannerKeyGapMs = 50;
+// A scanner types a character every few milliseconds, a person every hundred or more. The average
+// counts, so that one late character (a busy computer) does not make a scan look typed.
+constexpr int kScannerKeyGapMs = 40;
 // A scan without Enter has ended when the characters stop for this long.
 constexpr int kScanEndMs = 250;
 constexpr int kMinimumScanLength = 3;
@@ -90,9 +93,9 @@ TfrmScanSignBack::~TfrmScanSignBack() = default;
 // Only text that came at scanner speed ends by itself; what a person types waits for Enter.
 void TfrmScanSignBack::scanTyped(const QString &text)
 {
-    const bool firstKey = text.size() <= 1 || !m_sinceKey.isValid();
-    m_scannerSpeed = firstKey || (m_scannerSpeed && m_sinceKey.elapsed() <= kScannerKeyGapMs);
-    m_sinceKey.start();
+    if (text.size() <= 1 || !m_sinceFirstKey.isValid())
+        m_sinceFirstKey.start();
+    m_scannerSpeed = m_sinceFirstKey.elapsed() <= kScannerKeyGapMs * std::max<qint64>(1, text.size() - 1);
     if (m_scannerSpeed && text.trimmed().size() >= kMinimumScanLength)
         m_scanEnd->start();
     else
@@ -102,7 +105,7 @@ void TfrmScanSignBack::scanTyped(const QString &text)
 void TfrmScanSignBack::submitScan()
 {
     m_scanEnd->stop();
-    m_sinceKey.invalidate();
+    m_sinceFirstKey.invalidate();
     const QString code = m_edScan->text().trimmed();
     m_edScan->clear();
     m_edScan->setFocus();

@@ -51,6 +51,6 @@ private:
     DataGrid *m_list = nullptr;
     // A scanner without Enter: characters that come at scanner speed and then stop end a scan.
     QTimer *m_scanEnd = nullptr;
-    QElapsedTimer m_sinceKey;
+    QElapsedTimer m_sinceFirstKey;
     bool m_scannerSpeed = false;
 };
