@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <functional>
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -171,13 +172,13 @@ void GenerateBenchData(const QSqlDatabase &db, const BenchSize &size, unsigned s
     ExecSql(db, u"ANALYZE"_s);
 }
 
-QString BenchDatabaseFile(const BenchSize &size)
+namespace {
+
+// A generated database kept in the temporary folder under the name: made by the first program that
+// asks (the others wait for it), reused after.
+QString cachedDatabase(const QString &name, const std::function<void(const QSqlDatabase &)> &fill)
 {
-    const QString file = QDir::tempPath()
-                         + u"/merido-bench-v%1-%2-%3-%4.db"_s.arg(CurrentSchemaVersion())
-                               .arg(size.customers)
-                               .arg(size.products)
-                               .arg(size.billRows);
+    const QString file = QDir::tempPath() + u'/' + name;
     // Several benchmark programs may start at once: one generates, the others wait for it.
     QLockFile lock(file + u".lock"_s);
     lock.setStaleLockTime(0);
@@ -190,11 +191,56 @@ QString BenchDatabaseFile(const BenchSize &size)
         Database database(u"bench-generate"_s);
         if (!database.open(building, SchemaMigrations()))
             throw DatabaseError(database.errorText());
-        GenerateBenchData(database.connection(), size);
+        fill(database.connection());
         ExecSql(database.connection(), u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
     }
     QFile::remove(building + u"-wal"_s);
     QFile::remove(building + u"-shm"_s);
     QFile::rename(building, file);
     return file;
+}
+
+} // namespace
+
+QString BenchDatabaseFile(const BenchSize &size)
+{
+    return cachedDatabase(u"merido-bench-v%1-%2-%3-%4.db"_s.arg(CurrentSchemaVersion())
+                              .arg(size.customers)
+                              .arg(size.products)
+                              .arg(size.billRows),
+                          [size](const QSqlDatabase &db) { GenerateBenchData(db, size); });
+}
+
+void GenerateBenchLog(const QSqlDatabase &db, int rows, unsigned seed)
+{
+    static const QStringList modules = {u"销售(送货)单"_s, u"客户资料"_s, u"产品资料"_s, u"单据列表"_s,
+                                        u"对账单"_s, u"批量打印 - 送货单"_s, u"系统设置"_s};
+    static const QStringList functions = {u"签回"_s, u"打印"_s, u"保存"_s, u"查询"_s, u"导出"_s,
+                                          u"进入功能"_s, u"新增客户"_s, u"编辑产品"_s};
+    Generator gen(seed);
+    QStringList users;
+    for (int i = 0; i < 12; ++i)
+        users << kSurnames.at(i) + kGiven.at(i);
+    Transaction transaction(db);
+    QSqlQuery insert(db);
+    insert.prepare(u"insert into piOperation(FTime,FUserName,FModule,FFunction,FMemo) values(?,?,?,?,?)"_s);
+    const QDateTime first(QDate(2024, 12, 1), QTime(8, 0));
+    const qint64 span = qint64(730) * 24 * 3600;
+    for (int i = 0; i < rows; ++i) {
+        const QDateTime moment = first.addSecs(span * i / rows);
+        const QVariantList values = {DateTimeText(moment), gen.pick(users), gen.pick(modules), gen.pick(functions),
+                                     u"XS-%1-%2"_s.arg(moment.toString(u"yyyyMM"_s)).arg(gen.below(9999999), 7, 10,
+                                                                                          QChar(u'0'))};
+        for (const QVariant &value : values)
+            insert.addBindValue(value);
+        execOrThrow(insert);
+    }
+    transaction.commit();
+    ExecSql(db, u"ANALYZE"_s);
+}
+
+QString BenchLogDatabaseFile(int rows)
+{
+    return cachedDatabase(u"merido-bench-log-v%1-%2.db"_s.arg(CurrentSchemaVersion()).arg(rows),
+                          [rows](const QSqlDatabase &db) { GenerateBenchLog(db, rows); });
 }

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n libgl-dev
   libsodium-dev libsqlite3-dev libpq-dev libxlsxwriter-dev libzip-dev
   libbenchmark-dev unicode-data rime-data-pinyin-simp sqlite3 qt6-charts-dev
-  fonts-noto-cjk xvfb xauth poppler-utils
+  fonts-noto-cjk xvfb xauth poppler-utils libqrencode-dev zbar-tools
   postgresql
 )
 

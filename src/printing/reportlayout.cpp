@@ -1,5 +1,6 @@
 #include "reportlayout.h"
 
+#include "printing/barcode.h"
 #include "printing/reportexpression.h"
 #include "printing/textfit.h"
 
@@ -319,7 +320,26 @@ private:
                 page.ops.push_back({.kind = DrawOp::Kind::Image, .rect = box, .image = image});
             break;
         }
+        case ReportItem::Kind::Barcode:
+        case ReportItem::Kind::QRCode:
+            addCode(page, item, box);
+            break;
         }
+    }
+
+    // A value the code cannot carry (Chinese in a Code 128) is printed as text, so the note still
+    // shows it.
+    void addCode(PreparedPage &page, const ReportItem &item, const QRectF &box)
+    {
+        const QString text = value(item.field).toString().trimmed();
+        if (text.isEmpty())
+            return;
+        std::vector<QRectF> bars =
+            item.kind == ReportItem::Kind::Barcode ? Code128Bars(text, box) : QrCodeBars(text, box);
+        if (bars.empty())
+            addText(page, box, text, resolveFont(item.font, m_font), Qt::AlignCenter, false, true);
+        else
+            page.ops.push_back({.kind = DrawOp::Kind::Bars, .rect = box, .bars = std::move(bars)});
     }
 
     // A text that shrinks to fit is set here, wrapped, shrunk and cut off, so that every device prints

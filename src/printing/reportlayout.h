@@ -43,7 +43,8 @@ struct DrawOp
         Text,
         Line,
         Rect,
-        Image
+        Image,
+        Bars // filled dark rectangles: a barcode or QR code
     };
 
     Kind kind = Kind::Text;
@@ -55,6 +56,7 @@ struct DrawOp
     Qt::Alignment align{};
     bool wordWrap = false;
     QImage image{}; // drawn centred in the box, keeping its proportions
+    std::vector<QRectF> bars{};
 };
 
 struct PreparedPage

@@ -68,6 +68,19 @@ void paintImage(QPainter &painter, const DrawOp &op, const Mapper &map)
     painter.drawImage(target, op.image);
 }
 
+// Bars are filled without a pen and without smoothing: a scanner reads the edges, and grey edges
+// would make bars of one width come out unequal.
+void paintBars(QPainter &painter, const DrawOp &op, const Mapper &map)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    for (const QRectF &bar : op.bars)
+        painter.drawRect(map.rect(bar));
+    painter.restore();
+}
+
 } // namespace
 
 void PaintReportPage(QPainter &painter, const PreparedPage &page, double dotsPerMmX, double dotsPerMmY,
@@ -91,6 +104,9 @@ void PaintReportPage(QPainter &painter, const PreparedPage &page, double dotsPer
             break;
         case DrawOp::Kind::Image:
             paintImage(painter, op, map);
+            break;
+        case DrawOp::Kind::Bars:
+            paintBars(painter, op, map);
             break;
         }
     }

@@ -25,7 +25,8 @@ struct ReportFont
 
 struct ReportItem
 {
-    enum class Kind { Text, Field, Line, Rect, Picture };
+    // Barcode (Code 128) and QRCode draw the value of their field as a code that fills the box.
+    enum class Kind { Text, Field, Line, Rect, Picture, Barcode, QRCode };
 
     Kind kind = Kind::Text;
     QString name;       // a picture named "LOGOIMAGE" shows the company logo
@@ -35,7 +36,7 @@ struct ReportItem
     double width = 0;
     double height = 0;
     QString text;       // Text: literal text with {expressions}
-    QString field;      // Field: a column of the print data
+    QString field;      // Field, Barcode, QRCode: a column of the print data
     QString pattern;    // Field: number pattern ("#,##0.00" or a named one such as "金额精度")
     QString file;       // Picture: a file of the gif folder (LOGOIMAGE needs none)
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;

@@ -161,7 +161,7 @@ const QStringList kHorizontal = {u"left"_s, u"center"_s, u"right"_s};
 const QStringList kVertical = {u"middle"_s, u"top"_s, u"bottom"_s};
 const Qt::Alignment kHorizontalFlags[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
 const Qt::Alignment kVerticalFlags[] = {Qt::AlignVCenter, Qt::AlignTop, Qt::AlignBottom};
-const QStringList kKinds = {u"text"_s, u"field"_s, u"line"_s, u"rect"_s, u"picture"_s};
+const QStringList kKinds = {u"text"_s, u"field"_s, u"line"_s, u"rect"_s, u"picture"_s, u"barcode"_s, u"qrcode"_s};
 
 int flagIndex(Qt::Alignment align, const Qt::Alignment (&flags)[3])
 {

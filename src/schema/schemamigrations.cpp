@@ -1,5 +1,6 @@
 #include "schemamigrations.h"
 
+#include "admin/operationlog.h"
 #include "printing/printlog.h"
 #include "printing/templatestore.h"
 
@@ -35,6 +36,7 @@ const std::vector<Migration> &SchemaMigrations()
         {3, indexBillChoiceColumns},
         {4, CreatePrintLogTable},
         {5, addBillSaveKey},
+        {20, IndexOperationLogByTime},
     };
     return list;
 }

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void fieldDroppedOffTheBandsGoesToTheNearestBand_data();
     void fieldDroppedOffTheBandsGoesToTheNearestBand();
     void previewHasRoomAt1366x768();
+    void qrCodeIsPlacedAndSizedInMillimetres();
 };
 
 namespace {
@@ -386,6 +387,48 @@ void TestReportDesign::previewHasRoomAt1366x768()
     auto *size = form.findChild<QDoubleSpinBox *>(u"paperWidth"_s);
     QVERIFY(size && size->isVisible());
     QVERIFY(!preview->pixmap().isNull() && preview->pixmap().height() > shown / 2);
+}
+
+// With a field chosen in the list, "二维码" adds a QR code of that field to the page header; its width
+// typed in mm is what the printed page draws.
+void TestReportDesign::qrCodeIsPlacedAndSizedInMillimetres()
+{
+    Fixture f;
+    TReportDesignForm form(f.t.context, f.t.bills, kA4, f.path, PrintOption::AllData);
+    QVERIFY(form.load());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QList<QListWidgetItem *> field = form.fieldList()->findItems(u"送货单号"_s, Qt::MatchExactly);
+    QVERIFY(!field.isEmpty());
+    form.fieldList()->setCurrentItem(field.front());
+    QAction *add = nullptr;
+    for (QAction *action : form.findChildren<QAction *>())
+        if (action->text() == u"二维码")
+            add = action;
+    QVERIFY(add);
+    add->trigger();
+
+    const ItemRef added{BandKind::PageHeader, int(form.document()->report().pageHeader.items.size()) - 1};
+    QCOMPARE(form.selectedItems(), QList<ItemRef>{added});
+    auto *width = form.findChild<QDoubleSpinBox *>(u"width"_s);
+    QVERIFY(width && width->isVisible());
+    width->setFocus();
+    width->selectAll();
+    QTest::keyClicks(width, u"25"_s);
+    QTest::keyClick(width, Qt::Key_Return);
+    const ReportItem &item = form.document()->report().pageHeader.items.back();
+    QCOMPARE(item.kind, ReportItem::Kind::QRCode);
+    QCOMPARE(item.field, u"送货单号"_s);
+    QCOMPARE(item.width, 25.0);
+
+    QVERIFY(form.save());
+    QVERIFY(StoreTemplateFile(f.t.db(), kA4, f.path));
+    const PreparedPage page = f.printed().pages.at(0);
+    const auto code = std::find_if(page.ops.begin(), page.ops.end(), [](const DrawOp &op) {
+        return op.kind == DrawOp::Kind::Bars && op.bars.size() > 50;
+    });
+    QVERIFY(code != page.ops.end());
+    QCOMPARE(code->rect.width(), 25.0);
 }
 
 QTEST_MAIN(TestReportDesign)

@@ -29,8 +29,18 @@ void TReportDesignForm::addItem(ReportItem::Kind kind)
     item.height = kind == ReportItem::Kind::Line ? 0 : 6;
     if (kind == ReportItem::Kind::Text)
         item.text = u"文本"_s;
-    if (kind == ReportItem::Kind::Field && m_fields->currentItem())
+    const bool bound = kind == ReportItem::Kind::Field || kind == ReportItem::Kind::Barcode ||
+                       kind == ReportItem::Kind::QRCode;
+    if (bound && m_fields->currentItem())
         item.field = m_fields->currentItem()->text();
+    if (kind == ReportItem::Kind::Barcode) {
+        item.width = 40;
+        item.height = 8;
+    }
+    if (kind == ReportItem::Kind::QRCode) {
+        item.width = 20;
+        item.height = 20;
+    }
     if (kind == ReportItem::Kind::Picture) {
         item.name = u"LOGOIMAGE"_s; // the company logo; another picture names its file in the gif folder
         item.width = 20;

@@ -87,6 +87,10 @@ QString itemLabel(const ReportItem &item)
         return u"[%1]"_s.arg(item.field);
     case ReportItem::Kind::Picture:
         return item.name.compare(u"LOGOIMAGE"_s, Qt::CaseInsensitive) == 0 ? u"公司标志"_s : item.file;
+    case ReportItem::Kind::Barcode:
+        return u"条码[%1]"_s.arg(item.field);
+    case ReportItem::Kind::QRCode:
+        return u"二维码[%1]"_s.arg(item.field);
     default:
         return {};
     }

@@ -131,6 +131,8 @@ void TReportDesignForm::buildToolBar(QVBoxLayout *layout)
     add(u"图片"_s, {}, [this] { addItem(ReportItem::Kind::Picture); });
     add(u"直线"_s, {}, [this] { addItem(ReportItem::Kind::Line); });
     add(u"矩形"_s, {}, [this] { addItem(ReportItem::Kind::Rect); });
+    add(u"条码"_s, {}, [this] { addItem(ReportItem::Kind::Barcode); });
+    add(u"二维码"_s, {}, [this] { addItem(ReportItem::Kind::QRCode); });
     add(u"删除"_s, {}, [this] { deleteSelection(); });
     bar->addSeparator();
     add(u"左对齐"_s, {}, [this] { align(TemplateEdits::Edge::Left); });

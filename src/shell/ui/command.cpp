@@ -1,5 +1,7 @@
 #include "command.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -10,4 +12,13 @@ Command &FindCommand(CommandTable &table, CommandId id)
     if (found == table.end())
         throw std::logic_error("command missing from the table");
     return *found;
+}
+
+QString Command::logModule() const
+{
+    if (panel == PanelPlace::PictureButton)
+        return {};
+    // "扫描签回(&Q)" is logged as "扫描签回".
+    static const QRegularExpression mnemonic(QStringLiteral("\\(&.\\)$"));
+    return QString(caption).remove(mnemonic).trimmed();
 }

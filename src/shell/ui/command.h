@@ -19,6 +19,7 @@ enum class CommandId
     SystemSettings,
     ChangePassword,
     Permissions,
+    OperationLog,
     Backup,
     Restore,
     ClearData,
@@ -30,6 +31,7 @@ enum class CommandId
     Statement,
     BatchPrint,
     BatchStatus,
+    ScanSignBack,
     BillList,
     // Reports on the start panel
     ProductSalesReport,
@@ -109,8 +111,9 @@ struct Command
     CommandAction action{};
 
     bool available() const { return window.create || action; }
-    // The operation log names the button that was pressed; the picture buttons have no caption.
-    QString logModule() const { return panel == PanelPlace::PictureButton ? QString() : caption.trimmed(); }
+    // The operation log names the button that was pressed, without its mnemonic; the picture buttons
+    // have no caption.
+    QString logModule() const;
 };
 
 using CommandTable = std::vector<Command>;

@@ -3,6 +3,7 @@
 #include "admin/backup.h"
 #include "admin/ui/backupcommands.h"
 #include "admin/ui/tfrmcleardata.h"
+#include "admin/ui/tfrmoperationlog.h"
 #include "admin/ui/tfrmsyssetting.h"
 #include "billing/ui/tfrmsalebill.h"
 #include "server/ui/tfrmmovetoserver.h"
@@ -10,6 +11,7 @@
 #include "management/ui/tfrmrptsale11.h"
 #include "management/ui/tfrmsalebatch.h"
 #include "management/ui/tfrmsalebillmanagement.h"
+#include "management/ui/tfrmscansignback.h"
 #include "import/ui/tfrmimport.h"
 #include "masterdata/ui/tfrmcustomer.h"
 #include "masterdata/ui/tfrmproduct.h"
@@ -61,6 +63,13 @@ CommandTable commandTable()
          .opening = Modal,
          .logFunction = kEnterFunction,
          .logAfterClose = true,
+         .menu = MenuId::System},
+        {.id = OperationLog,
+         .name = u"mniOperationLog"_s,
+         .caption = u"操作日志(&L)"_s,
+         .permission = adminOnly,
+         .opening = MdiChild,
+         .logFunction = kEnterFunction,
          .menu = MenuId::System},
         {.id = Backup,
          .name = u"mniBackup"_s,
@@ -143,6 +152,13 @@ CommandTable commandTable()
          .menu = MenuId::Functions,
          .panel = PanelPlace::PictureButton,
          .picture = StartPicture::BatchStatus},
+        {.id = ScanSignBack,
+         .name = u"mniScanSignBack"_s,
+         .caption = u"扫描签回(&Q)"_s,
+         .permission = 110216,
+         .opening = Modal,
+         .logFunction = kEnterFunction,
+         .menu = MenuId::Functions},
         {.id = BillList,
          .name = u"btnX4"_s,
          .caption = u"单据列表"_s,
@@ -293,6 +309,7 @@ void attachWindows(CommandTable &table)
     FindCommand(table, CommandId::SystemSettings).window = ModalWindow<TFRMSYSSETTING>();
     FindCommand(table, CommandId::ChangePassword).window = ModalWindow<TfrmModPWD>();
     FindCommand(table, CommandId::Permissions).window = ModalWindow<TfrmUser>();
+    FindCommand(table, CommandId::OperationLog).window = MdiWindow<TfrmOperationLog>();
     FindCommand(table, CommandId::Backup).action = RunBackup;
     FindCommand(table, CommandId::Restore).action = RunRestore;
     FindCommand(table, CommandId::OnlineUpgrade).action = RunOnlineUpgradeCommand;
@@ -308,6 +325,7 @@ void attachWindows(CommandTable &table)
     FindCommand(table, CommandId::Statement).window = MdiWindow<TfrmRptSale11>();
     FindCommand(table, CommandId::BatchPrint).window = ModalWindow<TfrmSaleBatch>();
     FindCommand(table, CommandId::BatchStatus).window = ModalWindow<TfrmSaleBatchUpdateStatus>();
+    FindCommand(table, CommandId::ScanSignBack).window = ModalWindow<TfrmScanSignBack>();
     FindCommand(table, CommandId::Products).window = MdiWindow<TfrmProduct>([](TfrmProduct &w) {
         w.setImporter([](AppContext &ctx, QWidget *parent, const TBases &target) {
             OpenProductImport(ctx, target.FClassID, target.FName, parent);
