@@ -182,10 +182,10 @@ void SetStaffPhoto(const QSqlDatabase &db, qint64 id, const QByteArray &jpeg)
 
 const QList<AuxiliaryList> &AuxiliaryLists()
 {
-    static const QList<AuxiliaryList> lists = {{u"计量单位"_s, u"cqunit"_s},
-                                               {u"颜色设置"_s, u"cqcolor"_s},
-                                               {u"包装设置"_s, u"cqpack"_s},
-                                               {u"部门设置"_s, u"cqdepartment"_s}};
+    static const QList<AuxiliaryList> lists = {{u"计量单位"_s, u"cqunit"_s, u"单位名称:"_s},
+                                               {u"颜色设置"_s, u"cqcolor"_s, u"颜色名称:"_s},
+                                               {u"包装设置"_s, u"cqpack"_s, u"包装名称:"_s},
+                                               {u"部门设置"_s, u"cqdepartment"_s, u"部门名称:"_s}};
     return lists;
 }
 

@@ -58,6 +58,7 @@ struct AuxiliaryList
 {
     QString title; // as the tree shows it
     QString table;
+    QString fieldLabel; // the item dialog's one field, "单位名称:"
 };
 // "计量单位", "颜色设置", "包装设置", "部门设置", in this order.
 const QList<AuxiliaryList> &AuxiliaryLists();

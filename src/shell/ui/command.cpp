@@ -1,7 +1,16 @@
 #include "command.h"
 
+#include "widgets/mnemonics.h"
+
 #include <algorithm>
 #include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+QString Command::menuText() const
+{
+    return mnemonic ? WithMnemonic(caption, QChar(mnemonic)) : caption;
+}
 
 Command &FindCommand(CommandTable &table, CommandId id)
 {
