@@ -4,6 +4,7 @@
 #include "core/dataservices.h"
 #include "core/gridsettings.h"
 
+#include <QHash>
 #include <QVariant>
 
 using namespace Qt::StringLiterals;
@@ -182,11 +183,20 @@ void SetStaffPhoto(const QSqlDatabase &db, qint64 id, const QByteArray &jpeg)
 
 const QList<AuxiliaryList> &AuxiliaryLists()
 {
-    static const QList<AuxiliaryList> lists = {{u"计量单位"_s, u"cqunit"_s, u"单位名称:"_s},
-                                               {u"颜色设置"_s, u"cqcolor"_s, u"颜色名称:"_s},
-                                               {u"包装设置"_s, u"cqpack"_s, u"包装名称:"_s},
-                                               {u"部门设置"_s, u"cqdepartment"_s, u"部门名称:"_s}};
+    static const QList<AuxiliaryList> lists = {{u"计量单位"_s, u"cqunit"_s},
+                                               {u"颜色设置"_s, u"cqcolor"_s},
+                                               {u"包装设置"_s, u"cqpack"_s},
+                                               {u"部门设置"_s, u"cqdepartment"_s}};
     return lists;
+}
+
+QString AuxiliaryFieldLabel(const QString &table)
+{
+    static const QHash<QString, QString> labels = {{u"cqunit"_s, u"单位名称:"_s},
+                                                   {u"cqcolor"_s, u"颜色名称:"_s},
+                                                   {u"cqpack"_s, u"包装名称:"_s},
+                                                   {u"cqdepartment"_s, u"部门名称:"_s}};
+    return labels.value(table, u"名称:"_s);
 }
 
 QList<AuxiliaryItem> LoadAuxiliaryItems(const QSqlDatabase &db, const QString &table)

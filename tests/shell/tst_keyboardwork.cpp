@@ -232,6 +232,8 @@ void TestKeyboardWork::tabFollowsTheColumnsOfAForm()
         QTest::keyClick(w, Qt::Key_Tab);
         w = dialog.focusWidget();
     }
+    if (const QString folder = qEnvironmentVariable("MERIDO_SCREENSHOTS"); !folder.isEmpty())
+        dialog.grab().save(folder + u"/staffdialog.png"_s);
     QCOMPARE(visited, (QStringList{u"姓名:"_s, u"昵称:"_s, u"手机:"_s, u"小灵通:"_s, u"住宅电话:"_s, u"住址:"_s,
                                    u"博客:"_s, u"性别:"_s, u"称呼:"_s, u"省份:"_s, u"城市:"_s, u"分组:"_s,
                                    u"邮编:"_s, u"网址:"_s}));

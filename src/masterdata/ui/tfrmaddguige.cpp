@@ -1,7 +1,6 @@
 #include "masterdata/ui/tfrmaddguige.h"
 
 #include "widgets/dialogs.h"
-#include "widgets/formkeys.h"
 
 #include "core/appcontext.h"
 #include "core/settingfile.h"
@@ -118,7 +117,6 @@ TfrmAddGuige::TfrmAddGuige(AppContext &ctx, QWidget *parent)
     connect(clear, &QPushButton::clicked, this, &TfrmAddGuige::clearPicture);
     connect(more, &QPushButton::clicked, this, &TfrmAddGuige::toggleProperties);
     setMinimumWidth(900);
-    SetReadingTabOrder(this);
 }
 
 QWidget *TfrmAddGuige::addField(QGridLayout *grid, int row, int col, const QString &column,

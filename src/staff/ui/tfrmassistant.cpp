@@ -32,9 +32,7 @@ TfrmAddAssistant::TfrmAddAssistant(AppContext &ctx, QWidget *parent) : NameDialo
 void TfrmAddAssistant::showEvent(QShowEvent *event)
 {
     setWindowTitle(l_Title + (l_IFNEW ? u" - 新增"_s : u" - 编辑"_s));
-    for (const AuxiliaryList &list : AuxiliaryLists())
-        if (list.table == l_Table)
-            setLabel(list.fieldLabel);
+    setLabel(AuxiliaryFieldLabel(l_Table));
     if (!l_IFNEW && nameEdit()->text().isEmpty())
         nameEdit()->setText(l_Name);
     NameDialog::showEvent(event);
