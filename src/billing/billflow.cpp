@@ -138,6 +138,11 @@ QString StoredBillStatus(const QSqlDatabase &db, qint64 interId)
         .trimmed();
 }
 
+QString StoredBillNo(const QSqlDatabase &db, qint64 interId)
+{
+    return GetFieldValue(db, u"cqsalebill"_s, u"FBillNo"_s, {u"where FInterID=? limit 1"_s, {interId}}).trimmed();
+}
+
 EditCheck CheckBillEditable(const QSqlDatabase &db, const SaleBill &bill)
 {
     if (!bill.isSaved())

@@ -38,6 +38,9 @@ int DefaultLineCount(const TSysParas &sys);
 
 // The status stored for the bill, trimmed; empty for an unknown id.
 QString StoredBillStatus(const QSqlDatabase &db, qint64 interId);
+// The bill's number as stored, trimmed; empty for an unknown id. Lists with subtotals show it on the
+// bill's first line only, so the log takes it from here.
+QString StoredBillNo(const QSqlDatabase &db, qint64 interId);
 
 // Whether "修改" may switch the bill to editing: a refusal text to show (a void bill), or that the
 // extra review permission is needed (a printed or signed-back bill). An unsaved bill is always editable.

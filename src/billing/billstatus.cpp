@@ -108,13 +108,13 @@ BillStatusDecision DecideBillStatus(BillStatusCommand command, const QString &st
             return {u"本单已在【已签回】状态，不能作废！请先执行反审操作！"_s, {}, {}};
         if (status == kStatusVoid)
             return {u"本单已经作废，不能再次作废！"_s, {}, {}};
-        return {{}, u"确实要要将本单设置为【已作废】状态吗？"_s, kStatusVoid};
+        return {{}, u"确实要要将本单设置为【已作废】状态吗？"_s, kStatusVoid, true};
     case BillStatusCommand::Delete:
         if (status == kStatusPrinted)
             return {u"本单已在【已打印】状态，不能删除！请先执行反审操作！"_s, {}, {}};
         if (status == kStatusSignedBack)
             return {u"本单已在【已签回】状态，不能删除！请先执行反审操作！"_s, {}, {}};
-        return {{}, u"确实要删除销售(送货)单【"_s + billNo + u'-' + customer + u"】吗？"_s, {}};
+        return {{}, u"确实要删除销售(送货)单【"_s + billNo + u'-' + customer + u"】吗？"_s, {}, true};
     }
     return {};
 }

@@ -43,6 +43,8 @@ struct BillStatusDecision
     QString newStatus;
 
     bool refused() const { return !refusal.isEmpty(); }
+    // Voiding and deleting take the bill out of use: their question defaults to no.
+    bool discards = false;
 };
 // The delete question names the bill by its number and customer.
 BillStatusDecision DecideBillStatus(BillStatusCommand command, const QString &storedStatus,

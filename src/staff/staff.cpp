@@ -4,6 +4,7 @@
 #include "core/dataservices.h"
 #include "core/gridsettings.h"
 
+#include <QHash>
 #include <QVariant>
 
 using namespace Qt::StringLiterals;
@@ -187,6 +188,15 @@ const QList<AuxiliaryList> &AuxiliaryLists()
                                                {u"包装设置"_s, u"cqpack"_s},
                                                {u"部门设置"_s, u"cqdepartment"_s}};
     return lists;
+}
+
+QString AuxiliaryFieldLabel(const QString &table)
+{
+    static const QHash<QString, QString> labels = {{u"cqunit"_s, u"单位名称:"_s},
+                                                   {u"cqcolor"_s, u"颜色名称:"_s},
+                                                   {u"cqpack"_s, u"包装名称:"_s},
+                                                   {u"cqdepartment"_s, u"部门名称:"_s}};
+    return labels.value(table, u"名称:"_s);
 }
 
 QList<AuxiliaryItem> LoadAuxiliaryItems(const QSqlDatabase &db, const QString &table)

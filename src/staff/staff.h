@@ -61,6 +61,8 @@ struct AuxiliaryList
 };
 // "计量单位", "颜色设置", "包装设置", "部门设置", in this order.
 const QList<AuxiliaryList> &AuxiliaryLists();
+// The caption of the item dialog's one field for the list's table: "单位名称:" for cqunit.
+QString AuxiliaryFieldLabel(const QString &table);
 
 struct AuxiliaryItem
 {

@@ -50,19 +50,19 @@ int WidgetDialogs::choose(QWidget *parent, const QString &text, const QStringLis
     return int(buttons.indexOf(box.clickedButton()));
 }
 
-bool WidgetDialogs::question(QWidget *parent, const QString &text)
+bool WidgetDialogs::question(QWidget *parent, const QString &text, Answer preset)
 {
     QMessageBox box(QMessageBox::NoIcon, kMessageTitle, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(preset == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
 Dialogs::SaveChoice WidgetDialogs::askSave(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::Question, kMessageTitle, text, QMessageBox::NoButton, parent);
-    QPushButton *save = box.addButton(u"保存"_s, QMessageBox::AcceptRole);
-    QPushButton *discard = box.addButton(u"不保存"_s, QMessageBox::DestructiveRole);
-    QPushButton *cancel = box.addButton(u"取消"_s, QMessageBox::RejectRole);
+    QPushButton *save = box.addButton(u"保存(&S)"_s, QMessageBox::AcceptRole);
+    QPushButton *discard = box.addButton(u"不保存(&N)"_s, QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(u"取消(&C)"_s, QMessageBox::RejectRole);
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
     box.exec();

@@ -26,10 +26,18 @@ public:
         Cancel
     };
 
+    // The answer that Enter gives. A question whose "yes" throws away typed work or stored data
+    // defaults to no, so that a reflexive Enter keeps it.
+    enum class Answer
+    {
+        Yes,
+        No
+    };
+
     virtual ~Dialogs() = default;
     virtual void message(QWidget *parent, const QString &text, Icon icon = Icon::Information) = 0;
     // A yes/no question without icon; true for yes.
-    virtual bool question(QWidget *parent, const QString &text) = 0;
+    virtual bool question(QWidget *parent, const QString &text, Answer preset = Answer::Yes) = 0;
     // A question with the buttons 保存, 不保存 and 取消; Esc or closing the box cancels.
     virtual SaveChoice askSave(QWidget *parent, const QString &text) = 0;
     // Empty when the user cancels. filter uses Qt's form: "Excel文件（*.XLS） (*.XLS)".
@@ -67,7 +75,7 @@ class WidgetDialogs : public Dialogs
 {
 public:
     void message(QWidget *parent, const QString &text, Icon icon) override;
-    bool question(QWidget *parent, const QString &text) override;
+    bool question(QWidget *parent, const QString &text, Answer preset = Answer::Yes) override;
     SaveChoice askSave(QWidget *parent, const QString &text) override;
     QString openFile(QWidget *parent, const QString &title, const QString &folder,
                      const QString &filter) override;

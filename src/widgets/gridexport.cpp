@@ -43,7 +43,7 @@ bool ExportGridToExcel(const AppContext &ctx, const DataGrid &grid, const TSAVEG
 
     const QString target = WorkbookFileName(fileName, format);
     if (QFileInfo::exists(target)
-        && !ctx.dialogs->question(owner, u"File %1 文件已经存在，是否覆盖文件 ?"_s.arg(QDir::toNativeSeparators(target))))
+        && !ctx.dialogs->question(owner, u"File %1 文件已经存在，是否覆盖文件 ?"_s.arg(QDir::toNativeSeparators(target)), Dialogs::Answer::No))
         return ask;
 
     const SheetData sheet = GridSheet(grid, save.SHEETNAME);

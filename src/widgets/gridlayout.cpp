@@ -6,6 +6,7 @@
 #include "core/appcontext.h"
 #include "core/gridsettings.h"
 #include "core/querytextreader.h"
+#include "widgets/mnemonics.h"
 
 #include <QAction>
 
@@ -108,7 +109,7 @@ bool SaveGridLayoutCommand(const AppContext &ctx, const DataGrid &grid, const QS
 QAction *CreateSaveGridLayoutAction(const AppContext &ctx, const DataGrid *grid, const QString &module,
                                     QWidget *parent)
 {
-    auto *action = new QAction(kSaveGridLayoutCaption, parent);
+    auto *action = new QAction(WithMnemonic(kSaveGridLayoutCaption, u'L'), parent);
     QObject::connect(action, &QAction::triggered, parent,
                      [&ctx, grid, module, parent] { SaveGridLayoutCommand(ctx, *grid, module, parent); });
     return action;

@@ -33,8 +33,8 @@ std::optional<bool> boxValue(const QString &text)
 } // namespace
 
 Tfrmgridsetting::Tfrmgridsetting(const AppContext &ctx, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx), m_advgrid(new DataGrid(this)), m_btnsave(new QPushButton(u"确定"_s, this)),
-      m_btncancel(new QPushButton(u"取消"_s, this))
+    : QDialog(parent), m_ctx(ctx), m_advgrid(new DataGrid(this)), m_btnsave(new QPushButton(u"确定(&O)"_s, this)),
+      m_btncancel(new QPushButton(u"取消(&C)"_s, this))
 {
     setFixedSize(380, 400);
     m_advgrid->setObjectName(u"advgrid"_s);

@@ -1,3 +1,4 @@
+#include "widgets/mnemonics.h"
 #include "../billing/billfixture.h"
 #include "activewindow.h"
 #include "fakedialogs.h"
@@ -80,7 +81,7 @@ struct BatchFixture
     {
         QPushButton *button = nullptr;
         for (QPushButton *b : window.findChildren<QPushButton *>())
-            if (b->text() == caption)
+            if (WithoutMnemonic(b->text()) == caption)
                 button = b;
         QVERIFY2(button, qPrintable(caption));
         for (int i = 0; i < 40 && QApplication::focusWidget() != button; ++i)

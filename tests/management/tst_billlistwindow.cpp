@@ -1,3 +1,4 @@
+#include "widgets/mnemonics.h"
 #include "../billing/billfixture.h"
 #include "fakedialogs.h"
 
@@ -118,7 +119,7 @@ void TestBillListWindow::clerkFindsSignsBackAndChangesBills()
     w.grid().setCurrentCell(w.grid().columnByField(u"fxinghao"_s), 1);
     const auto actions = window.moreMenu()->actions();
     const auto signBack = std::find_if(actions.begin(), actions.end(),
-                                       [](QAction *a) { return a->text() == u"签回 - 送货单"_s; });
+                                       [](QAction *a) { return WithoutMnemonic(a->text()) == u"签回 - 送货单"_s; });
     QVERIFY(signBack != actions.end());
     (*signBack)->trigger();
     QCOMPARE(w.cell(1, u"FBillStatus"_s), u"已签回"_s);

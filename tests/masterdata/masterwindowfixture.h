@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/mnemonics.h"
 #include "activewindow.h"
 #include "fakeclock.h"
 #include "fakedialogs.h"
@@ -98,7 +99,7 @@ template <class Window> struct MasterWindowFixture
     QPushButton *button(const QString &caption) const
     {
         for (QPushButton *b : window->template findChildren<QPushButton *>())
-            if (b->text() == caption)
+            if (WithoutMnemonic(b->text()) == caption)
                 return b;
         return nullptr;
     }

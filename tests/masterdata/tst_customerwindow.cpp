@@ -1,3 +1,4 @@
+#include "widgets/mnemonics.h"
 #include "masterwindowfixture.h"
 
 #include "core/chinesetext.h"
@@ -183,7 +184,7 @@ void TestCustomerWindow::hundredsOfCustomersAreListedAndCounted()
     // An export the clerk cancels in the file dialog writes nothing, and logs nothing.
     const QString logged = GetFieldValue(f.db(), u"piOperation"_s, u"count(*)"_s);
     for (QPushButton *button : f.window->findChildren<QPushButton *>())
-        if (button->text() == u"导出"_s)
+        if (WithoutMnemonic(button->text()) == u"导出"_s)
             button->click();
     QCOMPARE(f.dialogs.fileRequests.size(), 1);
     QCOMPARE(GetFieldValue(f.db(), u"piOperation"_s, u"count(*)"_s), logged);

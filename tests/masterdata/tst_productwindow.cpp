@@ -1,3 +1,4 @@
+#include "widgets/mnemonics.h"
 #include "masterwindowfixture.h"
 
 #include "core/chinesetext.h"
@@ -209,9 +210,9 @@ void TestProductWindow::classTreeAndItsBatchWork()
     QCOMPARE(f.dialogs.lastMessage(), u"产品大类【默认分类】下存在产品分类，不能删除此产品大类！"_s);
 
     QPushButton *toggle = w.findChild<QPushButton *>(u"btntoggle"_s);
-    QCOMPARE(toggle->text(), u"收起"_s);
+    QCOMPARE(WithoutMnemonic(toggle->text()), u"收起"_s);
     toggle->click();
-    QCOMPARE(toggle->text(), u"展开"_s);
+    QCOMPARE(WithoutMnemonic(toggle->text()), u"展开"_s);
     QVERIFY(!w.tree()->topLevelItem(0)->isExpanded());
 }
 

@@ -1,3 +1,4 @@
+#include "widgets/mnemonics.h"
 #include "printfixtures.h"
 
 #include "fakedialogs.h"
@@ -621,7 +622,7 @@ void TestBillPrintSelect::calibrationIsKeptPerTemplateAndMovesThePrint()
         auto *source = calibration->findChild<QComboBox *>(u"source"_s);
         source->setCurrentIndex(source->findData(int(QPrinter::Tractor)));
         for (QPushButton *button : calibration->findChildren<QPushButton *>())
-            if (button->text() == u"打印测试页")
+            if (WithoutMnemonic(button->text()) == u"打印测试页")
                 QTest::mouseClick(button, Qt::LeftButton);
         QTest::keyClick(calibration, Qt::Key_Return);
     });

@@ -1,3 +1,4 @@
+#include "widgets/mnemonics.h"
 #include "activewindow.h"
 #include "fakedialogs.h"
 #include "fakereportoutput.h"
@@ -58,7 +59,7 @@ void TestPrintCalibrationWindow::clerkCalibratesAFormFromTheKeyboard()
 
     QPushButton *test = nullptr;
     for (QPushButton *b : window.findChildren<QPushButton *>())
-        if (b->text() == u"打印测试页")
+        if (WithoutMnemonic(b->text()) == u"打印测试页")
             test = b;
     for (int i = 0; i < 10 && QApplication::focusWidget() != test; ++i)
         KeyToFocus(Qt::Key_Tab);

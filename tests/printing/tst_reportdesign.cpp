@@ -1,3 +1,4 @@
+#include "widgets/mnemonics.h"
 #include "printfixtures.h"
 
 #include "fakedialogs.h"
@@ -157,7 +158,7 @@ void TestReportDesign::designerEditsAreUndoneSavedAndPrinted()
 
     QPushButton *saveClose = nullptr;
     for (QPushButton *button : form.findChildren<QPushButton *>())
-        if (button->text() == u"保存并关闭")
+        if (WithoutMnemonic(button->text()) == u"保存并关闭")
             saveClose = button;
     QVERIFY(saveClose && saveClose->isDefault());
     QTest::mouseClick(saveClose, Qt::LeftButton);

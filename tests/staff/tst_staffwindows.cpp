@@ -57,11 +57,10 @@ void TestStaffWindows::clerkKeepsTheStaffListFromTheKeyboard()
                               [](TfrmModLinker &d) {
                                   QCOMPARE(d.pages()->currentIndex(), 0);
                                   QCOMPARE(QApplication::focusWidget(), d.field(u"fname"_s));
+                                  // The fields stand in two columns and are read down the first.
                                   Fixture::enter(u"王小明"_s);
-                                  QCOMPARE(QApplication::focusWidget(), d.field(u"fsex"_s));
-                                  Fixture::enter(u"男"_s);
+                                  QCOMPARE(QApplication::focusWidget(), d.field(u"fnickname"_s));
                                   Fixture::enter(u"小王"_s);
-                                  Fixture::enter(u""_s);
                                   QCOMPARE(QApplication::focusWidget(), d.field(u"fmobile"_s));
                                   Fixture::type(u"13900001111"_s);
                                   Fixture::key(Qt::Key_S, Qt::ControlModifier);
@@ -80,7 +79,7 @@ void TestStaffWindows::clerkKeepsTheStaffListFromTheKeyboard()
         [&] { Fixture::key(Qt::Key_Return); },
         [](TfrmModLinker &d) {
             QCOMPARE(qobject_cast<QLineEdit *>(d.field(u"fname"_s))->text(), u"王小明"_s);
-            QCOMPARE(qobject_cast<QComboBox *>(d.field(u"fsex"_s))->currentText(), u"男"_s);
+            QCOMPARE(qobject_cast<QLineEdit *>(d.field(u"fnickname"_s))->text(), u"小王"_s);
         });
     f.screenshot(u"staff-list.png"_s);
 

@@ -23,6 +23,7 @@ public:
     QList<Said> messages;
     QStringList questions;
     QList<bool> answers;           // for question(); "yes" when empty
+    QList<Answer> presets;         // the answer each question() offered for Enter
     QList<SaveChoice> saveChoices; // for askSave(); "取消" when empty, so nothing typed is lost
     QStringList fileChoices;       // for openFile()/saveFile(); cancelled when empty
     QStringList selectedFilters;   // what saveFile() reports as chosen filter; the first filter when empty
@@ -42,9 +43,10 @@ public:
     {
         messages << Said{text, icon, progressIsOpen()};
     }
-    bool question(QWidget *, const QString &text) override
+    bool question(QWidget *, const QString &text, Answer preset = Answer::Yes) override
     {
         questions << text;
+        presets << preset;
         return answers.isEmpty() ? true : answers.takeFirst();
     }
     SaveChoice askSave(QWidget *, const QString &text) override

@@ -132,7 +132,7 @@ void RunRestore(AppContext &context, QWidget *parent)
     const QString question =
         u"确实要用备份文件【"_s + QDir::toNativeSeparators(file) +
         u"】恢复数据吗？\n当前的全部数据将被备份中的数据替换（替换前会先另存一份当前数据）。"_s;
-    if (!context.dialogs->question(parent, question))
+    if (!context.dialogs->question(parent, question, Dialogs::Answer::No))
         return;
     if (!closeWorkingWindows(parent)) {
         context.dialogs->message(parent, u"请先关闭所有打开的窗口，再恢复数据。"_s,

@@ -26,6 +26,7 @@ TfrmBillInfoEdit::TfrmBillInfoEdit(AppContext &context, QWidget *parent) : QDial
     connect(buttons, &QDialogButtonBox::accepted, this, &TfrmBillInfoEdit::confirm);
     form->addRow(buttons);
     EnterMovesFocus(this);
+    SetReadingTabOrder(this);
     resize(360, sizeHint().height());
 }
 

@@ -3,6 +3,7 @@
 #include "admin/cleardata.h"
 #include "core/appcontext.h"
 #include "widgets/dialogs.h"
+#include "widgets/mnemonics.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -11,6 +12,29 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+QChar mnemonicOf(ClearTarget target)
+{
+    switch (target) {
+    case ClearTarget::Products:
+        return u'P';
+    case ClearTarget::Customers:
+        return u'K';
+    case ClearTarget::Staff:
+        return u'Z';
+    case ClearTarget::Templates:
+        return u'T';
+    case ClearTarget::Bills:
+        return u'B';
+    case ClearTarget::OperationLog:
+        return u'L';
+    }
+    return {};
+}
+
+} // namespace
+
 TfrmClearData::TfrmClearData(AppContext &context, QWidget *parent) : QDialog(parent), m_ctx(context)
 {
     setWindowTitle(u"清空账套数据(账套初始化)"_s);
@@ -18,12 +42,12 @@ TfrmClearData::TfrmClearData(AppContext &context, QWidget *parent) : QDialog(par
     const QList<ClearCommand> &commands = ClearCommands();
     for (int i = 0; i < commands.size(); ++i) {
         const ClearCommand &command = commands.at(i);
-        auto *button = new QPushButton(command.caption, this);
+        auto *button = new QPushButton(WithMnemonic(command.caption, mnemonicOf(command.target)), this);
         button->setObjectName(command.objectName);
         button->setAutoDefault(false);
         button->setMinimumHeight(32);
         connect(button, &QPushButton::clicked, this, [this, button, command] {
-            if (!m_ctx.dialogs->question(this, command.question))
+            if (!m_ctx.dialogs->question(this, command.question, Dialogs::Answer::No))
                 return;
             button->setEnabled(false);
             try {

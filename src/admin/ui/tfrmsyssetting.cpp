@@ -66,12 +66,12 @@ TFRMSYSSETTING::TFRMSYSSETTING(AppContext &context, QWidget *parent) : QDialog(p
     pages->addTab(numberingPage(), kPageTitles.at(3));
     pages->addTab(companyPage(), kPageTitles.at(4));
 
-    QPushButton *btnsave = button(u"确定"_s, u"btnsave"_s, this);
+    QPushButton *btnsave = button(u"确定(&O)"_s, u"btnsave"_s, this);
     btnsave->setDefault(true);
     connect(btnsave, &QPushButton::clicked, this, &TFRMSYSSETTING::save);
-    QPushButton *btnclose = button(u"取消"_s, u"btnclose"_s, this);
+    QPushButton *btnclose = button(u"取消(&C)"_s, u"btnclose"_s, this);
     connect(btnclose, &QPushButton::clicked, this, &TFRMSYSSETTING::reject);
-    QPushButton *upgrade = button(u"升级数据库"_s, u"Button1"_s, this);
+    QPushButton *upgrade = button(u"升级数据库(&U)"_s, u"Button1"_s, this);
     connect(upgrade, &QPushButton::clicked, this, [this] {
         const bool current = m_ctx.database->schemaVersion() == CurrentSchemaVersion();
         m_ctx.dialogs->message(this,
@@ -258,7 +258,7 @@ QWidget *TFRMSYSSETTING::otherPage()
         QWidget *address = makeControl(field);
         caption->setBuddy(address);
         static_cast<QLineEdit *>(address)->setPlaceholderText(u"https://"_s);
-        QPushButton *check = button(u"检查"_s, u"btncheckupdate"_s, page);
+        QPushButton *check = button(u"检查(&K)"_s, u"btncheckupdate"_s, page);
         connect(check, &QPushButton::clicked, this, &TFRMSYSSETTING::checkUpdateAddress);
         row->addWidget(caption);
         row->addWidget(address, 1);
@@ -283,9 +283,9 @@ QWidget *TFRMSYSSETTING::otherPage()
     auto *row = new QHBoxLayout(pntbuttons);
     row->setContentsMargins(0, 0, 0, 0);
     const std::pair<QString, void (TFRMSYSSETTING::*)()> actions[] = {
-        {u"新增"_s, &TFRMSYSSETTING::addPrintText},
-        {u"编辑选中行"_s, &TFRMSYSSETTING::editPrintText},
-        {u"删除选中行"_s, &TFRMSYSSETTING::deletePrintText}};
+        {u"新增(&N)"_s, &TFRMSYSSETTING::addPrintText},
+        {u"编辑选中行(&E)"_s, &TFRMSYSSETTING::editPrintText},
+        {u"删除选中行(&D)"_s, &TFRMSYSSETTING::deletePrintText}};
     for (const auto &[text, slot] : actions) {
         QPushButton *action = button(text, QString(), pntbuttons);
         connect(action, &QPushButton::clicked, this, slot);
@@ -309,7 +309,7 @@ QWidget *TFRMSYSSETTING::numberingPage()
             editBillType();
     });
     layout->addWidget(billgrid, 1);
-    QPushButton *edit = button(u"编辑选中行"_s, u"btneditbilltype"_s, page);
+    QPushButton *edit = button(u"编辑选中行(&E)"_s, u"btneditbilltype"_s, page);
     connect(edit, &QPushButton::clicked, this, &TFRMSYSSETTING::editBillType);
     auto *editRow = new QHBoxLayout;
     editRow->addStretch();
@@ -504,7 +504,7 @@ bool TFRMSYSSETTING::save()
 void TFRMSYSSETTING::reject()
 {
     if ((values() != m_shownValues || company() != m_shownCompany) &&
-        !m_ctx.dialogs->question(this, u"设置已修改，确实要放弃修改并关闭吗？"_s))
+        !m_ctx.dialogs->question(this, u"设置已修改，确实要放弃修改并关闭吗？"_s, Dialogs::Answer::No))
         return;
     QDialog::reject();
 }
@@ -590,7 +590,7 @@ void TFRMSYSSETTING::deletePrintText()
         return;
     }
     const QString name = pntgrid->cell(2, pntgrid->currentRow());
-    if (!m_ctx.dialogs->question(this, u"确实要删除打印参数【"_s + name + u"】吗？"_s))
+    if (!m_ctx.dialogs->question(this, u"确实要删除打印参数【"_s + name + u"】吗？"_s, Dialogs::Answer::No))
         return;
     try {
         DeletePrintText(m_ctx.db(), id);

@@ -53,13 +53,13 @@ Tfrmtitlesetting::Tfrmtitlesetting(AppContext &context, QWidget *parent) : QDial
             paintColour(row);
     });
 
-    auto *defaults = new QPushButton(u"恢复默认名称"_s, this);
+    auto *defaults = new QPushButton(u"恢复默认名称(&R)"_s, this);
     defaults->setObjectName(u"btndefault"_s);
     connect(defaults, &QPushButton::clicked, this, &Tfrmtitlesetting::restoreDefaults);
-    m_ok = new QPushButton(u"确定"_s, this);
+    m_ok = new QPushButton(u"确定(&O)"_s, this);
     m_ok->setObjectName(u"btnok"_s);
     connect(m_ok, &QPushButton::clicked, this, &Tfrmtitlesetting::confirm);
-    auto *cancel = new QPushButton(u"取消"_s, this);
+    auto *cancel = new QPushButton(u"取消(&C)"_s, this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(defaults);

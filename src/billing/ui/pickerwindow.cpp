@@ -52,9 +52,9 @@ PickerWindow::PickerWindow(AppContext &ctx, Kind kind, QWidget *parent)
     m_search->setToolTip(m_kind.searchHint);
     m_search->setMinimumWidth(320);
     m_search->installEventFilter(this);
-    auto *find = new QPushButton(u"查找"_s, this);
-    auto *exportButton = new QPushButton(u"导出"_s, this);
-    auto *close = new QPushButton(u"关闭"_s, this);
+    auto *find = new QPushButton(u"查找(&F)"_s, this);
+    auto *exportButton = new QPushButton(u"导出(&E)"_s, this);
+    auto *close = new QPushButton(u"关闭(&C)"_s, this);
     for (QPushButton *button : {find, exportButton, close})
         button->setAutoDefault(false);
 

@@ -6,6 +6,7 @@
 #include "core/appcontext.h"
 #include "widgets/datagrid.h"
 #include "widgets/gridlayout.h"
+#include "widgets/mnemonics.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,17 +56,17 @@ QWidget *TfrmSaleBill::buildTitleBar()
     captionFont.setBold(true);
     m_pResult->setFont(captionFont);
 
-    m_btnNew = titleButton(u"新增F2"_s, u"btnNew"_s, m_aptitle);
-    m_btnEdit = titleButton(u"修改"_s, u"btnEdit"_s, m_aptitle);
-    m_btnSave = titleButton(u"保存F3"_s, u"btnSave"_s, m_aptitle);
-    m_btnPreview = titleButton(u"预览F7"_s, u"btnPreview"_s, m_aptitle);
-    m_btnPrint = titleButton(u"打印F8"_s, u"btnPrint"_s, m_aptitle);
-    m_btnSignBack = titleButton(u"签回"_s, u"btnSignBack"_s, m_aptitle);
-    m_btnPrev = titleButton(u"上一张"_s, u"btnPrev"_s, m_aptitle);
-    m_btnNext = titleButton(u"下一张"_s, u"btnNext"_s, m_aptitle);
-    m_btnCopy = titleButton(u"拷贝"_s, u"btnCopy"_s, m_aptitle);
-    m_btnMore = titleButton(u"更多..."_s, u"btnMore"_s, m_aptitle);
-    m_btnClose = titleButton(u"关闭"_s, u"btnClose"_s, m_aptitle);
+    m_btnNew = titleButton(u"新增F2(&N)"_s, u"btnNew"_s, m_aptitle);
+    m_btnEdit = titleButton(u"修改(&E)"_s, u"btnEdit"_s, m_aptitle);
+    m_btnSave = titleButton(u"保存F3(&S)"_s, u"btnSave"_s, m_aptitle);
+    m_btnPreview = titleButton(u"预览F7(&V)"_s, u"btnPreview"_s, m_aptitle);
+    m_btnPrint = titleButton(u"打印F8(&P)"_s, u"btnPrint"_s, m_aptitle);
+    m_btnSignBack = titleButton(u"签回(&B)"_s, u"btnSignBack"_s, m_aptitle);
+    m_btnPrev = titleButton(u"上一张(&U)"_s, u"btnPrev"_s, m_aptitle);
+    m_btnNext = titleButton(u"下一张(&D)"_s, u"btnNext"_s, m_aptitle);
+    m_btnCopy = titleButton(u"拷贝(&Y)"_s, u"btnCopy"_s, m_aptitle);
+    m_btnMore = titleButton(u"更多(&M)..."_s, u"btnMore"_s, m_aptitle);
+    m_btnClose = titleButton(u"关闭(&C)"_s, u"btnClose"_s, m_aptitle);
 
     auto *layout = new QHBoxLayout(m_aptitle);
     layout->setContentsMargins(6, 4, 6, 4);
@@ -139,36 +140,35 @@ QWidget *TfrmSaleBill::buildBottomBar()
 
 void TfrmSaleBill::buildMenus()
 {
-    auto rowActions = [this](QMenu *menu, bool accelerators) {
-        auto add = [&](const QString &plain, const QString &withKey, auto slot) {
-            QAction *action = menu->addAction(accelerators ? withKey : plain);
-            connect(action, &QAction::triggered, this, slot);
+    auto rowActions = [this](QMenu *menu) {
+        auto add = [&](const QString &caption, auto slot) {
+            connect(menu->addAction(caption), &QAction::triggered, this, slot);
         };
-        add(u"增加行"_s, u"增加行(&A)"_s, [this] { addRow(); });
-        add(u"删除当前行"_s, u"删除当前行(&D)"_s, [this] { deleteCurrentRow(); });
-        add(u"上移当前行(&S)"_s, u"上移当前行(&S)"_s, [this] { moveCurrentRow(-1); });
-        add(u"下移当前行(&X)"_s, u"下移当前行(&X)"_s, [this] { moveCurrentRow(1); });
-        add(u"复制上一格"_s, u"复制上一格(&F)"_s, [this] { copyCellDown(); });
-        add(u"复制上一行"_s, u"复制上一行(&H)"_s, [this] { copyRowDown(); });
+        add(u"增加行(&A)"_s, [this] { addRow(); });
+        add(u"删除当前行(&D)"_s, [this] { deleteCurrentRow(); });
+        add(u"上移当前行(&S)"_s, [this] { moveCurrentRow(-1); });
+        add(u"下移当前行(&X)"_s, [this] { moveCurrentRow(1); });
+        add(u"复制上一格(&F)"_s, [this] { copyCellDown(); });
+        add(u"复制上一行(&H)"_s, [this] { copyRowDown(); });
     };
 
     m_moreMenu = new QMenu(this);
     m_moreMenu->setObjectName(u"moreMenu"_s);
-    QAction *review = m_moreMenu->addAction(u"反审本单(标记为未打印)"_s);
-    QAction *cancel = m_moreMenu->addAction(u"作废本单"_s);
+    QAction *review = m_moreMenu->addAction(u"反审本单(标记为未打印)(&R)"_s);
+    QAction *cancel = m_moreMenu->addAction(u"作废本单(&V)"_s);
     review->setObjectName(u"actReverse"_s);
     cancel->setObjectName(u"actVoid"_s);
     connect(review, &QAction::triggered, this, [this] { changeBillStatus(BillStatusCommand::Reverse); });
     connect(cancel, &QAction::triggered, this, [this] { changeBillStatus(BillStatusCommand::Void); });
     m_moreMenu->addSeparator();
-    rowActions(m_moreMenu, false);
+    rowActions(m_moreMenu);
     m_moreMenu->addSeparator();
-    connect(m_moreMenu->addAction(u"导出表格数据"_s), &QAction::triggered, this, &TfrmSaleBill::exportGrid);
-    connect(m_moreMenu->addAction(u"表格属性设置"_s), &QAction::triggered, this, &TfrmSaleBill::gridSettings);
-    QAction *saveLayout = m_moreMenu->addAction(kSaveGridLayoutCaption);
+    connect(m_moreMenu->addAction(u"导出表格数据(&E)"_s), &QAction::triggered, this, &TfrmSaleBill::exportGrid);
+    connect(m_moreMenu->addAction(u"表格属性设置(&G)"_s), &QAction::triggered, this, &TfrmSaleBill::gridSettings);
+    QAction *saveLayout = m_moreMenu->addAction(WithMnemonic(kSaveGridLayoutCaption, u'L'));
     connect(saveLayout, &QAction::triggered, this,
             [this] { SaveGridLayoutCommand(m_ctx, *m_advgrid, m_paras.BillName_ss, this); });
-    QAction *titles = m_moreMenu->addAction(u"单据标题文字设置"_s);
+    QAction *titles = m_moreMenu->addAction(u"单据标题文字设置(&T)"_s);
     titles->setObjectName(u"actTitles"_s);
     connect(titles, &QAction::triggered, this, [this] {
         if (OpenBillTitleSetting(m_ctx, this, m_paras.BillName_ss))
@@ -176,7 +176,7 @@ void TfrmSaleBill::buildMenus()
     });
 
     m_gridMenu = new QMenu(this);
-    rowActions(m_gridMenu, true);
+    rowActions(m_gridMenu);
 }
 
 // ---- Keys ----

@@ -148,10 +148,10 @@ QWidget *TfrmSaleBill::buildHeader()
         m_lBillStatus->setAlignment(Qt::AlignCenter);
     }
     m_btnMoreRows = new QToolButton(m_ptitle);
-    m_btnMoreRows->setText(u"更多项目"_s);
+    m_btnMoreRows->setText(u"更多项目(&G)"_s);
     m_btnMoreRows->setFocusPolicy(Qt::NoFocus);
     m_btnMoreMemo = new QToolButton(m_ptitle);
-    m_btnMoreMemo->setText(u"更多项目"_s);
+    m_btnMoreMemo->setText(u"更多项目(&K)"_s);
     m_btnMoreMemo->setFocusPolicy(Qt::NoFocus);
     connect(m_btnMoreRows, &QToolButton::clicked, this, &TfrmSaleBill::toggleHeaderRows);
     connect(m_btnMoreMemo, &QToolButton::clicked, this, &TfrmSaleBill::toggleHeaderMemoRows);

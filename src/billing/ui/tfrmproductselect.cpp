@@ -34,15 +34,15 @@ TfrmProductSelect::TfrmProductSelect(AppContext &ctx, QWidget *parent)
     setWindowTitle(kCaption);
     m_title->setText(u"   产品资料列表 "_s);
 
-    auto *toggle = new QPushButton(u"收起"_s, this);
+    auto *toggle = new QPushButton(u"收起(&Z)"_s, this);
     m_classes = new ProductClassEditor(
         ctx, this, classTree(), toggle,
         {kCaption, u"确实要删除产品大类【%1】吗？"_s, u"确实要删除产品分类【%1】吗？"_s});
     const QList<std::pair<QString, void (ProductClassEditor::*)()>> classButtons = {
-        {u"新增产品大类"_s, &ProductClassEditor::addTopClass},
-        {u"新增产品分类"_s, &ProductClassEditor::addSubClass},
-        {u"编辑"_s, &ProductClassEditor::editClass},
-        {u"删除"_s, &ProductClassEditor::deleteClass},
+        {u"新增产品大类(&T)"_s, &ProductClassEditor::addTopClass},
+        {u"新增产品分类(&L)"_s, &ProductClassEditor::addSubClass},
+        {u"编辑(&M)"_s, &ProductClassEditor::editClass},
+        {u"删除(&R)"_s, &ProductClassEditor::deleteClass},
     };
     for (const auto &[caption, command] : classButtons) {
         auto *button = new QPushButton(caption, this);
@@ -52,10 +52,10 @@ TfrmProductSelect::TfrmProductSelect(AppContext &ctx, QWidget *parent)
     connect(toggle, &QPushButton::clicked, m_classes, &ProductClassEditor::toggleTree);
     addTreeButton(toggle);
 
-    auto *add = new QPushButton(u"新增"_s, this);
+    auto *add = new QPushButton(u"新增(&N)"_s, this);
     add->setObjectName(u"btnAddProduct"_s);
     add->setToolTip(u"新增产品 (Insert)"_s);
-    auto *remove = new QPushButton(u"删除"_s, this);
+    auto *remove = new QPushButton(u"删除(&D)"_s, this);
     remove->setObjectName(u"btnDeleteProduct"_s);
     // addButton() puts each button first, so "新增", "删除", "导出" read from the left.
     addButton(remove);
@@ -122,7 +122,7 @@ void TfrmProductSelect::deleteProduct()
     const QString title =
         QStringList{rowValue(row, u"FName"_s), rowValue(row, u"FXinghao"_s), rowValue(row, u"FGuige"_s)}.join(
             u' ');
-    if (!m_ctx.dialogs->question(this, u"确实要删除产品【%1】吗？"_s.arg(title)))
+    if (!m_ctx.dialogs->question(this, u"确实要删除产品【%1】吗？"_s.arg(title), Dialogs::Answer::No))
         return;
     RunShowingErrors(m_ctx, this, [&] {
         DeleteProduct(m_ctx.db(), int(id));

@@ -485,7 +485,7 @@ void TfrmSaleBill::changeBillStatus(BillStatusCommand command)
             m_ctx.dialogs->message(this, decision.refusal, Dialogs::Icon::Information);
             return;
         }
-        if (!decision.question.isEmpty() && !m_ctx.dialogs->question(this, decision.question))
+        if (!decision.question.isEmpty() && !m_ctx.dialogs->question(this, decision.question, decision.discards ? Dialogs::Answer::No : Dialogs::Answer::Yes))
             return;
         const BillStatusOutcome outcome = ChangeBillStatus(m_ctx.db(), id, command);
         if (!outcome.changed) {

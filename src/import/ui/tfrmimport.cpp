@@ -7,6 +7,7 @@
 #include "core/appcontext.h"
 #include "core/sysparas.h"
 #include "workbook/workbook.h"
+#include "widgets/mnemonics.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,7 +44,7 @@ QPushButton *button(const QString &caption, const QString &hint, const QKeySeque
 {
     auto *b = new QPushButton(caption, parent);
     b->setToolTip(hint);
-    b->setShortcut(shortcut);
+    AddShortcut(b, shortcut);
     b->setAutoDefault(false);
     return b;
 }
@@ -91,18 +92,18 @@ const QColor kNotImportedColour(235, 235, 235);
 ImportWindow::ImportWindow(AppContext &ctx, ImportKind kind, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_kind(kind), m_className(new QLabel(this)),
       m_fileName(new QLineEdit(this)), m_sheets(new QComboBox(this)),
-      m_choose(button(u"选择EXCEL文件"_s, u"选择需要导入的EXCEL文件"_s, QKeySequence(u"Ctrl+O"_s), this)),
-      m_load(button(u"导入到表格"_s, u"导入到下面的表格中，准备整理"_s, QKeySequence(u"Ctrl+L"_s), this)),
-      m_import(button(u"数据导入"_s, u"表格整理好后，导入到数据库"_s, QKeySequence(u"Ctrl+I"_s), this)),
+      m_choose(button(u"选择EXCEL文件(&O)"_s, u"选择需要导入的EXCEL文件"_s, QKeySequence(u"Ctrl+O"_s), this)),
+      m_load(button(u"导入到表格(&L)"_s, u"导入到下面的表格中，准备整理"_s, QKeySequence(u"Ctrl+L"_s), this)),
+      m_import(button(u"数据导入(&I)"_s, u"表格整理好后，导入到数据库"_s, QKeySequence(u"Ctrl+I"_s), this)),
       m_deleteRows(
-          button(u"删除选中行"_s, u"删除选中的行 (Ctrl+Delete)"_s, QKeySequence(u"Ctrl+Del"_s), this)),
-      m_deleteColumns(button(u"删除选中列"_s, u"删除选中的列 (Ctrl+Shift+Delete)"_s,
+          button(u"删除选中行(&D)"_s, u"删除选中的行 (Ctrl+Delete)"_s, QKeySequence(u"Ctrl+Del"_s), this)),
+      m_deleteColumns(button(u"删除选中列(&R)"_s, u"删除选中的列 (Ctrl+Shift+Delete)"_s,
                              QKeySequence(u"Ctrl+Shift+Del"_s), this)),
       m_saveTemplate(
-          button(u"将格式另存为EXCEL"_s, u"将导入格式另存为EXCEL文件"_s, QKeySequence(u"Ctrl+S"_s), this)),
+          button(u"将格式另存为EXCEL(&S)"_s, u"将导入格式另存为EXCEL文件"_s, QKeySequence(u"Ctrl+S"_s), this)),
       m_matchNote(new QLabel(this)), m_mappingGrid(new DataGrid(this)), m_scrollBarRoom(new QWidget(this)),
       m_workGrid(new DataGrid(this)), m_templateGrid(new DataGrid(this)), m_controls(new QWidget(this)),
-      m_progress(new QProgressBar(this)), m_cancel(new QPushButton(u"取消"_s, this))
+      m_progress(new QProgressBar(this)), m_cancel(new QPushButton(u"取消(&C)"_s, this))
 {
     const bool customers = kind == ImportKind::Customers;
     setWindowTitle(customers ? u"导入客户资料"_s : u"导入产品资料"_s);
@@ -273,7 +274,7 @@ void ImportWindow::reject()
             m_waiting->quit();
         return;
     }
-    if (m_pending && !m_ctx.dialogs->question(this, u"表格中的资料还没有导入，确实要关闭吗？"_s))
+    if (m_pending && !m_ctx.dialogs->question(this, u"表格中的资料还没有导入，确实要关闭吗？"_s, Dialogs::Answer::No))
         return;
     QDialog::reject();
 }

@@ -17,6 +17,7 @@
 #include "widgets/dialogs.h"
 #include "widgets/gridexport.h"
 #include "widgets/gridlayout.h"
+#include "widgets/mnemonics.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -67,18 +68,18 @@ void TfrmRptSale11::buildUi()
         date->setCalendarPopup(true);
         date->setDisplayFormat(u"yyyy-MM-dd"_s);
     }
-    auto *quick = new QPushButton(u"快捷日期"_s, this);
+    auto *quick = new QPushButton(u"快捷日期(&Q)"_s, this);
     auto *quickMenu = new QMenu(quick);
     const QStringList items = QuickDateItems();
     for (int item = 0; item < items.size(); ++item)
-        quickMenu->addAction(items[item], this, [this, item] { applyQuickDate(item); });
+        quickMenu->addAction(NumberedCaption(items[item], item), this, [this, item] { applyQuickDate(item); });
     quick->setMenu(quickMenu);
-    m_search = new QPushButton(u"查找(刷新)"_s, this);
-    auto *print = new QPushButton(u"打印对账单"_s, this);
-    auto *exportButton = new QPushButton(u"导出"_s, this);
-    auto *more = new QPushButton(u"更多"_s, this);
+    m_search = new QPushButton(u"查找(刷新)(&F)"_s, this);
+    auto *print = new QPushButton(u"打印对账单(&P)"_s, this);
+    auto *exportButton = new QPushButton(u"导出(&E)"_s, this);
+    auto *more = new QPushButton(u"更多(&M)"_s, this);
     auto *moreMenu = new QMenu(more);
-    moreMenu->addAction(u"表格属性设置"_s, this, &TfrmRptSale11::gridSettings);
+    moreMenu->addAction(u"表格属性设置(&G)"_s, this, &TfrmRptSale11::gridSettings);
     m_grid = new DataGrid(this);
     moreMenu->addAction(CreateSaveGridLayoutAction(m_ctx, m_grid, kStatementGridKey, this));
     more->setMenu(moreMenu);

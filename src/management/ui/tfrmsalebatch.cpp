@@ -11,6 +11,7 @@
 #include "users/ui/permissionguard.h"
 #include "widgets/datagrid.h"
 #include "widgets/dialogs.h"
+#include "widgets/formkeys.h"
 #include "widgets/gridexport.h"
 
 #include <QButtonGroup>
@@ -84,10 +85,10 @@ SaleBatchWindow::SaleBatchWindow(AppContext &ctx, const QString &searchCaption, 
     const QDate today = ctx.clock->today();
     setDates(monthStart(today), monthStart(today).addMonths(1).addDays(-1));
 
-    auto *find = new QPushButton(u"查找(刷新)"_s, this);
-    auto *all = new QPushButton(u"全选"_s, this);
-    auto *none = new QPushButton(u"取消"_s, this);
-    m_export = new QPushButton(u"导出"_s, this);
+    auto *find = new QPushButton(u"查找(刷新)(&F)"_s, this);
+    auto *all = new QPushButton(u"全选(&A)"_s, this);
+    auto *none = new QPushButton(u"取消(&U)"_s, this);
+    m_export = new QPushButton(u"导出(&E)"_s, this);
     auto *filters = new QHBoxLayout;
     filters->addWidget(new QLabel(searchCaption, this));
     filters->addWidget(m_search, 1);
@@ -107,7 +108,9 @@ SaleBatchWindow::SaleBatchWindow(AppContext &ctx, const QString &searchCaption, 
     m_grid->gridModel()->setContent(batchColumns(), {});
     m_grid->setEditable(true);
 
+    m_title = TitleBand(QString(), this);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_title);
     layout->addLayout(filters);
     layout->addLayout(m_commands);
     layout->addWidget(m_grid, 1);
@@ -120,6 +123,17 @@ SaleBatchWindow::SaleBatchWindow(AppContext &ctx, const QString &searchCaption, 
     connect(m_search->lineEdit(), &QLineEdit::returnPressed, this, &SaleBatchWindow::search);
     find->setAutoDefault(false);
     m_export->setAutoDefault(false);
+}
+
+void SaleBatchWindow::setTitles(const QString &caption, const QString &title)
+{
+    setWindowTitle(caption);
+    m_title->setText(title);
+}
+
+QString SaleBatchWindow::title() const
+{
+    return m_title->text();
 }
 
 void SaleBatchWindow::setDates(const QDate &from, const QDate &to)
@@ -171,7 +185,7 @@ void SaleBatchWindow::search()
             m_grid->setColWidth(col, widths[col]);
         m_grid->setCurrentCell(kCheckCol, 1); // Tab to the list, Space ticks the first bill
 
-        m_ctx.log(windowTitle(), u"查询"_s, u"报表查询"_s);
+        m_ctx.log(title(), u"查询"_s, u"报表查询"_s);
     } catch (const DatabaseError &error) {
         showError(error.text());
     }
@@ -201,7 +215,7 @@ void SaleBatchWindow::exportGrid()
                           m_dtpfrom->date().toString(u"yyyy-MM-dd"_s) + u"至"_s +
                           m_dtpto->date().toString(u"yyyy-MM-dd"_s) + u')';
     if (ExportGridToExcel(m_ctx, *m_grid, {QString(), title}, this))
-        m_ctx.log(windowTitle(), u"导出"_s, u"报表数据导出"_s);
+        m_ctx.log(this->title(), u"导出"_s, u"报表数据导出"_s);
     m_export->setEnabled(true);
 }
 
@@ -216,8 +230,8 @@ TfrmSaleBatch::TfrmSaleBatch(AppContext &ctx, QWidget *parent)
     : SaleBatchWindow(ctx, u"客户名称:"_s, parent), m_printer(std::make_unique<PrinterOutput>(*ctx.dialogs))
 {
     m_output = m_printer.get();
-    setWindowTitle(u"批量打印 - 送货单"_s);
-    auto *print = new QPushButton(u"批量打印"_s, this);
+    setTitles(u"批量打印"_s, u"批量打印 - 送货单"_s);
+    auto *print = new QPushButton(u"批量打印(&P)"_s, this);
     print->setAutoDefault(false);
     commandBar()->addWidget(print);
     connect(print, &QPushButton::clicked, this, &TfrmSaleBatch::printChecked);
@@ -248,7 +262,7 @@ void TfrmSaleBatch::printChecked()
             return CheckPermission(m_ctx.db(), m_ctx.sys, code);
         };
         PrintSaleBills(m_ctx, *m_output, permission, SaleBillPrinting(), bills, this);
-        m_ctx.log(windowTitle(), u"打印"_s, u"批量打印"_s);
+        m_ctx.log(title(), u"打印"_s, u"批量打印"_s);
     } catch (const DatabaseError &error) {
         showError(error.text());
     }
@@ -271,7 +285,7 @@ void TfrmSaleBatch::openBill(int row)
 TfrmSaleBatchUpdateStatus::TfrmSaleBatchUpdateStatus(AppContext &ctx, QWidget *parent)
     : SaleBatchWindow(ctx, u"检索内容:"_s, parent)
 {
-    setWindowTitle(u"批量更改送货单状态"_s);
+    setTitles(u"批量更改送货单状态"_s, u"批量更改送货单状态"_s);
     commandBar()->addSpacing(16);
     commandBar()->addWidget(new QLabel(u"选择状态:"_s, this));
     auto *group = new QButtonGroup(this);
@@ -281,7 +295,7 @@ TfrmSaleBatchUpdateStatus::TfrmSaleBatchUpdateStatus(AppContext &ctx, QWidget *p
         commandBar()->addWidget(button);
         m_statuses << button;
     }
-    auto *change = new QPushButton(u"批量更改状态"_s, this);
+    auto *change = new QPushButton(u"批量更改状态(&S)"_s, this);
     change->setAutoDefault(false);
     commandBar()->addWidget(change);
     connect(change, &QPushButton::clicked, this, &TfrmSaleBatchUpdateStatus::changeChecked);

@@ -10,6 +10,7 @@ class DataGrid;
 class QComboBox;
 class QDateEdit;
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 class ReportOutput;
@@ -40,6 +41,9 @@ protected:
 
     virtual BoundSql query() const = 0;
     QHBoxLayout *commandBar() const { return m_commands; }
+    // The caption on the window frame and the title in the band along its top; the log names the title.
+    void setTitles(const QString &caption, const QString &title);
+    QString title() const;
     void showError(const QString &text);
 
     AppContext &m_ctx;
@@ -48,6 +52,7 @@ protected:
     QDateEdit *m_dtpto = nullptr;
 
 private:
+    QLabel *m_title = nullptr;
     DataGrid *m_grid = nullptr;
     QHBoxLayout *m_commands = nullptr;
     QPushButton *m_export = nullptr;

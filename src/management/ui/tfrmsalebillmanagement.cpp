@@ -18,6 +18,7 @@
 #include "widgets/dialogs.h"
 #include "widgets/gridexport.h"
 #include "widgets/gridlayout.h"
+#include "widgets/mnemonics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,15 +96,15 @@ void Tfrmsalebillmanagement::buildUi()
         date->setCalendarPopup(true);
         date->setDisplayFormat(u"yyyy-MM-dd"_s);
     }
-    m_quickDates = new QPushButton(u"快捷日期"_s, this);
-    m_sbsearch = new QPushButton(u"查找(刷新)"_s, this);
+    m_quickDates = new QPushButton(u"快捷日期(&Q)"_s, this);
+    m_sbsearch = new QPushButton(u"查找(刷新)(&F)"_s, this);
     m_sbsearch->setObjectName(u"sbsearch"_s);
     m_cbshowxiaoji = new QCheckBox(u"显示小计"_s, this);
     m_cbshowxiaoji->setObjectName(u"cbshowxiaoji"_s);
-    auto *add = new QPushButton(u"新增"_s, this);
-    auto *remove = new QPushButton(u"删除"_s, this);
-    auto *exportButton = new QPushButton(u"导出"_s, this);
-    auto *more = new QPushButton(u"更多"_s, this);
+    auto *add = new QPushButton(u"新增(&N)"_s, this);
+    auto *remove = new QPushButton(u"删除(&D)"_s, this);
+    auto *exportButton = new QPushButton(u"导出(&E)"_s, this);
+    auto *more = new QPushButton(u"更多(&M)"_s, this);
     m_moreMenu = new QMenu(more);
     more->setMenu(m_moreMenu);
 
@@ -149,21 +150,21 @@ void Tfrmsalebillmanagement::buildMenus()
     auto *quick = new QMenu(m_quickDates);
     const QStringList items = QuickDateItems();
     for (int item = 0; item < items.size(); ++item)
-        quick->addAction(items[item], this, [this, item] { applyQuickDate(item); });
+        quick->addAction(NumberedCaption(items[item], item), this, [this, item] { applyQuickDate(item); });
     m_quickDates->setMenu(quick);
 
-    m_moreMenu->addAction(u"打印 - 送货单"_s, this, &Tfrmsalebillmanagement::printBill);
-    m_moreMenu->addAction(u"签回 - 送货单"_s, this, [this] { changeStatus(BillStatusCommand::SignBack); });
+    m_moreMenu->addAction(u"打印 - 送货单(&P)"_s, this, &Tfrmsalebillmanagement::printBill);
+    m_moreMenu->addAction(u"签回 - 送货单(&B)"_s, this, [this] { changeStatus(BillStatusCommand::SignBack); });
     m_moreMenu->addSeparator();
-    m_moreMenu->addAction(u"批量打印 - 送货单"_s, this, &Tfrmsalebillmanagement::batchPrint);
-    m_moreMenu->addAction(u"批量更改单据状态 - 送货单"_s, this, &Tfrmsalebillmanagement::batchStatus);
+    m_moreMenu->addAction(u"批量打印 - 送货单(&R)"_s, this, &Tfrmsalebillmanagement::batchPrint);
+    m_moreMenu->addAction(u"批量更改单据状态 - 送货单(&S)"_s, this, &Tfrmsalebillmanagement::batchStatus);
     m_moreMenu->addSeparator();
-    m_moreMenu->addAction(u"表格属性设置"_s, this, &Tfrmsalebillmanagement::gridSettings);
+    m_moreMenu->addAction(u"表格属性设置(&G)"_s, this, &Tfrmsalebillmanagement::gridSettings);
     m_moreMenu->addAction(CreateSaveGridLayoutAction(m_ctx, m_grid, u"销售查单"_s, this));
     m_moreMenu->addSeparator();
-    m_moreMenu->addAction(u"反审(标记为未打印)"_s, this,
+    m_moreMenu->addAction(u"反审(标记为未打印)(&U)"_s, this,
                           [this] { changeStatus(BillStatusCommand::Reverse); });
-    m_moreMenu->addAction(u"作废"_s, this, [this] { changeStatus(BillStatusCommand::Void); });
+    m_moreMenu->addAction(u"作废(&V)"_s, this, [this] { changeStatus(BillStatusCommand::Void); });
 }
 
 void Tfrmsalebillmanagement::showEvent(QShowEvent *event)
@@ -291,9 +292,10 @@ void Tfrmsalebillmanagement::openBill(int row)
     const int idCol = m_grid->columnByField(u"FInterID"_s);
     if (idCol < 0 || row < 1 || m_grid->cell(idCol, row).toLongLong() <= 0)
         return;
+    const qint64 interId = m_grid->cell(idCol, row).toLongLong();
     TfrmSaleBill window(m_ctx, this);
-    window.l_InterID = m_grid->cell(idCol, row);
-    m_ctx.log(m_paras.BillName_ss, u"编辑"_s, m_grid->cell(m_grid->columnByField(u"fbillno"_s), row));
+    window.l_InterID = QString::number(interId);
+    m_ctx.log(m_paras.BillName_ss, u"编辑"_s, StoredBillNo(m_ctx.db(), interId));
     window.exec();
     // The bill may have been changed, printed or signed back there.
     search();
@@ -320,7 +322,7 @@ void Tfrmsalebillmanagement::deleteBill()
             DecideBillStatusChange(m_ctx.db(), bill->first, BillStatusCommand::Delete);
         if (decision.refused())
             m_ctx.dialogs->message(this, decision.refusal, Dialogs::Icon::Information);
-        else if (m_ctx.dialogs->question(this, decision.question)) {
+        else if (m_ctx.dialogs->question(this, decision.question, decision.discards ? Dialogs::Answer::No : Dialogs::Answer::Yes)) {
             const BillStatusOutcome outcome =
                 ChangeBillStatus(m_ctx.db(), bill->first, BillStatusCommand::Delete);
             if (!outcome.changed)
@@ -343,7 +345,7 @@ void Tfrmsalebillmanagement::changeStatus(BillStatusCommand command)
             m_ctx.dialogs->message(this, decision.refusal, Dialogs::Icon::Information);
             return;
         }
-        if (!decision.question.isEmpty() && !m_ctx.dialogs->question(this, decision.question))
+        if (!decision.question.isEmpty() && !m_ctx.dialogs->question(this, decision.question, decision.discards ? Dialogs::Answer::No : Dialogs::Answer::Yes))
             return;
         const BillStatusOutcome outcome = ChangeBillStatus(m_ctx.db(), bill->first, command);
         if (!outcome.changed) {
@@ -351,8 +353,7 @@ void Tfrmsalebillmanagement::changeStatus(BillStatusCommand command)
             return;
         }
         setRowStatus(bill->second, outcome.status);
-        m_ctx.log(m_paras.BillName_ss, BillStatusLogFunction(command),
-                  m_grid->cell(m_grid->columnByField(u"fbillno"_s), bill->second));
+        m_ctx.log(m_paras.BillName_ss, BillStatusLogFunction(command), StoredBillNo(m_ctx.db(), bill->first));
     } catch (const DatabaseError &error) {
         showError(error.text());
     }
@@ -377,8 +378,7 @@ void Tfrmsalebillmanagement::printBill()
         };
         PrintSaleBill(m_ctx, *m_output, permission, SaleBillPrinting(), bill->first, true, this);
         setRowStatus(bill->second, StoredBillStatus(m_ctx.db(), bill->first));
-        m_ctx.log(m_paras.BillName_ss, u"打印"_s,
-                  m_grid->cell(m_grid->columnByField(u"fbillno"_s), bill->second));
+        m_ctx.log(m_paras.BillName_ss, u"打印"_s, StoredBillNo(m_ctx.db(), bill->first));
     } catch (const std::exception &error) {
         showError(QString::fromUtf8(error.what()));
     }

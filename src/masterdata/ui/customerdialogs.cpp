@@ -1,6 +1,7 @@
 #include "masterdata/ui/customerdialogs.h"
 
 #include "widgets/dialogs.h"
+#include "widgets/formkeys.h"
 
 #include "core/appcontext.h"
 #include "masterdata/customers.h"
@@ -61,14 +62,15 @@ TfrmModCustomer::TfrmModCustomer(AppContext &ctx, QWidget *parent)
     field(u"fname"_s)->setStyleSheet(u"background: #fff3c4;"_s);
 
     auto *box = new QDialogButtonBox(this);
-    QPushButton *ok = box->addButton(u"确定"_s, QDialogButtonBox::AcceptRole);
+    QPushButton *ok = box->addButton(u"确定(&O)"_s, QDialogButtonBox::AcceptRole);
     ok->setObjectName(u"btnok"_s);
     ok->setDefault(true);
-    box->addButton(u"取消"_s, QDialogButtonBox::RejectRole)->setAutoDefault(false);
+    box->addButton(u"取消(&C)"_s, QDialogButtonBox::RejectRole)->setAutoDefault(false);
     connect(box, &QDialogButtonBox::accepted, this, &TfrmModCustomer::save);
     connect(box, &QDialogButtonBox::rejected, this, &TfrmModCustomer::reject);
     layout->addWidget(box);
     resize(640, 420);
+    SetReadingTabOrder(this);
 }
 
 void TfrmModCustomer::addPage(const QString &title, const QList<std::pair<QString, QString>> &fields)

@@ -24,10 +24,10 @@ namespace {
 QDialogButtonBox *okCancel(QDialog *dialog)
 {
     auto *box = new QDialogButtonBox(dialog);
-    QPushButton *ok = box->addButton(u"确定"_s, QDialogButtonBox::AcceptRole);
+    QPushButton *ok = box->addButton(u"确定(&O)"_s, QDialogButtonBox::AcceptRole);
     ok->setObjectName(u"btnok"_s);
     ok->setDefault(true);
-    box->addButton(u"取消"_s, QDialogButtonBox::RejectRole)->setObjectName(u"btncancel"_s);
+    box->addButton(u"取消(&C)"_s, QDialogButtonBox::RejectRole)->setObjectName(u"btncancel"_s);
     QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return box;
 }
@@ -117,7 +117,7 @@ bool RecordDialog::eventFilter(QObject *watched, QEvent *event)
 
 void RecordDialog::reject()
 {
-    if (m_changed && !m_ctx.dialogs->question(this, u"资料已经修改但尚未保存，确实要放弃所做的修改吗？"_s))
+    if (m_changed && !m_ctx.dialogs->question(this, u"资料已经修改但尚未保存，确实要放弃所做的修改吗？"_s, Dialogs::Answer::No))
         return;
     QDialog::reject();
 }

@@ -70,7 +70,7 @@ void MasterListWindow::buildUi()
     m_search->setClearButtonEnabled(true);
     m_search->setMinimumWidth(480);
     panel->addWidget(m_search);
-    QPushButton *find = button(u"查找"_s, QString(), this);
+    QPushButton *find = button(u"查找(&F)"_s, QString(), this);
     find->setObjectName(u"btnfind"_s);
     panel->addWidget(find);
     layout->addLayout(panel);
@@ -95,9 +95,9 @@ void MasterListWindow::buildUi()
     auto *listBar = new QHBoxLayout;
     listBar->addWidget(titleLabel(m_texts.listTitle, right));
     listBar->addStretch();
-    m_add = button(u"新增"_s, m_texts.addHint, right);
-    m_delete = button(u"删除"_s, m_texts.deleteHint, right);
-    m_export = button(u"导出"_s, u"导出EXCEL"_s, right);
+    m_add = button(u"新增(&N)"_s, m_texts.addHint, right);
+    m_delete = button(u"删除(&D)"_s, m_texts.deleteHint, right);
+    m_export = button(u"导出(&E)"_s, u"导出EXCEL"_s, right);
     for (QPushButton *b : {m_add, m_delete, m_export})
         listBar->addWidget(b);
     rightLayout->addLayout(listBar);
@@ -119,7 +119,7 @@ void MasterListWindow::buildUi()
     layout->addWidget(splitter, 1);
 
     m_gridMenu = new QMenu(this);
-    m_gridMenu->addAction(u"表格属性设置"_s, this, &MasterListWindow::gridSettings);
+    m_gridMenu->addAction(u"表格属性设置(&G)"_s, this, &MasterListWindow::gridSettings);
     m_gridMenu->addAction(CreateSaveGridLayoutAction(m_ctx, m_grid, m_texts.caption, this));
     m_treeMenu = new QMenu(this);
 
@@ -289,7 +289,7 @@ bool MasterListWindow::permitted(int code)
 
 bool MasterListWindow::ask(const QString &question)
 {
-    return m_ctx.dialogs->question(this, question);
+    return m_ctx.dialogs->question(this, question, Dialogs::Answer::No);
 }
 
 void MasterListWindow::tell(const QString &message)

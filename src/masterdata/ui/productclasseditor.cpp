@@ -43,12 +43,12 @@ void ProductClassEditor::setExpanded(bool expanded)
         m_tree->expandAll();
     else
         m_tree->collapseAll();
-    m_toggle->setText(expanded ? u"收起"_s : u"展开"_s);
+    m_toggle->setText(expanded ? u"收起(&Z)"_s : u"展开(&Z)"_s);
 }
 
 void ProductClassEditor::toggleTree()
 {
-    setExpanded(m_toggle->text() == u"展开");
+    setExpanded(m_toggle->text() == u"展开(&Z)");
 }
 
 void ProductClassEditor::log(const QString &function, const QString &memo) const
@@ -114,7 +114,7 @@ void ProductClassEditor::deleteClass()
     if (!current || !RequirePermission(m_ctx, m_window, kDelete))
         return;
     const QString &question = current->FParentID == 0 ? m_texts.deleteTopQuestion : m_texts.deleteSubQuestion;
-    if (!m_ctx.dialogs->question(m_window, question.arg(current->FName)))
+    if (!m_ctx.dialogs->question(m_window, question.arg(current->FName), Dialogs::Answer::No))
         return;
     RunShowingErrors(m_ctx, m_window, [&] {
         if (const auto refusal = ProductClassDeleteRefusal(m_ctx.db(), *current)) {

@@ -76,8 +76,8 @@ TfrmAddGuige::TfrmAddGuige(AppContext &ctx, QWidget *parent)
     m_picture->setFrameShape(QFrame::Box);
     pictureColumn->addWidget(m_picture);
     auto *pictureButtons = new QHBoxLayout;
-    auto *add = new QPushButton(u"添加图片"_s, this);
-    auto *clear = new QPushButton(u"清除图片"_s, this);
+    auto *add = new QPushButton(u"添加图片(&A)"_s, this);
+    auto *clear = new QPushButton(u"清除图片(&R)"_s, this);
     for (QPushButton *b : {add, clear}) {
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::ClickFocus);
@@ -88,7 +88,7 @@ TfrmAddGuige::TfrmAddGuige(AppContext &ctx, QWidget *parent)
     top->addLayout(pictureColumn);
     layout->addLayout(top);
 
-    auto *more = new QPushButton(u"扩展属性"_s, this);
+    auto *more = new QPushButton(u"扩展属性(&X)"_s, this);
     more->setToolTip(u"更多项目"_s);
     more->setAutoDefault(false);
     more->setFocusPolicy(Qt::ClickFocus);
@@ -104,10 +104,10 @@ TfrmAddGuige::TfrmAddGuige(AppContext &ctx, QWidget *parent)
     layout->addWidget(m_memoGroup);
 
     auto *box = new QDialogButtonBox(this);
-    QPushButton *ok = box->addButton(u"确定"_s, QDialogButtonBox::AcceptRole);
+    QPushButton *ok = box->addButton(u"确定(&O)"_s, QDialogButtonBox::AcceptRole);
     ok->setObjectName(u"btnok"_s);
     ok->setDefault(true);
-    box->addButton(u"取消"_s, QDialogButtonBox::RejectRole)->setAutoDefault(false);
+    box->addButton(u"取消(&C)"_s, QDialogButtonBox::RejectRole)->setAutoDefault(false);
     layout->addStretch();
     layout->addWidget(box);
 

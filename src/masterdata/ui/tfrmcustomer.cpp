@@ -25,7 +25,7 @@ TfrmCustomer::TfrmCustomer(AppContext &ctx, QWidget *parent)
                         .listTitle = u"   客户名单列表"_s,
                         .addHint = u"新增客户"_s,
                         .deleteHint = u"删除客户"_s,
-                        .importCaption = u"批量导入 - 客户资料"_s,
+                        .importCaption = u"批量导入 - 客户资料(&I)"_s,
                         .listKey = kCustomerListKey,
                         .idField = u"FItemID"_s,
                         .gridSettingsCaption = u"表格设置-客户资料"_s,
@@ -37,12 +37,12 @@ TfrmCustomer::TfrmCustomer(AppContext &ctx, QWidget *parent)
                        parent)
 {
     buildUi();
-    addTreeButton(u"新增客户分类"_s, [this] { addClass(); });
-    addTreeButton(u"编辑客户分类"_s, [this] { editClass(); });
-    addTreeButton(u"删除客户分类"_s, [this] { deleteClass(); });
-    gridMenu()->addAction(u"更改选中资料分类"_s, this, &TfrmCustomer::changeClass);
-    gridMenu()->addAction(u"重新生成所有客户名称的拼音码"_s, this, &TfrmCustomer::rebuildPinyin);
-    treeMenu()->addAction(u"删除该分类下所有资料"_s, this, &TfrmCustomer::deleteAllOfClass);
+    addTreeButton(u"新增客户分类(&A)"_s, [this] { addClass(); });
+    addTreeButton(u"编辑客户分类(&M)"_s, [this] { editClass(); });
+    addTreeButton(u"删除客户分类(&R)"_s, [this] { deleteClass(); });
+    gridMenu()->addAction(u"更改选中资料分类(&C)"_s, this, &TfrmCustomer::changeClass);
+    gridMenu()->addAction(u"重新生成所有客户名称的拼音码(&P)"_s, this, &TfrmCustomer::rebuildPinyin);
+    treeMenu()->addAction(u"删除该分类下所有资料(&D)"_s, this, &TfrmCustomer::deleteAllOfClass);
     reloadTree(0);
 }
 

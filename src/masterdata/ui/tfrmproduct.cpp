@@ -10,6 +10,7 @@
 #include "masterdata/ui/productclasseditor.h"
 #include "masterdata/ui/productdialogs.h"
 #include "masterdata/ui/tfrmaddguige.h"
+#include "widgets/mnemonics.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -35,7 +36,7 @@ TfrmProduct::TfrmProduct(AppContext &ctx, QWidget *parent)
            .listTitle = u"   产品资料列表 "_s,
            .addHint = u"新增产品"_s,
            .deleteHint = u"删除产品"_s,
-           .importCaption = u"批量导入 -  产品资料"_s,
+           .importCaption = u"批量导入 -  产品资料(&I)"_s,
            .listKey = kProductListKey,
            .idField = u"FModelID"_s,
            .gridSettingsCaption = u"表格设置-产品资料"_s,
@@ -47,21 +48,24 @@ TfrmProduct::TfrmProduct(AppContext &ctx, QWidget *parent)
           parent)
 {
     buildUi();
-    addTreeButton(u"新增大类"_s, [this] { m_classes->addTopClass(); });
-    addTreeButton(u"新增分类"_s, [this] { m_classes->addSubClass(); });
-    addTreeButton(u"编辑"_s, [this] { m_classes->editClass(); });
-    addTreeButton(u"删除"_s, [this] { m_classes->deleteClass(); });
-    QPushButton *toggle = addTreeButton(u"收起"_s, [this] { m_classes->toggleTree(); });
+    addTreeButton(u"新增大类(&T)"_s, [this] { m_classes->addTopClass(); });
+    addTreeButton(u"新增分类(&L)"_s, [this] { m_classes->addSubClass(); });
+    addTreeButton(u"编辑(&M)"_s, [this] { m_classes->editClass(); });
+    addTreeButton(u"删除(&R)"_s, [this] { m_classes->deleteClass(); });
+    QPushButton *toggle = addTreeButton(u"收起(&Z)"_s, [this] { m_classes->toggleTree(); });
     toggle->setObjectName(u"btntoggle"_s);
     m_classes =
         new ProductClassEditor(ctx, this, tree(), toggle,
                                {u"产品资料"_s, u"确实要删除大类【%1】吗？"_s, u"确实要删除分类【%1】吗？"_s});
-    for (const QString &unit : kBatchUnits)
-        treeMenu()->addAction(u"批量更改计量单位: "_s + unit, this, [this, unit] { setUnitOfClass(unit); });
-    treeMenu()->addAction(u"批量更改产品名称"_s, this, &TfrmProduct::renameAllOfClass);
-    treeMenu()->addAction(u"删除该分类下所有资料"_s, this, &TfrmProduct::deleteAllOfClass);
-    gridMenu()->addAction(u"更改选中资料分类"_s, this, &TfrmProduct::changeClass);
-    gridMenu()->addAction(u"重新生成所有产品名称的拼音码"_s, this, &TfrmProduct::rebuildPinyin);
+    for (int i = 0; i < kBatchUnits.size(); ++i) {
+        const QString unit = kBatchUnits.at(i);
+        treeMenu()->addAction(NumberedCaption(u"批量更改计量单位: "_s + unit, i), this,
+                              [this, unit] { setUnitOfClass(unit); });
+    }
+    treeMenu()->addAction(u"批量更改产品名称(&N)"_s, this, &TfrmProduct::renameAllOfClass);
+    treeMenu()->addAction(u"删除该分类下所有资料(&D)"_s, this, &TfrmProduct::deleteAllOfClass);
+    gridMenu()->addAction(u"更改选中资料分类(&C)"_s, this, &TfrmProduct::changeClass);
+    gridMenu()->addAction(u"重新生成所有产品名称的拼音码(&P)"_s, this, &TfrmProduct::rebuildPinyin);
     m_classes->reload(0, true);
     grid()->setFocus();
 }

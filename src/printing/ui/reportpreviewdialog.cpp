@@ -3,6 +3,7 @@
 #include "printing/reportpainter.h"
 
 #include "widgets/dialogs.h"
+#include "widgets/mnemonics.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -34,21 +35,21 @@ ReportPreviewDialog::ReportPreviewDialog(const PreparedReport &report, Dialogs &
     m_printButton = addButton(u"打印(&P)"_s, QKeySequence::Print);
     connect(m_printButton, &QPushButton::clicked, this, &ReportPreviewDialog::printReport);
     m_printButton->setEnabled(false);
-    connect(addButton(u"导出PDF"_s, Qt::CTRL | Qt::Key_E), &QPushButton::clicked, this, &ReportPreviewDialog::savePdf);
-    connect(addButton(u"首页"_s, {}), &QPushButton::clicked, this, [this] { showPage(0); });
-    connect(addButton(u"上一页"_s, {}), &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
+    connect(addButton(u"导出PDF(&E)"_s, Qt::CTRL | Qt::Key_E), &QPushButton::clicked, this, &ReportPreviewDialog::savePdf);
+    connect(addButton(u"首页(&H)"_s, {}), &QPushButton::clicked, this, [this] { showPage(0); });
+    connect(addButton(u"上一页(&U)"_s, {}), &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
     m_pageLabel = new QLabel(this);
     m_bar->addWidget(m_pageLabel);
-    connect(addButton(u"下一页"_s, {}), &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
-    connect(addButton(u"末页"_s, {}), &QPushButton::clicked, this,
+    connect(addButton(u"下一页(&N)"_s, {}), &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
+    connect(addButton(u"末页(&L)"_s, {}), &QPushButton::clicked, this,
             [this] { showPage(int(m_report.pages.size()) - 1); });
-    connect(addButton(u"放大"_s, QKeySequence::ZoomIn), &QPushButton::clicked, this,
+    connect(addButton(u"放大(&I)"_s, QKeySequence::ZoomIn), &QPushButton::clicked, this,
             [this] { setZoom(m_zoom * kZoomStep); });
-    connect(addButton(u"缩小"_s, QKeySequence::ZoomOut), &QPushButton::clicked, this,
+    connect(addButton(u"缩小(&O)"_s, QKeySequence::ZoomOut), &QPushButton::clicked, this,
             [this] { setZoom(m_zoom / kZoomStep); });
-    connect(addButton(u"适合宽度"_s, {}), &QPushButton::clicked, this, &ReportPreviewDialog::fitWidth);
+    connect(addButton(u"适合宽度(&W)"_s, {}), &QPushButton::clicked, this, &ReportPreviewDialog::fitWidth);
     m_bar->addStretch();
-    connect(addButton(u"关闭"_s, {}), &QPushButton::clicked, this, &QDialog::reject);
+    connect(addButton(u"关闭(&C)"_s, {}), &QPushButton::clicked, this, &QDialog::reject);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -66,7 +67,7 @@ QPushButton *ReportPreviewDialog::addButton(const QString &caption, const QKeySe
     auto *button = new QPushButton(caption, this);
     button->setAutoDefault(false);
     if (!shortcut.isEmpty())
-        button->setShortcut(shortcut);
+        AddShortcut(button, shortcut);
     m_bar->addWidget(button);
     return button;
 }

@@ -91,31 +91,31 @@ Tfrmbillprintselect::Tfrmbillprintselect(AppContext &context, ReportOutput &outp
     layout->addWidget(m_showDialog);
 
     QFrame *buttons = makePanel();
-    auto *manage = new QPushButton(u"管理"_s, buttons);
+    auto *manage = new QPushButton(u"管理(&M)"_s, buttons);
     manage->setAutoDefault(false);
     auto *menu = new QMenu(manage);
-    connect(menu->addAction(u"新增打印模板"_s), &QAction::triggered, this, &Tfrmbillprintselect::addTemplate);
-    connect(menu->addAction(u"编辑选中的打印模板"_s), &QAction::triggered, this, &Tfrmbillprintselect::editTemplate);
-    connect(menu->addAction(u"删除选中的打印模板"_s), &QAction::triggered, this, &Tfrmbillprintselect::deleteTemplate);
+    connect(menu->addAction(u"新增打印模板(&N)"_s), &QAction::triggered, this, &Tfrmbillprintselect::addTemplate);
+    connect(menu->addAction(u"编辑选中的打印模板(&E)"_s), &QAction::triggered, this, &Tfrmbillprintselect::editTemplate);
+    connect(menu->addAction(u"删除选中的打印模板(&D)"_s), &QAction::triggered, this, &Tfrmbillprintselect::deleteTemplate);
     menu->addSeparator();
-    connect(menu->addAction(u"提取选中模板"_s), &QAction::triggered, this, &Tfrmbillprintselect::exportTemplate);
-    connect(menu->addAction(u"加载模板(覆盖选中模板)"_s), &QAction::triggered, this,
+    connect(menu->addAction(u"提取选中模板(&X)"_s), &QAction::triggered, this, &Tfrmbillprintselect::exportTemplate);
+    connect(menu->addAction(u"加载模板(覆盖选中模板)(&L)"_s), &QAction::triggered, this,
             &Tfrmbillprintselect::importTemplate);
     manage->setMenu(menu);
     auto *print = new QPushButton(u"确定打印 (&S)"_s, buttons);
     print->setDefault(true);
     connect(print, &QPushButton::clicked, this, &Tfrmbillprintselect::printSelected);
-    m_design = new QPushButton(u"设计"_s, buttons);
+    m_design = new QPushButton(u"设计(&D)"_s, buttons);
     m_design->setObjectName(u"design"_s);
     m_design->setAutoDefault(false);
     m_design->hide();
     connect(m_design, &QPushButton::clicked, this, &Tfrmbillprintselect::designTemplate);
-    auto *close = new QPushButton(u"关闭"_s, buttons);
+    auto *close = new QPushButton(u"关闭(&C)"_s, buttons);
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     buttons->layout()->addWidget(manage);
     buttons->layout()->addWidget(m_design);
-    auto *calibrate = new QPushButton(u"校准"_s, buttons);
+    auto *calibrate = new QPushButton(u"校准(&A)"_s, buttons);
     calibrate->setObjectName(u"calibrate"_s);
     calibrate->setAutoDefault(false);
     calibrate->setToolTip(u"本机打印这个模板时用的打印机、纸张来源和偏移"_s);
@@ -336,7 +336,7 @@ void Tfrmbillprintselect::deleteTemplate()
     QString name;
     if (!templateToChange(u"请选中一个打印模板，再使用删除功能！"_s, &itemId, &name))
         return;
-    if (!m_context.dialogs->question(this, u"确实要删除打印模板【"_s + name + u"】吗？"_s))
+    if (!m_context.dialogs->question(this, u"确实要删除打印模板【"_s + name + u"】吗？"_s, Dialogs::Answer::No))
         return;
     try {
         DeleteTemplate(m_context.db(), itemId);
@@ -359,7 +359,7 @@ void Tfrmbillprintselect::exportTemplate()
     if (QFileInfo(path).suffix().isEmpty())
         path += u".grf"_s;
     if (QFileInfo::exists(path)
-        && !m_context.dialogs->question(this, u"模板文件已存在，下载将覆盖原模板文件，继续吗？"_s))
+        && !m_context.dialogs->question(this, u"模板文件已存在，下载将覆盖原模板文件，继续吗？"_s, Dialogs::Answer::No))
         return;
     if (!RefreshTemplateFile(m_context.db(), name, path)) {
         m_context.dialogs->message(this, u"打印模板不存在，请重新下载此打印模板！"_s, Dialogs::Icon::Warning);
@@ -385,7 +385,7 @@ void Tfrmbillprintselect::importTemplate()
         return;
     }
     if (!m_context.dialogs->question(
-            this, u"加载将覆盖数据库原有的模板，是否要加载并覆盖模板【"_s + name + u"】？"_s))
+            this, u"加载将覆盖数据库原有的模板，是否要加载并覆盖模板【"_s + name + u"】？"_s, Dialogs::Answer::No))
         return;
     if (!StoreTemplateFile(m_context.db(), name, path)) {
         m_context.dialogs->message(this, u"加载失败，数据库中的模板保持不变。"_s, Dialogs::Icon::Error);

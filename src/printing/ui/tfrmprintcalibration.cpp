@@ -76,10 +76,10 @@ TfrmPrintCalibration::TfrmPrintCalibration(AppContext &context, ReportOutput &ou
     hint->setWordWrap(true);
     form->addRow(hint);
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *test = buttons->addButton(u"打印测试页"_s, QDialogButtonBox::ActionRole);
+    QPushButton *test = buttons->addButton(u"打印测试页(&T)"_s, QDialogButtonBox::ActionRole);
     test->setAutoDefault(false);
-    buttons->addButton(u"确定"_s, QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole)->setAutoDefault(false);
+    buttons->addButton(u"确定(&O)"_s, QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(u"取消(&C)"_s, QDialogButtonBox::RejectRole)->setAutoDefault(false);
     connect(test, &QPushButton::clicked, this, &TfrmPrintCalibration::printTestPage);
     connect(buttons, &QDialogButtonBox::accepted, this, &TfrmPrintCalibration::confirm);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -7,6 +7,7 @@
 
 #include "core/appcontext.h"
 #include "widgets/dialogs.h"
+#include "widgets/mnemonics.h"
 
 #include <QGraphicsScene>
 #include <QHBoxLayout>
@@ -77,10 +78,10 @@ TReportDesignForm::TReportDesignForm(AppContext &context, const PrintedBills &bi
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *save = new QPushButton(u"保存模板"_s, this);
+    auto *save = new QPushButton(u"保存模板(&W)"_s, this);
     save->setAutoDefault(false);
     connect(save, &QPushButton::clicked, this, &TReportDesignForm::save);
-    auto *saveClose = new QPushButton(u"保存并关闭"_s, this);
+    auto *saveClose = new QPushButton(u"保存并关闭(&C)"_s, this);
     saveClose->setDefault(true);
     connect(saveClose, &QPushButton::clicked, this, &TReportDesignForm::saveAndClose);
     buttons->addWidget(save);
@@ -119,28 +120,30 @@ void TReportDesignForm::buildToolBar(QVBoxLayout *layout)
 {
     auto *bar = new QToolBar(this);
     layout->addWidget(bar);
-    auto add = [this, bar](const QString &text, const QKeySequence &keys, auto slot) {
+    // The bar's buttons show the caption with its Alt+letter; the action keeps the plain caption.
+    auto add = [this, bar](const QString &text, char16_t key, const QKeySequence &keys, auto slot) {
         QAction *action = bar->addAction(text);
+        action->setIconText(WithMnemonic(text, QChar(key)));
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    add(u"文本"_s, {}, [this] { addItem(ReportItem::Kind::Text); });
-    add(u"字段"_s, {}, [this] { addItem(ReportItem::Kind::Field); });
-    add(u"图片"_s, {}, [this] { addItem(ReportItem::Kind::Picture); });
-    add(u"直线"_s, {}, [this] { addItem(ReportItem::Kind::Line); });
-    add(u"矩形"_s, {}, [this] { addItem(ReportItem::Kind::Rect); });
-    add(u"条码"_s, {}, [this] { addItem(ReportItem::Kind::Barcode); });
-    add(u"二维码"_s, {}, [this] { addItem(ReportItem::Kind::QRCode); });
-    add(u"删除"_s, {}, [this] { deleteSelection(); });
+    add(u"文本"_s, u'T', {}, [this] { addItem(ReportItem::Kind::Text); });
+    add(u"字段"_s, u'F', {}, [this] { addItem(ReportItem::Kind::Field); });
+    add(u"图片"_s, u'I', {}, [this] { addItem(ReportItem::Kind::Picture); });
+    add(u"直线"_s, u'L', {}, [this] { addItem(ReportItem::Kind::Line); });
+    add(u"矩形"_s, u'R', {}, [this] { addItem(ReportItem::Kind::Rect); });
+    add(u"条码"_s, u'B', {}, [this] { addItem(ReportItem::Kind::Barcode); });
+    add(u"二维码"_s, u'Q', {}, [this] { addItem(ReportItem::Kind::QRCode); });
+    add(u"删除"_s, u'D', {}, [this] { deleteSelection(); });
     bar->addSeparator();
-    add(u"左对齐"_s, {}, [this] { align(TemplateEdits::Edge::Left); });
-    add(u"右对齐"_s, {}, [this] { align(TemplateEdits::Edge::Right); });
-    add(u"顶端对齐"_s, {}, [this] { align(TemplateEdits::Edge::Top); });
-    add(u"底端对齐"_s, {}, [this] { align(TemplateEdits::Edge::Bottom); });
-    add(u"水平居中"_s, {}, [this] { align(TemplateEdits::Edge::HorizontalCentre); });
-    add(u"同宽高"_s, {}, [this] { makeSameSize(); });
+    add(u"左对齐"_s, u'1', {}, [this] { align(TemplateEdits::Edge::Left); });
+    add(u"右对齐"_s, u'2', {}, [this] { align(TemplateEdits::Edge::Right); });
+    add(u"顶端对齐"_s, u'3', {}, [this] { align(TemplateEdits::Edge::Top); });
+    add(u"底端对齐"_s, u'4', {}, [this] { align(TemplateEdits::Edge::Bottom); });
+    add(u"水平居中"_s, u'5', {}, [this] { align(TemplateEdits::Edge::HorizontalCentre); });
+    add(u"同宽高"_s, u'6', {}, [this] { makeSameSize(); });
     bar->addSeparator();
     QAction *undo = m_document->undoStack()->createUndoAction(this, u"撤销"_s);
     undo->setShortcut(QKeySequence::Undo);
@@ -149,17 +152,19 @@ void TReportDesignForm::buildToolBar(QVBoxLayout *layout)
     if (!redoKeys.contains(QKeySequence(u"Ctrl+Y"_s)))
         redoKeys << QKeySequence(u"Ctrl+Y"_s);
     redo->setShortcuts(redoKeys);
+    undo->setIconText(u"撤销(&U)"_s);
+    redo->setIconText(u"重做(&Y)"_s);
     bar->addAction(undo);
     bar->addAction(redo);
     bar->addSeparator();
-    add(u"放大"_s, QKeySequence::ZoomIn, [this] { setZoom(m_zoom * 1.25); });
-    add(u"缩小"_s, QKeySequence::ZoomOut, [this] { setZoom(m_zoom / 1.25); });
-    add(u"预览"_s, QKeySequence(u"F7"_s), [this] {
+    add(u"放大"_s, u'Z', QKeySequence::ZoomIn, [this] { setZoom(m_zoom * 1.25); });
+    add(u"缩小"_s, u'X', QKeySequence::ZoomOut, [this] { setZoom(m_zoom / 1.25); });
+    add(u"预览"_s, u'V', QKeySequence(u"F7"_s), [this] {
         const PreparedReport report = preview();
         ReportPreviewDialog dialog(report, *m_context.dialogs, this);
         dialog.exec();
     });
-    add(u"保存"_s, QKeySequence::Save, [this] { save(); });
+    add(u"保存"_s, u'S', QKeySequence::Save, [this] { save(); });
 }
 
 bool TReportDesignForm::load()

@@ -106,7 +106,7 @@ void replaceChart(QChartView *view, QChart *chart)
 
 ReportChart::ReportChart(AppContext &ctx, QWidget *parent)
     : QWidget(parent), m_ctx(ctx), m_charts(new QWidget(this)), m_bars(newView(m_charts)),
-      m_line(newView(m_charts)), m_export(new QPushButton(u"导出图片"_s, this))
+      m_line(newView(m_charts)), m_export(new QPushButton(u"导出图片(&I)"_s, this))
 {
     m_export->setObjectName(u"btnExportChart"_s);
     m_export->setToolTip(u"把图表保存为PNG图片"_s);
@@ -146,7 +146,7 @@ void ReportChart::exportPicture()
     if (!file.endsWith(u".png"_s, Qt::CaseInsensitive))
         file += u".png"_s;
     if (QFileInfo::exists(file) &&
-        !m_ctx.dialogs->question(this, u"文件 %1 已经存在，是否覆盖？"_s.arg(QDir::toNativeSeparators(file))))
+        !m_ctx.dialogs->question(this, u"文件 %1 已经存在，是否覆盖？"_s.arg(QDir::toNativeSeparators(file)), Dialogs::Answer::No))
         return;
     if (!picture().save(file, "PNG"))
         m_ctx.dialogs->message(this, u"图片没有保存：无法写入文件 %1。"_s.arg(QDir::toNativeSeparators(file)),

@@ -7,6 +7,7 @@
 #include "core/appcontext.h"
 #include "widgets/datagrid.h"
 #include "widgets/dialogs.h"
+#include "widgets/mnemonics.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -96,11 +97,14 @@ QWidget *TfrmSalesSummary::buildTitlePanel()
     if (m_report.kind == SalesReportKind::Product)
         FollowNameBox(m_ctx, m_filters.at(0), m_filters.at(1));
 
-    m_quickDates = new QPushButton(u"快捷日期"_s, panel);
+    m_quickDates = new QPushButton(u"快捷日期(&Q)"_s, panel);
     m_quickDates->setObjectName(u"btnQuickDate"_s);
     m_quickMenu = new QMenu(this);
-    for (QuickDate item : QuickDates())
-        m_quickMenu->addAction(QuickDateCaption(item), this, [this, item] { applyQuickDate(item); });
+    const QList<QuickDate> quickDates = QuickDates();
+    for (int i = 0; i < quickDates.size(); ++i) {
+        const QuickDate item = quickDates.at(i);
+        m_quickMenu->addAction(NumberedCaption(QuickDateCaption(item), i), this, [this, item] { applyQuickDate(item); });
+    }
     connect(m_quickDates, &QPushButton::clicked, this, &TfrmSalesSummary::showQuickDateMenu);
     m_from = NewReportDateEdit(panel);
     m_from->setObjectName(u"dtp1"_s);
@@ -108,7 +112,7 @@ QWidget *TfrmSalesSummary::buildTitlePanel()
     m_to->setObjectName(u"dtp2"_s);
     m_from->installEventFilter(this);
     m_to->installEventFilter(this);
-    m_search = new QPushButton(m_report.searchCaption, panel);
+    m_search = new QPushButton(WithMnemonic(m_report.searchCaption, u'F'), panel);
     m_search->setObjectName(u"btnSearch"_s);
     m_search->setMinimumSize(110, 34);
     QFont bold = m_search->font();
@@ -133,14 +137,14 @@ QWidget *TfrmSalesSummary::buildStrip()
     light.setColor(QPalette::Window, QColor(0xF2, 0xF4, 0xF8));
     strip->setPalette(light);
 
-    m_export = new QPushButton(u"导出"_s, strip);
+    m_export = new QPushButton(u"导出(&E)"_s, strip);
     m_export->setObjectName(u"btnExport"_s);
     m_export->setToolTip(u"导出EXCEL"_s);
     connect(m_export, &QPushButton::clicked, this, &TfrmSalesSummary::exportGrid);
-    m_chartButton = new QPushButton(u"图表"_s, strip);
+    m_chartButton = new QPushButton(u"图表(&T)"_s, strip);
     m_chartButton->setObjectName(u"btnChart"_s);
     m_chartButton->setCheckable(true);
-    m_chartButton->setShortcut(QKeySequence(u"Ctrl+T"_s));
+    AddShortcut(m_chartButton, QKeySequence(u"Ctrl+T"_s));
     m_chartButton->setToolTip(u"在表格和图表之间切换 (Ctrl+T)"_s);
     connect(m_chartButton, &QPushButton::toggled, this, &TfrmSalesSummary::setChartShown);
 

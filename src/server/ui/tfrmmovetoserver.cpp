@@ -43,6 +43,7 @@ TfrmMoveToServer::TfrmMoveToServer(AppContext &context, QWidget *parent)
     for (QLineEdit *edit : {m_host, m_name, m_user})
         edit->setMinimumWidth(260);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setText(u"关闭(&C)"_s);
     buttons->addButton(m_start, QDialogButtonBox::AcceptRole);
     m_start->setDefault(true);
     auto *layout = new QVBoxLayout(this);

@@ -1,9 +1,16 @@
 #include "command.h"
 
-#include <QRegularExpression>
+#include "widgets/mnemonics.h"
 
 #include <algorithm>
 #include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+QString Command::menuText() const
+{
+    return mnemonic ? WithMnemonic(caption, QChar(mnemonic)) : caption;
+}
 
 Command &FindCommand(CommandTable &table, CommandId id)
 {
@@ -12,13 +19,4 @@ Command &FindCommand(CommandTable &table, CommandId id)
     if (found == table.end())
         throw std::logic_error("command missing from the table");
     return *found;
-}
-
-QString Command::logModule() const
-{
-    if (panel == PanelPlace::PictureButton)
-        return {};
-    // "扫描签回(&Q)" is logged as "扫描签回".
-    static const QRegularExpression mnemonic(QStringLiteral("\\(&.\\)$"));
-    return QString(caption).remove(mnemonic).trimmed();
 }

@@ -19,7 +19,6 @@ enum class CommandId
     SystemSettings,
     ChangePassword,
     Permissions,
-    OperationLog,
     Backup,
     Restore,
     ClearData,
@@ -31,7 +30,6 @@ enum class CommandId
     Statement,
     BatchPrint,
     BatchStatus,
-    ScanSignBack,
     BillList,
     // Reports on the start panel
     ProductSalesReport,
@@ -95,6 +93,7 @@ struct Command
     CommandId id{};
     QString name{};                  // object name of its button or menu item
     QString caption{};               // menu item and captioned button; tooltip of a picture button
+    char16_t mnemonic = 0;           // its letter in the menu: "系统设置(&S)", unique within the menu
     std::optional<int> permission{}; // checked before anything else happens
     Opening opening = Opening::Action;
     QString logFunction{};      // kEnterFunction, kEnterReport, or empty for no log entry
@@ -111,9 +110,9 @@ struct Command
     CommandAction action{};
 
     bool available() const { return window.create || action; }
-    // The operation log names the button that was pressed, without its mnemonic; the picture buttons
-    // have no caption.
-    QString logModule() const;
+    QString menuText() const;
+    // The operation log names the button that was pressed; the picture buttons have no caption.
+    QString logModule() const { return panel == PanelPlace::PictureButton ? QString() : caption.trimmed(); }
 };
 
 using CommandTable = std::vector<Command>;

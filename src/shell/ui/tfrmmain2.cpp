@@ -167,8 +167,9 @@ void TfrmMain2::attachOwnActions()
 void TfrmMain2::createActions()
 {
     for (const Command &command : m_commands) {
-        auto *action = new QAction(command.caption, this);
+        auto *action = new QAction(command.menuText(), this);
         action->setObjectName(command.name);
+        action->setIconText(command.caption);
         action->setEnabled(command.available());
         if (!command.shortcut.isEmpty())
             action->setShortcut(QKeySequence(command.shortcut));

@@ -1,28 +1,37 @@
 #include "namedialog.h"
 
 #include "widgets/dialogs.h"
+#include "widgets/formkeys.h"
 
 #include "core/appcontext.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
 NameDialog::NameDialog(AppContext &ctx, const QString &label, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx), m_name(new QLineEdit(this))
+    : QDialog(parent), m_ctx(ctx), m_name(new QLineEdit(this)), m_label(new QLabel(label, this))
 {
     m_name->setMinimumWidth(260);
     auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(u"确定"_s, QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole);
+    buttons->addButton(u"确定(&O)"_s, QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(u"取消(&C)"_s, QDialogButtonBox::RejectRole);
     auto *layout = new QFormLayout(this);
-    layout->addRow(label, m_name);
+    m_label->setBuddy(m_name);
+    layout->addRow(m_label, m_name);
     layout->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &NameDialog::save);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    SetReadingTabOrder(this);
+}
+
+void NameDialog::setLabel(const QString &label)
+{
+    m_label->setText(label);
 }
 
 void NameDialog::save()

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 struct AppContext;
 
@@ -16,6 +17,7 @@ public:
     NameDialog(AppContext &ctx, const QString &label, QWidget *parent);
 
     QLineEdit *nameEdit() const { return m_name; }
+    void setLabel(const QString &label);
 
 protected:
     // Why the name cannot be stored, or empty.
@@ -27,6 +29,7 @@ private:
     void save();
 
     QLineEdit *m_name;
+    QLabel *m_label;
 };
 
 // Appends to the operation log after the work is done; a failing log write is told, not thrown, so the

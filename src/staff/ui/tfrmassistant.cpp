@@ -25,13 +25,14 @@ const QString kModule = u"辅助资料"_s;
 
 } // namespace
 
-TfrmAddAssistant::TfrmAddAssistant(AppContext &ctx, QWidget *parent) : NameDialog(ctx, u"仓位名称:"_s, parent)
+TfrmAddAssistant::TfrmAddAssistant(AppContext &ctx, QWidget *parent) : NameDialog(ctx, u"名称:"_s, parent)
 {
 }
 
 void TfrmAddAssistant::showEvent(QShowEvent *event)
 {
     setWindowTitle(l_Title + (l_IFNEW ? u" - 新增"_s : u" - 编辑"_s));
+    setLabel(AuxiliaryFieldLabel(l_Table));
     if (!l_IFNEW && nameEdit()->text().isEmpty())
         nameEdit()->setText(l_Name);
     NameDialog::showEvent(event);
@@ -49,8 +50,8 @@ void TfrmAddAssistant::store(const QString &name)
 
 TfrmAssistant::TfrmAssistant(AppContext &ctx, QWidget *parent)
     : QWidget(parent), m_ctx(ctx), m_tree(new QTreeWidget(this)), m_grid(new DataGrid(this)),
-      m_add(new QPushButton(u"新增"_s, this)), m_delete(new QPushButton(u"删除"_s, this)),
-      m_export(new QPushButton(u"导出"_s, this))
+      m_add(new QPushButton(u"新增(&N)"_s, this)), m_delete(new QPushButton(u"删除(&D)"_s, this)),
+      m_export(new QPushButton(u"导出(&E)"_s, this))
 {
     setWindowTitle(u"辅助资料"_s);
     m_tree->setHeaderHidden(true);
@@ -166,7 +167,7 @@ void TfrmAssistant::deleteItem()
         return;
     const AuxiliaryList &list = AuxiliaryLists().at(currentList());
     const QString name = m_grid->cell(2, row);
-    if (!m_ctx.dialogs->question(this, u"确实要删除%1【%2】吗？"_s.arg(list.title, name)))
+    if (!m_ctx.dialogs->question(this, u"确实要删除%1【%2】吗？"_s.arg(list.title, name), Dialogs::Answer::No))
         return;
     try {
         DeleteAuxiliaryItem(m_ctx.db(), list.table, id);

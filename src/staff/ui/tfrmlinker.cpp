@@ -56,11 +56,11 @@ void TfrmAddLinkerClass::store(const QString &name)
 
 TfrmLinker::TfrmLinker(AppContext &ctx, QWidget *parent)
     : QWidget(parent), m_ctx(ctx), m_tree(new QTreeWidget(this)), m_grid(new DataGrid(this)),
-      m_search(new QLineEdit(this)), m_find(new QPushButton(u"查找"_s, this)),
-      m_addClass(new QPushButton(u"新增联系人分类"_s, this)),
-      m_editClass(new QPushButton(u"编辑联系人分类"_s, this)),
-      m_deleteClass(new QPushButton(u"删除联系人分类"_s, this)), m_add(new QPushButton(u"新增"_s, this)),
-      m_delete(new QPushButton(u"删除"_s, this)), m_export(new QPushButton(u"导出"_s, this))
+      m_search(new QLineEdit(this)), m_find(new QPushButton(u"查找(&F)"_s, this)),
+      m_addClass(new QPushButton(u"新增联系人分类(&A)"_s, this)),
+      m_editClass(new QPushButton(u"编辑联系人分类(&M)"_s, this)),
+      m_deleteClass(new QPushButton(u"删除联系人分类(&R)"_s, this)), m_add(new QPushButton(u"新增(&N)"_s, this)),
+      m_delete(new QPushButton(u"删除(&D)"_s, this)), m_export(new QPushButton(u"导出(&E)"_s, this))
 {
     setWindowTitle(u"职员资料"_s);
     m_tree->setHeaderHidden(true);
@@ -219,7 +219,7 @@ void TfrmLinker::deleteClass()
     if (currentClassId() == 0 || !RequirePermission(m_ctx, this, 100512))
         return;
     const StaffClass staffClass{currentClassId(), currentClassName()};
-    if (!m_ctx.dialogs->question(this, u"确实要删除联系人分类【%1】吗？"_s.arg(staffClass.name)))
+    if (!m_ctx.dialogs->question(this, u"确实要删除联系人分类【%1】吗？"_s.arg(staffClass.name), Dialogs::Answer::No))
         return;
     try {
         if (const QString refusal = DeleteStaffClass(m_ctx.db(), staffClass); !refusal.isEmpty()) {
@@ -275,7 +275,7 @@ void TfrmLinker::deleteMember()
     if (id == 0 || !RequirePermission(m_ctx, this, 100512))
         return;
     const QString name = m_grid->cell(kNameColumn, row);
-    if (!m_ctx.dialogs->question(this, u"确实要删除联系人【%1】吗？"_s.arg(name)))
+    if (!m_ctx.dialogs->question(this, u"确实要删除联系人【%1】吗？"_s.arg(name), Dialogs::Answer::No))
         return;
     try {
         DeleteStaffMember(m_ctx.db(), id);

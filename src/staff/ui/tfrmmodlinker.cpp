@@ -1,6 +1,7 @@
 #include "tfrmmodlinker.h"
 
 #include "widgets/dialogs.h"
+#include "widgets/formkeys.h"
 
 #include "core/appcontext.h"
 
@@ -97,8 +98,8 @@ TfrmModLinker::TfrmModLinker(AppContext &ctx, QWidget *parent)
     m_photo->setFixedSize(140, 120);
     m_photo->setFrameShape(QFrame::Box);
     m_photo->setAlignment(Qt::AlignCenter);
-    auto *addPhotoButton = new QPushButton(u"添加照片"_s, basic);
-    auto *clearPhotoButton = new QPushButton(u"清除照片"_s, basic);
+    auto *addPhotoButton = new QPushButton(u"添加照片(&A)"_s, basic);
+    auto *clearPhotoButton = new QPushButton(u"清除照片(&R)"_s, basic);
     auto *photoColumn = new QVBoxLayout;
     photoColumn->addWidget(m_photo);
     photoColumn->addWidget(addPhotoButton);
@@ -114,14 +115,15 @@ TfrmModLinker::TfrmModLinker(AppContext &ctx, QWidget *parent)
     m_fields.value(u"fname"_s)->setStyleSheet(u"background: #fff6c0;"_s);
 
     auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(u"保存"_s, QDialogButtonBox::AcceptRole)->setAutoDefault(false);
-    buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole)->setAutoDefault(false);
+    buttons->addButton(u"保存(&S)"_s, QDialogButtonBox::AcceptRole)->setAutoDefault(false);
+    buttons->addButton(u"取消(&C)"_s, QDialogButtonBox::RejectRole)->setAutoDefault(false);
     connect(buttons, &QDialogButtonBox::accepted, this, &TfrmModLinker::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TfrmModLinker::reject);
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, &TfrmModLinker::accept);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages, 1);
     layout->addWidget(buttons);
+    SetReadingTabOrder(this);
 }
 
 // A page of labelled fields in two columns; "性别" is a drop-down that also takes typed text.

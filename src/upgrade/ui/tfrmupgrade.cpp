@@ -25,7 +25,7 @@ TfrmUpgrade::TfrmUpgrade(QWidget *parent) : QDialog(parent)
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(u"pbDownload"_s);
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *cancel = buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole);
+    QPushButton *cancel = buttons->addButton(u"取消(&C)"_s, QDialogButtonBox::RejectRole);
     cancel->setObjectName(u"btnCancel"_s);
     connect(buttons, &QDialogButtonBox::rejected, this, &TfrmUpgrade::reject);
 

@@ -32,6 +32,7 @@ TfrmModPWD::TfrmModPWD(AppContext &context, QWidget *parent) : QDialog(parent), 
     connect(buttons, &QDialogButtonBox::accepted, this, &TfrmModPWD::confirm);
     form->addRow(buttons);
     EnterMovesFocus(this);
+    SetReadingTabOrder(this);
     resize(300, sizeHint().height());
     foldpw->setFocus();
 }

@@ -46,10 +46,10 @@ TfrmModule::TfrmModule(AppContext &context, QWidget *parent) : QDialog(parent), 
     title->installEventFilter(this);
     m_band = title;
     band->addWidget(title, 1);
-    auto *grantButton = new QPushButton(u"授权"_s, this);
+    auto *grantButton = new QPushButton(u"授权(&G)"_s, this);
     grantButton->setObjectName(u"btngrant"_s);
     connect(grantButton, &QPushButton::clicked, this, &TfrmModule::grant);
-    m_export = new QPushButton(u"导出"_s, this);
+    m_export = new QPushButton(u"导出(&E)"_s, this);
     connect(m_export, &QPushButton::clicked, this, [this] {
         m_export->setEnabled(false);
         advgrid->setEnabled(false);
@@ -57,7 +57,7 @@ TfrmModule::TfrmModule(AppContext &context, QWidget *parent) : QDialog(parent), 
         m_export->setEnabled(true);
         advgrid->setEnabled(true);
     });
-    auto *close = new QPushButton(u"关闭"_s, this);
+    auto *close = new QPushButton(u"关闭(&C)"_s, this);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     for (QPushButton *button : {grantButton, m_export, close}) {
         button->setAutoDefault(false);

@@ -52,7 +52,7 @@ void TfrmPermissionCopy::confirm()
         return;
     }
     const UserRow &target = m_targets.at(row);
-    if (!m_ctx.dialogs->question(this, CopyQuestion(l_UserName, target.name)))
+    if (!m_ctx.dialogs->question(this, CopyQuestion(l_UserName, target.name), Dialogs::Answer::No))
         return;
     try {
         CopyPermissions(m_ctx.db(), l_UserID.toLongLong(), target.id);

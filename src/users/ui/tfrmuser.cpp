@@ -38,34 +38,34 @@ TfrmUser::TfrmUser(AppContext &context, QWidget *parent) : QDialog(parent), m_ct
     resize(700, 450);
 
     auto *menus = new QMenuBar(this);
-    QMenu *operations = menus->addMenu(u"操作"_s);
-    operations->addAction(u"清除当前用户密码（设置为空密码）"_s, this, &TfrmUser::clearPassword);
-    operations->addAction(u"设置当前用户为生效"_s, this, [this] { setValid(true); });
-    operations->addAction(u"设置当前用户为失效"_s, this, [this] { setValid(false); });
+    QMenu *operations = menus->addMenu(u"操作(&O)"_s);
+    operations->addAction(u"清除当前用户密码（设置为空密码）(&C)"_s, this, &TfrmUser::clearPassword);
+    operations->addAction(u"设置当前用户为生效(&V)"_s, this, [this] { setValid(true); });
+    operations->addAction(u"设置当前用户为失效(&I)"_s, this, [this] { setValid(false); });
     operations->addSeparator();
-    operations->addAction(u"关闭"_s, this, &QDialog::reject);
-    QMenu *rights = menus->addMenu(u"权限管理"_s);
-    rights->addAction(u"分配权限"_s, this, &TfrmUser::assignPermissions);
-    rights->addAction(u"权限复制"_s, this, &TfrmUser::copyPermissions);
-    rights->addAction(u"更改用户名称"_s, this, &TfrmUser::editUser);
+    operations->addAction(u"关闭(&X)"_s, this, &QDialog::reject);
+    QMenu *rights = menus->addMenu(u"权限管理(&P)"_s);
+    rights->addAction(u"分配权限(&A)"_s, this, &TfrmUser::assignPermissions);
+    rights->addAction(u"权限复制(&C)"_s, this, &TfrmUser::copyPermissions);
+    rights->addAction(u"更改用户名称(&R)"_s, this, &TfrmUser::editUser);
 
     auto *band = new QHBoxLayout;
     band->setSpacing(4);
     band->addWidget(TitleBand(u"  用户及权限管理"_s, this), 1);
     auto *remark = new QLabel(u"(双击用户分配权限)"_s, this);
     band->addWidget(remark);
-    const std::pair<QString, void (TfrmUser::*)()> buttons[] = {{u"新增用户"_s, &TfrmUser::addUser},
-                                                                {u"删除用户"_s, &TfrmUser::deleteUser},
-                                                                {u"导出"_s, &TfrmUser::exportGrid}};
+    const std::pair<QString, void (TfrmUser::*)()> buttons[] = {{u"新增用户(&N)"_s, &TfrmUser::addUser},
+                                                                {u"删除用户(&D)"_s, &TfrmUser::deleteUser},
+                                                                {u"导出(&E)"_s, &TfrmUser::exportGrid}};
     for (const auto &[caption, slot] : buttons) {
         auto *button = new QPushButton(caption, this);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, slot);
         band->addWidget(button);
-        if (caption == u"导出"_s)
+        if (caption == u"导出(&E)"_s)
             m_export = button;
     }
-    auto *close = new QPushButton(u"关闭"_s, this);
+    auto *close = new QPushButton(u"关闭(&C)"_s, this);
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     band->addWidget(close);
@@ -158,7 +158,7 @@ void TfrmUser::deleteUser()
         const QString refusal = DeleteUserRefusal(m_ctx.db(), *user, m_ctx.sys);
         if (!refusal.isEmpty())
             m_ctx.dialogs->message(this, refusal, Dialogs::Icon::Information);
-        else if (m_ctx.dialogs->question(this, u"确实要删除用户【"_s + user->name + u"】吗？"_s))
+        else if (m_ctx.dialogs->question(this, u"确实要删除用户【"_s + user->name + u"】吗？"_s, Dialogs::Answer::No))
             DeleteUser(m_ctx.db(), user->id);
     });
 }
@@ -169,7 +169,7 @@ void TfrmUser::clearPassword()
     if (!user)
         return;
     change([&] {
-        if (m_ctx.dialogs->question(this, u"确实要清除用户【"_s + user->name + u"】的密码吗？"_s))
+        if (m_ctx.dialogs->question(this, u"确实要清除用户【"_s + user->name + u"】的密码吗？"_s, Dialogs::Answer::No))
             ClearUserPassword(m_ctx.db(), user->id);
     });
 }

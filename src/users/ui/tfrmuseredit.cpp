@@ -39,6 +39,7 @@ TfrmUserEdit::TfrmUserEdit(AppContext &context, QWidget *parent) : QDialog(paren
     connect(buttons, &QDialogButtonBox::accepted, this, &TfrmUserEdit::confirm);
     form->addRow(buttons);
     EnterMovesFocus(this);
+    SetReadingTabOrder(this);
     resize(300, sizeHint().height());
 }
 
