@@ -1,5 +1,7 @@
 #include "schemamigrations.h"
 
+#include "accounts/receipts.h"
+#include "billing/returns.h"
 #include "printing/printlog.h"
 #include "printing/templatestore.h"
 
@@ -26,6 +28,8 @@ const std::vector<Migration> &SchemaMigrations()
         {2, InstallShippedTemplates},
         {3, indexBillChoiceColumns},
         {4, CreatePrintLogTable},
+        {10, CreateReturnsSchema},
+        {11, CreateReceiptsSchema},
     };
     return list;
 }
