@@ -1,5 +1,7 @@
 #include "billing/billflow.h"
 
+#include "billing/returns.h"
+
 #include "billing/billnumber.h"
 #include "billing/billparas.h"
 #include "core/appcontext.h"
@@ -10,9 +12,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString newNumber(const AppContext &ctx, const QString &customerCode)
+QString newNumber(const AppContext &ctx, BillKind kind, const QString &customerCode)
 {
-    return MakeBillNo(ctx.db(), ctx.sys, *ctx.clock, kSaleBillType, customerCode);
+    return MakeBillNo(ctx.db(), ctx.sys, *ctx.clock, BillTypeOfKind(kind), customerCode);
 }
 
 QStringList firstColumn(QSqlQuery query)
@@ -85,8 +87,10 @@ void fillFromLatestBill(const QSqlDatabase &db, SaleBillHeader &header, const QS
 void StartNewBill(const AppContext &ctx, SaleBill &bill, NewBillOccasion occasion)
 {
     const bool command = occasion == NewBillOccasion::NewCommand;
-    const QString number = newNumber(ctx, command ? CustomerCodeOf(ctx.db(), ctx.sys.DefaultCS) : QString());
+    const QString number =
+        newNumber(ctx, bill.header.kind, command ? CustomerCodeOf(ctx.db(), ctx.sys.DefaultCS) : QString());
     SaleBill fresh(bill.columns(), DefaultLineCount(ctx.sys));
+    fresh.header.kind = bill.header.kind;
     fresh.header.billNo = number;
     fresh.header.date = ctx.clock->today();
     fresh.header.maker = ctx.sys.UserName;
@@ -99,7 +103,7 @@ void StartNewBill(const AppContext &ctx, SaleBill &bill, NewBillOccasion occasio
 void CopyBill(const AppContext &ctx, SaleBill &bill)
 {
     SaleBillHeader &header = bill.header;
-    header.billNo = newNumber(ctx, CustomerCodeOf(ctx.db(), header.customer));
+    header.billNo = newNumber(ctx, header.kind, CustomerCodeOf(ctx.db(), header.customer));
     header.interId = 0;
     header.saveKey.clear();
     header.maker = ctx.sys.UserName;
@@ -117,7 +121,7 @@ bool ApplyCustomerEntered(const AppContext &ctx, SaleBill &bill, bool editing)
         return false;
     const QSqlDatabase db = ctx.db();
     if (!bill.isSaved())
-        bill.header.billNo = newNumber(ctx, CustomerCodeOf(db, customer));
+        bill.header.billNo = newNumber(ctx, bill.header.kind, CustomerCodeOf(db, customer));
     bill.header.customerCode.clear();
     if (ctx.sys.CSINFOSOURCE == u"客户资料")
         fillFromCustomerList(db, bill.header, customer);
@@ -130,6 +134,14 @@ int DefaultLineCount(const TSysParas &sys)
 {
     // The row count counts the grid's caption row too.
     return std::max(1, sys.DefRowCount.trimmed().toInt() - 1);
+}
+
+std::optional<BillKind> StoredBillKind(const QSqlDatabase &db, qint64 interId)
+{
+    const QString kind = GetFieldValue(db, u"cqsalebill"_s, u"ftype"_s, {u"where FInterID=? limit 1"_s, {interId}});
+    if (kind.isEmpty())
+        return std::nullopt;
+    return kind.toInt() == static_cast<int>(BillKind::Return) ? BillKind::Return : BillKind::Delivery;
 }
 
 QString StoredBillStatus(const QSqlDatabase &db, qint64 interId)
@@ -153,14 +165,14 @@ EditCheck CheckBillEditable(const QSqlDatabase &db, const SaleBill &bill)
     return {QString(), status == kStatusPrinted || status == kStatusSignedBack};
 }
 
-std::optional<qint64> GetPreNextBill(const QSqlDatabase &db, qint64 interId, BillStep step)
+std::optional<qint64> GetPreNextBill(const QSqlDatabase &db, qint64 interId, BillStep step, BillKind kind)
 {
-    SqlCondition condition{u"where FType=1"_s, {}};
+    SqlCondition condition{u"where FType=?"_s, {static_cast<int>(kind)}};
     QString extreme = u"max(FInterID)"_s;
     if (interId != 0) {
         const bool previous = step == BillStep::Previous;
         condition.clause += previous ? u" and FInterID<?"_s : u" and FInterID>?"_s;
-        condition.values = {interId};
+        condition.values << interId;
         extreme = previous ? u"max(FInterID)"_s : u"min(FInterID)"_s;
     }
     const QString found = GetFieldValue(db, u"cqsalebill"_s, extreme, condition);

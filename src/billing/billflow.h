@@ -18,7 +18,7 @@ enum class NewBillOccasion
     NewCommand,   // "新增F2", also after a save: numbered with the default customer's code
 };
 
-// Replaces the bill with an empty unsaved one of "默认单据行数" rows: today's date, the user as maker,
+// Replaces the bill with an empty unsaved one of its kind and "默认单据行数" rows: today's date, the user as maker,
 // the default customer and a new number; status "未打印" for the new-bill command. Throws BillNoError
 // (or DatabaseError) with the bill unchanged when no number can be made.
 void StartNewBill(const AppContext &ctx, SaleBill &bill, NewBillOccasion occasion);
@@ -36,6 +36,9 @@ bool ApplyCustomerEntered(const AppContext &ctx, SaleBill &bill, bool editing);
 // The lines of a new bill: "默认单据行数" counts the grid's caption row, and a bill has one line at least.
 int DefaultLineCount(const TSysParas &sys);
 
+// The stored kind of the bill; nothing for an unknown id.
+std::optional<BillKind> StoredBillKind(const QSqlDatabase &db, qint64 interId);
+
 // The status stored for the bill, trimmed; empty for an unknown id.
 QString StoredBillStatus(const QSqlDatabase &db, qint64 interId);
 // The bill's number as stored, trimmed; empty for an unknown id. Lists with subtotals show it on the
@@ -51,14 +54,15 @@ struct EditCheck
 };
 EditCheck CheckBillEditable(const QSqlDatabase &db, const SaleBill &bill);
 
-// The id of the sale bill before or after the given one; nothing at either end. For an unsaved bill
-// (id 0) both steps give the latest bill.
+// The id of the bill of the kind before or after the given one; nothing at either end. For an
+// unsaved bill (id 0) both steps give the latest bill.
 enum class BillStep
 {
     Previous = 1,
     Next = 2
 };
-std::optional<qint64> GetPreNextBill(const QSqlDatabase &db, qint64 interId, BillStep step);
+std::optional<qint64> GetPreNextBill(const QSqlDatabase &db, qint64 interId, BillStep step,
+                                     BillKind kind = BillKind::Delivery);
 
 // The distinct non-empty values of a bill header column (fpaystyle, fyewuyuan, fsiji, fchepai), sorted.
 QStringList DistinctBillValues(const QSqlDatabase &db, const QString &column);

@@ -14,5 +14,6 @@ struct TBillParas
     QString BillName_ss;   // caption of the sale bill: window title, operation-log module
 };
 
-// Reads the sale bill type's prefix and caption. Throws DatabaseError when the type is missing.
-TBillParas LoadBillParas(const QSqlDatabase &db);
+// Reads the prefix and caption of the bill type (the sale bill's, or the return note's for the window
+// that enters returns). Throws DatabaseError when the type is missing.
+TBillParas LoadBillParas(const QSqlDatabase &db, int billType = kSaleBillType);

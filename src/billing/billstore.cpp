@@ -1,8 +1,10 @@
 #include "billing/billstore.h"
 
+#include "accounts/receipts.h"
 #include "billing/billnumber.h"
 #include "billing/billparas.h"
 #include "billing/billrecording.h"
+#include "billing/returns.h"
 #include "core/appcontext.h"
 #include "core/chinesetext.h"
 #include "core/dataservices.h"
@@ -163,6 +165,8 @@ private:
     void insertLines(SaleBill &work);
     void recordProducts(const SaleBill &work) const;
     void recordCosts(const SaleBill &work) const;
+    std::optional<QString> refreshLedger(const SaleBillHeader &header);
+    SaveOutcome returnRefusal(const ReturnRefusal &refused) const;
 
     const AppContext &m_ctx;
     const TBillParas &m_paras;
@@ -209,11 +213,16 @@ std::optional<SaveOutcome> BillSave::checkAndStore()
         return refused;
     if (!lockFirst)
         LockBillNumbering(m_db, kSaleBillType);
+    // Under the numbering lock, as every save locks first: a return then locks its delivery note.
+    if (std::optional<ReturnRefusal> refused = CheckReturnFits(m_db, m_bill, m_lines))
+        return returnRefusal(*refused);
     // The writing works on a copy: a save that fails leaves the bill as typed, for the next try.
     SaleBill work = m_bill;
     if (std::optional<SaveOutcome> refused = takeNumber(work))
         return refused;
     write(work);
+    if (std::optional<QString> broken = refreshLedger(work.header))
+        return refusal(*broken);
     transaction.commit();
     m_bill = work;
     return std::nullopt;
@@ -261,7 +270,7 @@ std::optional<SaveOutcome> BillSave::takeNumber(SaleBill &work)
     SaleBillHeader &header = work.header;
     if (work.isSaved())
         return std::nullopt;
-    header.billNo = MakeBillNo(m_db, m_ctx.sys, *m_ctx.clock, kSaleBillType, CustomerCodeOf(m_db, header.customer));
+    header.billNo = MakeBillNo(m_db, m_ctx.sys, *m_ctx.clock, BillTypeOfKind(header.kind), CustomerCodeOf(m_db, header.customer));
     header.makerTime = DateTimeText(m_ctx.clock->now());
     header.status = kStatusNotPrinted;
     if (GetCount(m_db, u"cqsalebill"_s, u"FInterID"_s, {u"where fbillno=?"_s, {header.billNo.trimmed()}}) > 0)
@@ -372,11 +381,39 @@ void BillSave::write(SaleBill &work)
     m_ctx.log(m_paras.BillName_ss, u"保存"_s, header.billNo);
 }
 
+// A delivery note written again must still carry the returns made against it; its lines get back
+// their returned quantities and payments, and a return updates the note it gives goods back to.
+std::optional<QString> BillSave::refreshLedger(const SaleBillHeader &header)
+{
+    if (header.kind == BillKind::Return) {
+        if (header.sourceInterId != 0)
+            RefreshReturnedQty(m_db, header.sourceInterId);
+        return std::nullopt;
+    }
+    if (std::optional<QString> broken = CheckDeliveryKeepsItsReturns(m_db, header.interId))
+        return broken;
+    RefreshReturnedQty(m_db, header.interId);
+    RefreshNotePayment(m_db, header.interId);
+    return std::nullopt;
+}
+
+SaveOutcome BillSave::returnRefusal(const ReturnRefusal &refused) const
+{
+    SaveOutcome outcome = refusal(refused.message);
+    if (refused.row >= 0 && m_bill.columnOf(u"FQTY"_s) >= 0) {
+        outcome.focus = BillFocus::Cell;
+        outcome.row = refused.row;
+        outcome.column = m_bill.columnOf(u"FQTY"_s);
+    }
+    return outcome;
+}
+
 // The columns of a line row: the header columns, then the stored line columns of the grid settings
 // that are columns of the bill table (a grid column naming no such column refuses the save).
 QStringList BillSave::insertColumns(const SaleBill &work)
 {
-    QStringList names = {u"FInterID"_s, u"FEntryID"_s, u"ftype"_s, u"FDate"_s, u"FCSPYM"_s};
+    QStringList names = {u"FInterID"_s, u"FEntryID"_s, u"ftype"_s,      u"FDate"_s,
+                         u"FCSPYM"_s,   u"FSrcInterID"_s, u"FSrcEntryID"_s};
     for (const HeaderText &text : kHeaderTexts)
         names << QString::fromUtf16(text.column);
     QSet<QString> taken;
@@ -405,8 +442,14 @@ QVariantList BillSave::lineValues(SaleBill &work, int row, int entry) const
     if (m_ctx.sys.GRCBZERO == u"1" && bareNumberText(work, row, u"FGRCB"_s).toDouble() == 0.0)
         work.setCell(row, u"FGRCB"_s, bareNumberText(work, row, u"FPRICE"_s));
     const QString name = work.cell(row, u"FXINGHAO"_s).trimmed();
-    QVariantList values = {header.interId, entry, 1, DateText(header.date),
-                           PinyinInitials(header.customer.trimmed())};
+    QVariantList values = {header.interId,
+                           entry,
+                           static_cast<int>(header.kind),
+                           DateText(header.date),
+                           PinyinInitials(header.customer.trimmed()),
+                           header.sourceInterId,
+                           work.sourceEntry(row)};
+    const bool negate = header.kind == BillKind::Return; // 0 - x: no "-0" stored
     for (const HeaderText &text : kHeaderTexts)
         values << textValue((header.*text.member).trimmed());
     for (const int column : std::as_const(m_lineColumns)) {
@@ -414,7 +457,8 @@ QVariantList BillSave::lineValues(SaleBill &work, int row, int entry) const
         if (field == u"FXINGHAOPYM")
             values << PinyinInitials(name);
         else if (isStoredAsNumber(field))
-            values << numberIn(work, row, field);
+            values << (negate && IsSignedByKind(field) ? 0.0 - numberIn(work, row, field)
+                                                      : numberIn(work, row, field));
         else
             values << textValue(work.cell(row, column));
     }
@@ -554,6 +598,10 @@ void readHeader(const QSqlQuery &query, const QSqlRecord &record, SaleBillHeader
         header.*text.member = query.value(record.indexOf(QString::fromUtf16(text.column))).toString();
     header.date =
         QDate::fromString(query.value(record.indexOf(u"FDate"_s)).toString().left(10), u"yyyy-MM-dd"_s);
+    header.kind = query.value(record.indexOf(u"ftype"_s)).toInt() == static_cast<int>(BillKind::Return)
+                      ? BillKind::Return
+                      : BillKind::Delivery;
+    header.sourceInterId = query.value(record.indexOf(u"FSrcInterID"_s)).toLongLong();
 }
 
 } // namespace
@@ -575,8 +623,15 @@ bool LoadBill(const QSqlDatabase &db, const BillPatterns &patterns, qint64 inter
         if (row == 0)
             readHeader(query, record, loaded.header);
         loaded.setRowCount(row + 1);
-        for (const LoadedCell &cell : plan)
-            loaded.setCell(row, cell.column, shownText(query.value(cell.resultColumn), cell.shown, patterns));
+        loaded.setSourceEntry(row, query.value(record.indexOf(u"FSrcEntryID"_s)).toInt());
+        // A return is stored negative and shown as the quantities given back.
+        const bool negate = loaded.header.kind == BillKind::Return;
+        for (const LoadedCell &cell : plan) {
+            QVariant value = query.value(cell.resultColumn);
+            if (negate && !value.isNull() && IsSignedByKind(loaded.columns()[cell.column].field))
+                value = 0.0 - value.toDouble();
+            loaded.setCell(row, cell.column, shownText(value, cell.shown, patterns));
+        }
     }
     if (row == 0)
         return false;

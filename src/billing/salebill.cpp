@@ -34,20 +34,25 @@ int SaleBill::columnOf(const QString &field) const
 void SaleBill::setRowCount(int count)
 {
     m_rows.resize(std::max(0, count), QStringList(m_columns.size()));
+    m_sourceEntries.resize(m_rows.size(), 0);
 }
 
 void SaleBill::clearRows(int count)
 {
     m_rows.clear();
+    m_sourceEntries.clear();
     setRowCount(count);
 }
 
 void SaleBill::deleteRow(int row)
 {
-    if (rowCount() > 1)
+    if (rowCount() > 1) {
         m_rows.removeAt(row);
-    else
+        m_sourceEntries.removeAt(row);
+    } else {
         m_rows[row] = QStringList(m_columns.size());
+        m_sourceEntries[row] = 0;
+    }
 }
 
 namespace {
@@ -68,8 +73,10 @@ QList<QStringList> filledRows(QList<QStringList> rows)
 
 bool SaleBill::sameContent(const SaleBill &other) const
 {
+    const qsizetype filled = filledRows(m_rows).size();
     return header == other.header && m_columns.size() == other.m_columns.size() &&
-           filledRows(m_rows) == filledRows(other.m_rows);
+           filledRows(m_rows) == filledRows(other.m_rows) &&
+           m_sourceEntries.mid(0, filled) == other.m_sourceEntries.mid(0, filled);
 }
 
 void SaleBill::setCell(int row, int column, const QString &text)

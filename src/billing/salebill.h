@@ -13,6 +13,13 @@ inline const QString kStatusPrinted = QStringLiteral("已打印");
 inline const QString kStatusSignedBack = QStringLiteral("已签回");
 inline const QString kStatusVoid = QStringLiteral("已作废");
 
+// What a bill is (its stored ftype): a delivery, or goods the customer brings back.
+enum class BillKind
+{
+    Delivery = 1,
+    Return = 2
+};
+
 // One line column of the bill grid, as its grid setting describes it.
 struct BillColumn
 {
@@ -31,6 +38,8 @@ QList<BillColumn> ReadBillColumns(const QSqlDatabase &db);
 struct SaleBillHeader
 {
     qint64 interId = 0;                 // FInterID; 0 while the bill has never been saved
+    BillKind kind = BillKind::Delivery; // ftype
+    qint64 sourceInterId = 0;           // FSrcInterID: the delivery note a return is made against; 0 for none
     QString billNo;                     // fbillno, made by the numbering
     QString ownNo;                      // fzbbillno, the firm's own number
     QDate date;                         // FDate, the delivery date
@@ -89,6 +98,11 @@ public:
     void setCell(int row, int column, const QString &text);
     void setCell(int row, const QString &field, const QString &text) { setCell(row, columnOf(field), text); }
 
+    // The line of the source delivery note that a return line gives back (FSrcEntryID); 0 for none.
+    // It travels with its row.
+    int sourceEntry(int row) const { return m_sourceEntries[row]; }
+    void setSourceEntry(int row, int entry) { m_sourceEntries[row] = entry; }
+
     // The same header and the same lines; empty rows at the end do not count.
     bool sameContent(const SaleBill &other) const;
 
@@ -96,4 +110,5 @@ private:
     QList<BillColumn> m_columns;
     QHash<QString, int> m_columnOf;
     QList<QStringList> m_rows;
+    QList<int> m_sourceEntries; // one per row
 };

@@ -1,6 +1,8 @@
 #include "schemamigrations.h"
 
+#include "accounts/receipts.h"
 #include "admin/operationlog.h"
+#include "billing/returns.h"
 #include "printing/printlog.h"
 #include "printing/templatestore.h"
 
@@ -36,6 +38,8 @@ const std::vector<Migration> &SchemaMigrations()
         {3, indexBillChoiceColumns},
         {4, CreatePrintLogTable},
         {5, addBillSaveKey},
+        {10, CreateReturnsSchema},
+        {11, CreateReceiptsSchema},
         {20, IndexOperationLogByTime},
     };
     return list;

@@ -352,7 +352,7 @@ void TestUserAdmin::groupShowsAllItsModulesAndGrantTouchesOnlyShownCodes()
     const auto group =
         std::find_if(tree.begin(), tree.end(), [](const ModuleNode &n) { return n.name == u"销售管理"_s; });
     QVERIFY(group != tree.end());
-    QCOMPARE(ModulesShownBy(u.db(), *group), (QList<qint64>{1102, 1105}));
+    QCOMPARE(ModulesShownBy(u.db(), *group), (QList<qint64>{1102, 1105, 1106})); // 1106: receipts
     QList<PermissionItem> items = ModulePermissions(u.db(), ModulesShownBy(u.db(), *group), 3);
     QVERIFY(items.size() > 4);
     QCOMPARE(items.first().code, qint64(110210));

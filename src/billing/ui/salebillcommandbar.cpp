@@ -160,6 +160,9 @@ void TfrmSaleBill::buildMenus()
     cancel->setObjectName(u"actVoid"_s);
     connect(review, &QAction::triggered, this, [this] { changeBillStatus(BillStatusCommand::Reverse); });
     connect(cancel, &QAction::triggered, this, [this] { changeBillStatus(BillStatusCommand::Void); });
+    m_returnAction = m_moreMenu->addAction(u"按送货单退货(&R)"_s);
+    m_returnAction->setObjectName(u"actReturn"_s);
+    connect(m_returnAction, &QAction::triggered, this, &TfrmSaleBill::returnAgainstBill);
     m_moreMenu->addSeparator();
     rowActions(m_moreMenu);
     m_moreMenu->addSeparator();

@@ -127,6 +127,11 @@ void TfrmSaleBill::moveCurrentRow(int delta)
             m_bill.setCell(row - 1, c, m_bill.cell(row - delta - 1, c));
         m_bill.setCell(landing - 1, c, moved);
     }
+    // A return line keeps the delivery line it gives back.
+    const int movedSource = m_bill.sourceEntry(passed - 1);
+    for (int row = passed; row != landing; row -= delta)
+        m_bill.setSourceEntry(row - 1, m_bill.sourceEntry(row - delta - 1));
+    m_bill.setSourceEntry(landing - 1, movedSource);
     billToGrid();
     const int col = m_advgrid->currentCol();
     m_advgrid->setCurrentCell(col, m_advgrid->currentRow() + delta);

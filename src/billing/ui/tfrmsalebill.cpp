@@ -4,6 +4,7 @@
 #include "salebilldelegate.h"
 #include "billing/billnumber.h"
 #include "billing/billstore.h"
+#include "billing/returns.h"
 #include "billing/salebillprinting.h"
 #include "core/appcontext.h"
 #include "core/database.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
@@ -151,7 +153,13 @@ void TfrmSaleBill::showEvent(QShowEvent *event)
 void TfrmSaleBill::FormShow()
 {
     const QSqlDatabase db = m_ctx.db();
-    m_paras = LoadBillParas(db);
+    if (const qint64 id = l_InterID.trimmed().toLongLong(); id != 0)
+        l_Kind = StoredBillKind(db, id).value_or(l_Kind);
+    m_paras = LoadBillParas(db, BillTypeOfKind(l_Kind));
+    // Returns have no print template yet, and only a delivery note can take a return.
+    m_btnPreview->setEnabled(l_Kind == BillKind::Delivery);
+    m_btnPrint->setEnabled(l_Kind == BillKind::Delivery);
+    m_returnAction->setVisible(l_Kind == BillKind::Delivery);
     m_rules = LineRules::fromSysParas(m_ctx.sys);
     setWindowTitle(m_paras.BillName_ss);
 
@@ -223,7 +231,10 @@ void TfrmSaleBill::GetBillStatus()
         l_InterID = u"0"_s;
     }
     try {
+        m_bill.header.kind = l_Kind;
         StartNewBill(m_ctx, m_bill, NewBillOccasion::WindowOpened);
+        if (l_ReturnAgainst != 0)
+            startReturnAgainst(l_ReturnAgainst);
     } catch (const BillNoError &error) {
         m_ctx.dialogs->message(this, error.text(), Dialogs::Icon::Warning);
     }
@@ -325,6 +336,7 @@ void TfrmSaleBill::newBill()
     m_advcsgrid->hide();
     try {
         SaleBill fresh(m_bill.columns());
+        fresh.header.kind = l_Kind;
         StartNewBill(m_ctx, fresh, NewBillOccasion::NewCommand);
         m_bill = std::move(fresh);
     } catch (const BillNoError &error) {
@@ -443,6 +455,8 @@ bool TfrmSaleBill::saveBill()
 
 void TfrmSaleBill::printBill(bool preview)
 {
+    if (l_Kind == BillKind::Return) // no print template for returns yet: F7 and F8 do nothing
+        return;
     if (!RequirePermission(m_ctx, this, kPrintPermission))
         return;
     if (!m_bill.isSaved()) {
@@ -529,7 +543,7 @@ void TfrmSaleBill::stepBill(BillStep step)
         return;
     std::optional<qint64> id;
     try {
-        id = GetPreNextBill(m_ctx.db(), m_bill.header.interId, step);
+        id = GetPreNextBill(m_ctx.db(), m_bill.header.interId, step, l_Kind);
     } catch (const std::exception &error) {
         showError(QString::fromUtf8(error.what()));
         return;
@@ -541,5 +555,51 @@ void TfrmSaleBill::stepBill(BillStep step)
         return;
     }
     l_InterID = QString::number(*id);
+    GetBillStatus();
+}
+
+void TfrmSaleBill::startReturnAgainst(qint64 deliveryInterId)
+{
+    QMap<int, double> left;
+    for (const ReturnableLine &line : ReturnableLines(m_ctx.db(), deliveryInterId))
+        if (line.left() > 0.0)
+            left.insert(line.entry, line.left());
+    std::optional<SaleBill> note = ReturnNoteFrom(m_ctx.db(), m_rules.patterns, m_bill.columns(), deliveryInterId,
+                                                  left, m_ctx.clock->today());
+    if (!note)
+        return;
+    note->header.billNo = m_bill.header.billNo;
+    note->header.maker = m_ctx.sys.UserName;
+    note->setRowCount(std::max(note->rowCount(), 1));
+    m_bill = std::move(*note);
+}
+
+void TfrmSaleBill::returnAgainstBill()
+{
+    if (!RequirePermission(m_ctx, this, kEditPermission))
+        return;
+    if (m_bill.header.kind != BillKind::Delivery || !m_bill.isSaved()) {
+        m_ctx.dialogs->message(this, u"请先打开一张已保存的送货单，再按它退货。"_s, Dialogs::Icon::Information);
+        return;
+    }
+    if (!confirmLeave())
+        return;
+    try {
+        const QList<ReturnableLine> lines = ReturnableLines(m_ctx.db(), m_bill.header.interId);
+        if (std::none_of(lines.begin(), lines.end(), [](const ReturnableLine &line) { return line.left() > 0.0; })) {
+            m_ctx.dialogs->message(this, u"本单的货物已全部退回或本单已作废，没有可退的数量。"_s,
+                                   Dialogs::Icon::Information);
+            return;
+        }
+    } catch (const std::exception &error) {
+        showError(QString::fromUtf8(error.what()));
+        return;
+    }
+    TfrmSaleBill window(m_ctx, this);
+    window.l_Kind = BillKind::Return;
+    window.l_ReturnAgainst = m_bill.header.interId;
+    window.setReportOutput(m_output);
+    window.exec();
+    // The note on screen shows the returned quantities now stored.
     GetBillStatus();
 }

@@ -17,6 +17,7 @@
 #include <memory>
 
 class DataGrid;
+class QAction;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -39,6 +40,8 @@ public:
 
     QString l_InterID = QStringLiteral("0"); // the bill shown; "0" while it has never been saved
     bool b_IfEdit = true;                    // editing, or only viewing
+    BillKind l_Kind = BillKind::Delivery;    // a new bill's kind; a loaded bill brings its own
+    qint64 l_ReturnAgainst = 0;              // a new return starts with what is left on this delivery note
 
     // The pickers: the customer picker by double-click in the customer field, the product picker by
     // the ellipsis of the code cell.
@@ -55,6 +58,8 @@ public:
     void printBill(bool preview);
     void changeBillStatus(BillStatusCommand command); // "签回", "反审本单(标记为未打印)", "作废本单"
     void copyBill();
+    // "按送货单退货": a return note against the saved delivery note shown, in a window of its own.
+    void returnAgainstBill();
     void stepBill(BillStep step);
     void addRow();
     void deleteCurrentRow();
@@ -92,6 +97,7 @@ private:
     QWidget *buildHeader();
     QWidget *buildBottomBar();
     void buildMenus();
+    void startReturnAgainst(qint64 deliveryInterId);
     void FormShow();
     void ShowBillTitle();
     void GetBillStatus();
@@ -173,6 +179,7 @@ private:
                 *m_btnPrint = nullptr, *m_btnSignBack = nullptr, *m_btnPrev = nullptr, *m_btnNext = nullptr,
                 *m_btnCopy = nullptr, *m_btnMore = nullptr, *m_btnClose = nullptr;
     QMenu *m_moreMenu = nullptr;
+    QAction *m_returnAction = nullptr;
     QMenu *m_gridMenu = nullptr;
 
     // Header.

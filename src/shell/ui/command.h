@@ -31,6 +31,7 @@ enum class CommandId
     BatchPrint,
     BatchStatus,
     BillList,
+    NewReturnNote,
     // Reports on the start panel
     ProductSalesReport,
     CustomerSalesReport,

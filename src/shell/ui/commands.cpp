@@ -184,7 +184,14 @@ CommandTable commandTable()
          .separatorBefore = true,
          .panel = PanelPlace::PictureButton,
          .picture = StartPicture::BillList},
-
+        {.id = NewReturnNote,
+         .name = u"mniReturnNote"_s,
+         .caption = u"开退货单"_s,
+         .mnemonic = u'T',
+         .permission = 110210,
+         .opening = Modal,
+         .logFunction = kEnterFunction,
+         .menu = MenuId::Functions},
         {.id = ProductSalesReport,
          .name = u"btnR02"_s,
          .caption = u"产品销售汇总明细表"_s,
@@ -347,6 +354,8 @@ void attachWindows(CommandTable &table)
     FindCommand(table, CommandId::OnlineUpgrade).action = RunOnlineUpgradeCommand;
     FindCommand(table, CommandId::ClearData).window = ModalWindow<TfrmClearData>();
     FindCommand(table, CommandId::NewSaleBill).window = ModalWindow<TfrmSaleBill>();
+    FindCommand(table, CommandId::NewReturnNote).window =
+        ModalWindow<TfrmSaleBill>([](TfrmSaleBill &w) { w.l_Kind = BillKind::Return; });
     FindCommand(table, CommandId::CustomerSalesReport).window = MdiWindow<TfrmRptSale01>();
     FindCommand(table, CommandId::ProductSalesReport).window = MdiWindow<TfrmRptSale02>();
     FindCommand(table, CommandId::SalesmanReport).window = MdiWindow<TfrmRptSale20>();

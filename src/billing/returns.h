@@ -1,0 +1,71 @@
+#pragma once
+
+#include "billing/linearithmetic.h"
+#include "billing/salebill.h"
+
+#include <QList>
+#include <QMap>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+
+// The bill type return notes are numbered and printed under (a row of cqStockBillType of its own).
+inline constexpr int kReturnBillType = 104;
+
+// The bill type of a bill's kind.
+int BillTypeOfKind(BillKind kind);
+
+// The marks a delivery note carries once goods came back against it.
+inline const QString kPartlyReturned = QStringLiteral("部分退货");
+inline const QString kFullyReturned = QStringLiteral("全部退货");
+
+// Schema step: the return note's bill type and the columns that tie a return line to its delivery
+// line (FSrcInterID, FSrcEntryID) and keep a delivery line's returned quantity (FReturnQty).
+void CreateReturnsSchema(const QSqlDatabase &db);
+
+// A quantity-like line field that a return stores negative (so that every sum over both kinds nets
+// them) and the bill window shows positive. Prices, rates and factors keep their sign.
+bool IsSignedByKind(const QString &field);
+
+// One line of a delivery note as a return against it sees it.
+struct ReturnableLine
+{
+    int entry = 0;
+    QString product, specification, unit;
+    double price = 0.0;
+    double delivered = 0.0;
+    double returned = 0.0; // by the saved, not voided returns against the line
+    double left() const { return delivered - returned; }
+};
+
+// The lines of a delivery note that is not void, in line order; empty when there is none.
+QList<ReturnableLine> ReturnableLines(const QSqlDatabase &db, qint64 deliveryInterId);
+
+// "部分退货", "全部退货" or empty, from a note's delivered and returned totals.
+QString ReturnMark(double delivered, double returned);
+
+// A new return note against the delivery note: its header (customer and contacts, the date given),
+// and one line per picked entry with that quantity, priced as delivered. Empty when the note cannot
+// be loaded.
+std::optional<SaleBill> ReturnNoteFrom(const QSqlDatabase &db, const BillPatterns &patterns,
+                                       const QList<BillColumn> &columns, qint64 deliveryInterId,
+                                       const QMap<int, double> &quantities, const QDate &date);
+
+// Inside a save's transaction, before the return is written: locks the delivery note it returns
+// against, so that two workstations cannot give back the same pieces at once, and checks that no
+// line returns more than was delivered minus what other returns took. The refusal names the row.
+struct ReturnRefusal
+{
+    int row = -1;
+    QString message;
+};
+std::optional<ReturnRefusal> CheckReturnFits(const QSqlDatabase &db, const SaleBill &bill,
+                                             const QList<int> &storedRows);
+
+// Inside a save's transaction, after a delivery note was written again: the returns made against
+// it must still fit its lines (same product, no more than delivered). The message when they do not.
+std::optional<QString> CheckDeliveryKeepsItsReturns(const QSqlDatabase &db, qint64 deliveryInterId);
+
+// Recomputes the returned quantity on the lines of the delivery note from its returns.
+void RefreshReturnedQty(const QSqlDatabase &db, qint64 deliveryInterId);
