@@ -105,6 +105,7 @@ std::optional<SaleBill> ReturnNoteFrom(const QSqlDatabase &db, const BillPattern
     note.header = delivery.header;
     SaleBillHeader &header = note.header;
     header.interId = 0;
+    header.saveKey.clear(); // the return is a bill of its own, never the note saved again
     header.kind = BillKind::Return;
     header.sourceInterId = deliveryInterId;
     header.date = date;
