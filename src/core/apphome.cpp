@@ -33,3 +33,11 @@ void AppHome::createWorkingFolders() const
     for (const QString &folder : {templateDir(), gifDir(), tmpDir()})
         QDir().mkpath(folder);
 }
+
+QString SafeFileName(const QString &name)
+{
+    QString safe = name;
+    for (QChar c : QStringView(u"*/\\<>?\":|"))
+        safe.replace(c, u'_');
+    return safe;
+}

@@ -31,3 +31,6 @@ private:
 
     QString m_root;
 };
+
+// The name with every character that a file name cannot hold on a desktop made "_".
+QString SafeFileName(const QString &name);

@@ -1,5 +1,7 @@
 #include "billprintjob.h"
 
+#include "billing/billparas.h"
+#include "billing/returns.h"
 #include "printing/printlog.h"
 #include "printing/templatejson.h"
 #include "printing/templatestore.h"
@@ -64,6 +66,14 @@ QHash<QString, QVariant> companyConstants(const QSqlDatabase &db)
     return constants;
 }
 
+// The caption of the bill's type titles the printed note, so a renamed type prints under its new name
+// and a return prints as one.
+QString billTitle(const QSqlDatabase &db, qint64 interId)
+{
+    const int kind = GetFieldValue(db, u"cqsalebill"_s, u"ftype"_s, {u"where FInterID=?"_s, {interId}}).toInt();
+    return LoadBillParas(db, BillTypeOfKind(BillKind(kind))).BillName_ss;
+}
+
 bool isOne(const QString &settingFile, const QString &key)
 {
     return ReadSetting(settingFile, kPrintSection, key, u"1"_s) == u"1";
@@ -113,6 +123,7 @@ void BindBill(const QSqlDatabase &db, ReportJob &job, qint64 interId, PrintOptio
 {
     job.data.printCount = BillPrintCount(db, interId);
     job.data.documentName = GetFieldValue(db, u"cqsalebill"_s, u"FBillNo"_s, {u"where FInterID=?"_s, {interId}});
+    job.data.constants.insert(kBillTitleField, billTitle(db, interId));
     if (!job.report.hasDetailGrid())
         return;
     BindQuery(db, job, BillPrintQuery(db, interId, option));

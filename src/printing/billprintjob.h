@@ -38,7 +38,11 @@ TemplateLoad LoadWorkingTemplate(const AppContext &context, const QString &templ
 // and today.
 ReportJob MakeReportJob(const AppContext &context, const QString &templateName, const ReportTemplate &report);
 
-// Fills the job for one bill: how often it was printed before (PrintCount()), and, only for a template
+// The print field with the caption of the bill's type, the title of the shipped notes.
+inline const QString kBillTitleField = QStringLiteral("单据名称");
+
+// Fills the job for one bill: how often it was printed before (PrintCount()), its title (单据名称), and,
+// only for a template
 // with a detail grid, the rows of the bill print query (a blank form for option 3) and "本单总金额" and
 // "上单总金额" of the bill where the template defines them.
 void BindBill(const QSqlDatabase &db, ReportJob &job, qint64 interId, PrintOption option);

@@ -48,6 +48,22 @@ std::optional<LoginUser> CheckLogin(const QSqlDatabase &db, const QString &typed
     return user;
 }
 
+bool DeliveredAdminHasNoPassword(const QSqlDatabase &db)
+{
+    QSqlQuery query = ExecSql(db, u"select FPassword from cq_user where FUserID=1 and FValid=1"_s);
+    return query.next() && VerifyPassword(QString(), query.value(0).toString());
+}
+
+bool ShowsFirstUseHint(const QString &settingFile)
+{
+    return ReadSetting(settingFile, u"SYSTEM"_s, u"FIRSTUSEHINT"_s, u"1"_s) == u"1"_s;
+}
+
+void RememberFirstUseHint(const QString &settingFile, bool show)
+{
+    WriteSetting(settingFile, u"SYSTEM"_s, u"FIRSTUSEHINT"_s, show ? u"1"_s : u"0"_s);
+}
+
 void ApplyLogin(const LoginUser &user, const QString &settingFile, TSysParas &sys)
 {
     WriteSetting(settingFile, u"DATA"_s, u"USERNAME"_s, user.userName);

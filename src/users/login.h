@@ -31,5 +31,13 @@ QStringList ReadLoginSettings(const QString &settingFile, TSysParas &sys);
 std::optional<LoginUser> CheckLogin(const QSqlDatabase &db, const QString &typedName,
                                     const QString &password);
 
+// Whether the administrator the program is delivered with (user 1) still logs in without a password.
+bool DeliveredAdminHasNoPassword(const QSqlDatabase &db);
+
+// The login's hint "初次使用无需密码" is true only while the delivered administrator has no password.
+// The login shows before the database opens, so each login remembers the answer for the next one.
+bool ShowsFirstUseHint(const QString &settingFile);
+void RememberFirstUseHint(const QString &settingFile, bool show);
+
 // Makes the user the logged-in user of the record and remembers the name in the setting file.
 void ApplyLogin(const LoginUser &user, const QString &settingFile, TSysParas &sys);

@@ -1,13 +1,18 @@
 #include "dialogs.h"
 
+#include "core/apphome.h"
+
 #include <QDate>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -103,10 +108,7 @@ QString Dialogs::startFolder() const
 
 QString Dialogs::proposedFile(const QString &fileName) const
 {
-    QString name = fileName;
-    for (QChar c : QStringView(u"*/\\<>?\":|"))
-        name.replace(c, u'_');
-    return QDir(startFolder()).filePath(name);
+    return QDir(startFolder()).filePath(SafeFileName(fileName));
 }
 
 QString Dialogs::remember(const QString &chosenFile)
@@ -122,4 +124,46 @@ bool Dialogs::acceptDateRange(QWidget *parent, const QDate &from, const QDate &t
         return true;
     message(parent, u"开始日期不能晚于结束日期"_s, Icon::Warning);
     return false;
+}
+
+namespace {
+
+// Runs a desktop tool without a shell. True when it ended well, or is still running after a few
+// seconds (a mail composer that stays open); it then goes on by itself.
+bool runDesktopTool(const QString &program, const QStringList &arguments)
+{
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        return false;
+    auto *process = new QProcess;
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->start(path, arguments);
+    if (!process->waitForStarted(5000)) {
+        process->deleteLater();
+        return false;
+    }
+    if (!process->waitForFinished(5000))
+        return true;
+    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+}
+
+} // namespace
+
+bool WidgetDialogs::composeMail(const QString &attachment)
+{
+    return runDesktopTool(u"xdg-email"_s, {u"--attach"_s, attachment});
+}
+
+void WidgetDialogs::revealFile(const QString &file)
+{
+    // The file managers of the desktops select a file through this D-Bus call; elsewhere the folder opens.
+    const QString uri = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
+    if (!uri.contains(u',') &&
+        runDesktopTool(u"dbus-send"_s, {u"--session"_s, u"--print-reply"_s, u"--dest=org.freedesktop.FileManager1"_s,
+                                        u"/org/freedesktop/FileManager1"_s, u"org.freedesktop.FileManager1.ShowItems"_s,
+                                        u"array:string:"_s + uri, u"string:"_s}))
+        return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
 }

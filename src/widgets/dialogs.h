@@ -50,6 +50,10 @@ public:
     // A message with one button per choice (the first is the default); the index of the button
     // pressed, -1 when the box was closed without one.
     virtual int choose(QWidget *parent, const QString &text, const QStringList &choices, Icon icon) = 0;
+    // The desktop's mail composer with the file attached; false where there is no mail program.
+    virtual bool composeMail(const QString &attachment) = 0;
+    // The file manager on the file's folder, with the file selected where the file manager can.
+    virtual void revealFile(const QString &file) = 0;
 
     // Where the next file dialog starts: the folder of the file last chosen in one during this run,
     // else the user's documents folder.
@@ -83,6 +87,8 @@ public:
                      const QString &filter, QString *selectedFilter) override;
     bool inputText(QWidget *parent, const QString &title, const QString &label, QString *text) override;
     int choose(QWidget *parent, const QString &text, const QStringList &choices, Icon icon) override;
+    bool composeMail(const QString &attachment) override;
+    void revealFile(const QString &file) override;
 };
 
 inline const QString kMessageTitle = QStringLiteral("岚拓科技");

@@ -65,9 +65,12 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     case GridEditor::Number:
         editor = numberEdit(parent, u"[-+]?\\d{0,15}(\\.\\d{0,10})?"_s);
         break;
-    case GridEditor::List: {
+    case GridEditor::List:
+    case GridEditor::OpenList: {
         auto *combo = new QComboBox(parent);
         combo->addItems(columnOf(index)->items);
+        combo->setEditable(editorOf(index) == GridEditor::OpenList);
+        combo->setInsertPolicy(QComboBox::NoInsert);
         editor = combo;
         break;
     }
@@ -83,8 +86,11 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
 
 void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-    if (auto *combo = qobject_cast<QComboBox *>(editor); combo && editorOf(index) == GridEditor::List) {
-        combo->setCurrentIndex(combo->findText(index.data(Qt::EditRole).toString()));
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        const QString text = index.data(Qt::EditRole).toString();
+        combo->setCurrentIndex(combo->findText(text));
+        if (combo->isEditable())
+            combo->setEditText(text);
         return;
     }
     QStyledItemDelegate::setEditorData(editor, index);
@@ -92,8 +98,8 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
 
 void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
-    if (auto *combo = qobject_cast<QComboBox *>(editor); combo && editorOf(index) == GridEditor::List) {
-        model->setData(index, combo->currentText());
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        model->setData(index, combo->currentText().trimmed());
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);

@@ -569,3 +569,14 @@ void GridModel::emitRowChanged(int row)
 {
     Q_EMIT dataChanged(index(row - 1, 0), index(row - 1, colCount() - 1));
 }
+
+QList<GridColumn> CaptionedColumns(const QStringList &captions)
+{
+    QList<GridColumn> columns;
+    for (const QString &caption : captions) {
+        GridColumn column;
+        column.caption = caption;
+        columns.append(column);
+    }
+    return columns;
+}

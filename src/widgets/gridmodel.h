@@ -20,6 +20,7 @@ enum class GridEditor
     Number,      // a decimal number, possibly negative
     CheckBox,    // cell text "1" ticked, "0" clear, anything else no box
     List,        // a drop-down of the column's items, nothing else
+    OpenList,    // a drop-down of the column's items that also takes a typed text
 };
 
 struct GridColumn
@@ -29,11 +30,14 @@ struct GridColumn
     std::optional<Qt::Alignment> alignment; // none: the grid's default (left)
     bool editable = false;
     GridEditor editor = GridEditor::Text;
-    QStringList items;                     // for GridEditor::List
+    QStringList items;                     // for GridEditor::List and OpenList
     QString footer;                        // text of the footer cell
     std::optional<QString> sumPattern;     // set: the footer shows the column's sum in this pattern
     bool exported = true;                  // false for a column of buttons, which is no data
 };
+
+// Plain columns with these captions, in order; the first caption is the row-number column's.
+QList<GridColumn> CaptionedColumns(const QStringList &captions);
 
 struct GridCellStyle
 {

@@ -149,7 +149,7 @@ void TestOperationLog::firstScreenFromTheKeyboard()
     QCOMPARE(f.grid().rowCount(), 3);
     QCOMPARE(f.grid().cell(5, 2), u"签回"_s);
     f.grid().setCurrentRow(2);
-    QPushButton *open = f.button(u"打开单据(&O)"_s);
+    QPushButton *open = f.button(u"打开单据"_s);
     QVERIFY(tabTo(open));
     f.inDialog<TfrmSaleBill>([] { Fixture::key(Qt::Key_Space); },
                              [](TfrmSaleBill &bill) { QCOMPARE(bill.l_InterID, u"7"_s); });

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void printerOfAnotherComputerIsKept();
     void printTextButtonsAppearAfterSixDoubleClicks();
     void titleDefaultsThenCancelChangesNothing();
+    void titleFontOffersFamiliesAndTakesATypedOne();
     void printTextEditorByKeyboard();
     void screenshot();
 };
@@ -538,6 +540,30 @@ void TestSysSettings::titleDefaultsThenCancelChangesNothing()
     QCOMPARE(f.dialogs.lastMessage(), u"设置成功。点击确定按钮退出即可看到效果。"_s);
     QVERIFY(editor.l_IFOK);
     QCOMPARE(LoadTitleRows(f.db()).first().name, u"送货单号:"_s);
+}
+
+// The font cell offers the installed families and keeps a family typed for another computer's fonts.
+void TestSysSettings::titleFontOffersFamiliesAndTakesATypedOne()
+{
+    Frame f;
+    Tfrmtitlesetting editor(f.context);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    const int fontColumn = 5;
+    editor.advgrid->setCurrentCell(fontColumn, 1);
+    QTest::keyClick(editor.advgrid, Qt::Key_F2);
+    auto *combo = qobject_cast<QComboBox *>(QApplication::focusWidget()->parentWidget());
+    if (!combo)
+        combo = qobject_cast<QComboBox *>(QApplication::focusWidget());
+    QVERIFY(combo);
+    QVERIFY(combo->isEditable());
+    QCOMPARE(combo->count(), QFontDatabase::families().size());
+    combo->lineEdit()->selectAll();
+    TypeText(combo->lineEdit(), u"Microsoft YaHei"_s);
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    QTRY_COMPARE(editor.advgrid->cell(fontColumn, 1), u"Microsoft YaHei"_s); // the delegate commits queued
+    QTest::keyClick(editor.findChild<QPushButton *>(u"btnok"_s), Qt::Key_Space);
+    QCOMPARE(LoadTitleRows(f.db()).first().fontName, u"Microsoft YaHei"_s);
 }
 
 void TestSysSettings::printTextEditorByKeyboard()

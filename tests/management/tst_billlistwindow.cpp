@@ -13,6 +13,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
@@ -96,6 +100,7 @@ class TestBillListWindow : public QObject
 private Q_SLOTS:
     void clerkFindsSignsBackAndChangesBills();
     void bigTotalsAreDrawnWholeAndARangeIsChecked();
+    void doubleClickOnTheTitleKeepsAChosenPicture();
 };
 
 void TestBillListWindow::clerkFindsSignsBackAndChangesBills()
@@ -186,6 +191,34 @@ void TestBillListWindow::bigTotalsAreDrawnWholeAndARangeIsChecked()
     ListFixture::key(Qt::Key_Return);
     QCOMPARE(w.dialogs.lastMessage(), u"开始日期不能晚于结束日期"_s);
     QCOMPARE(w.lines().size(), 5);
+}
+
+void TestBillListWindow::doubleClickOnTheTitleKeepsAChosenPicture()
+{
+    ListFixture w;
+    QTemporaryDir dir;
+    const QString notAPicture = dir.filePath(u"notes.jpg"_s);
+    QFile text(notAPicture);
+    QVERIFY(text.open(QIODevice::WriteOnly) && text.write("not a picture") > 0);
+    text.close();
+    const QString picture = dir.filePath(u"firm.jpg"_s);
+    QImage red(120, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(picture, "JPG"));
+    const QString kept = w.f.ctx.home.resourceDir() + u"/querytop.jpg"_s;
+
+    Tfrmsalebillmanagement &window = w.open();
+    auto *title = window.findChild<QLabel *>(u"ptitle"_s);
+    w.dialogs.fileChoices = {notAPicture};
+    QTest::mouseDClick(title, Qt::LeftButton);
+    QVERIFY(w.dialogs.lastMessage().startsWith(u"所选文件不是可以显示的图片"_s));
+    QVERIFY(!QFile::exists(kept));
+
+    w.dialogs.fileChoices = {picture};
+    QTest::mouseDClick(title, Qt::LeftButton);
+    QVERIFY(QFile::exists(kept));
+    QVERIFY(!title->pixmap().isNull());
+    QCOMPARE(title->pixmap().toImage().pixelColor(10, 10).red() > 200, true);
 }
 
 QTEST_MAIN(TestBillListWindow)

@@ -18,7 +18,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTimer>
@@ -50,6 +52,7 @@ private Q_SLOTS:
     void addDialogStoresTheTemplate();
     void renameWithoutFileWritesANewWorkingCopy();
     void designatedTemplatePrintsWithoutTheDialog();
+    void mailedPdfTakesTheDesignatedOrTheLastTemplateAndMarksNothing();
     void saleBillOpensThePrintDialogWithoutDesignatedTemplate();
 };
 
@@ -584,6 +587,33 @@ void TestBillPrintSelect::designatedTemplatePrintsWithoutTheDialog()
     QCOMPARE(f.dialogs.lastMessage(),
              u"打印模板不存在，请检查！如果此情况还存在，请到参数设置中取消指定送货单打印模板。"_s);
     QCOMPARE(f.output.printed.size(), 3);
+}
+
+void TestBillPrintSelect::mailedPdfTakesTheDesignatedOrTheLastTemplateAndMarksNothing()
+{
+    Fixture f;
+    InsertBill(f.t.db(), 57, u"甲"_s, 2);
+    const QString billNo = GetFieldValue(f.t.db(), u"cqsalebill"_s, u"FBillNo"_s, {u"where FInterID=?"_s, {57}});
+    // Nothing chosen yet: the print dialog previews the bill, whose preview sends it.
+    QTimer::singleShot(0, this, [] {
+        auto *dialog = qobject_cast<Tfrmbillprintselect *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->reject();
+    });
+    QVERIFY(!MailSaleBillPdf(f.t.context, f.output, f.permission(), f.t.bills, 57, nullptr));
+    QVERIFY(f.dialogs.mailed.isEmpty());
+
+    for (const auto &[designated, last] : {std::pair{u"送货单-241x140"_s, QString()}, {QString(), u"送货单-A4"_s}}) {
+        f.t.context.sys.ONLYMODULE = designated;
+        f.setSetting(u"TEMPLATENAME"_s, last);
+        QVERIFY(MailSaleBillPdf(f.t.context, f.output, f.permission(), f.t.bills, 57, nullptr));
+        const QString sent = f.dialogs.mailed.last();
+        QCOMPARE(QFileInfo(sent).fileName(), billNo + u".pdf"_s);
+        QDir(QFileInfo(sent).absolutePath()).removeRecursively();
+    }
+    QCOMPARE(f.dialogs.mailed.size(), 2);
+    QVERIFY(f.output.printed.isEmpty());
+    QCOMPARE(f.status(57), u"未打印"_s);
 }
 
 void TestBillPrintSelect::saleBillOpensThePrintDialogWithoutDesignatedTemplate()

@@ -111,6 +111,8 @@ void insertSearchableBill(PrintContext &t, qint64 interId)
     ExecSql(t.db(), u"update cqcompanyinfo set FCName=?, FCAddress=?, FCPhone=? where FItemID=1"_s,
             {u"广州岚拓五金有限公司"_s, u"广州市白云区石井大道88号"_s, u"020-12345678"_s});
     InsertBill(t.db(), interId, u"大金五金文具胶粘店"_s, 9);
+    // The firm renamed its bill type: the notes carry the new name as their title.
+    ExecSql(t.db(), u"update cqStockBillType set FCaptionName=? where FTypeID=103"_s, {u"五金送货单"_s});
     ExecSql(t.db(), u"update cqsalebill set faddress=?, fcslinker=?, fcsphone=? where FInterID=?"_s,
             {u"佛山市示范区金山路小石桥18号"_s, u"王大户"_s, u"13800138000"_s, interId});
     ExecSql(t.db(), u"update cqsalebill set fxinghao=?, fguige=? where FInterID=? and FEntryID=1"_s,
@@ -131,7 +133,8 @@ void TestPdfText::shippedTemplatesReadAsPrinted_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("words");
-    const QStringList bill = {u"客户名称：大金五金文具胶粘店"_s,
+    const QStringList bill = {u"五金送货单"_s,
+                              u"客户名称：大金五金文具胶粘店"_s,
                               u"送货日期：2026-12-12"_s,
                               u"联系人：王大户"_s,
                               u"佛山市示范区金山路小石桥18号"_s,

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void previewPagesAndPrints();
     void unknownPrinterIsReported();
     void pdfIsProposedUnderTheBillNumber();
+    void sentPdfIsPrivateAndNamedByTheBill();
 };
 
 namespace {
@@ -149,6 +150,39 @@ void TestReportOutput::pdfIsProposedUnderTheBillNumber()
     QTest::keyClick(&preview, Qt::Key_E, Qt::ControlModifier);
     QTRY_COMPARE(dialogs.fileRequests.size(), 2);
     QCOMPARE(dialogs.fileRequests.at(1).path, folder.filePath(u"XS2026_0001.pdf"_s));
+}
+
+// 发送PDF (Alt+M) in the preview: the PDF, named by the bill, waits in a folder of the user's alone for
+// the mail program; without a mail program the file manager shows it and the clerk is told where.
+void TestReportOutput::sentPdfIsPrivateAndNamedByTheBill()
+{
+    FakeDialogs dialogs;
+    PreparedReport report = fourPages();
+    report.name = u"XS2026/0001"_s;
+    ReportPreviewDialog preview(report, dialogs);
+    preview.show();
+    preview.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&preview));
+
+    QTest::keyClick(&preview, Qt::Key_M, Qt::AltModifier);
+    QTRY_COMPARE(dialogs.mailed.size(), 1);
+    const QFileInfo sent(dialogs.mailed.first());
+    QCOMPARE(sent.fileName(), u"XS2026_0001.pdf"_s);
+    QVERIFY(sent.size() > 0);
+    QCOMPARE(sent.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+             QFile::Permissions());
+    const QFileInfo folder(sent.absolutePath());
+    QVERIFY(!(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther)));
+    QVERIFY(dialogs.messages.isEmpty());
+
+    dialogs.hasMailProgram = false;
+    QTest::keyClick(&preview, Qt::Key_M, Qt::AltModifier);
+    QTRY_COMPARE(dialogs.revealed.size(), 1);
+    QCOMPARE(dialogs.revealed.first(), dialogs.mailed.last());
+    QVERIFY(dialogs.lastMessage().startsWith(u"没有找到邮件程序"_s));
+    QVERIFY(dialogs.lastMessage().contains(dialogs.revealed.first()));
+    for (const QString &file : std::as_const(dialogs.mailed))
+        QDir(QFileInfo(file).absolutePath()).removeRecursively();
 }
 
 QTEST_MAIN(TestReportOutput)

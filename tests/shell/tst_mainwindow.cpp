@@ -417,7 +417,7 @@ void TestMainWindow::closeWritesUserListAndBacksUpOnlyIntoAnExistingFolder()
     QVERIFY(f.window->close());
     QCOMPARE(ReadSetting(f.t.home().settingFile(), u"SYSTEM"_s, u"USERLIST"_s), u"系统管理员,clerk"_s);
     QCOMPARE(f.backups, backedUp ? QStringList(path) : QStringList());
-    QVERIFY(f.dialogs.messages.isEmpty());
+    QCOMPARE(f.dialogs.lastMessage(), kAdminWithoutPasswordText); // the only message: the login's
 }
 
 void TestMainWindow::destroyEmptiesWorkingFoldersAndClosesTheConnection()

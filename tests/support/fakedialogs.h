@@ -30,6 +30,9 @@ public:
     QStringList inputs;            // for inputText(); cancelled when empty
     QList<int> choices;            // for choose(); closed without a choice (-1) when empty
     QStringList chosenAmong;       // the text of every choose() box
+    bool hasMailProgram = true;    // what composeMail() finds
+    QStringList mailed;            // every file composeMail() was given
+    QStringList revealed;          // every file revealFile() showed
 
     struct FileRequest
     {
@@ -81,6 +84,13 @@ public:
         chosenAmong << text;
         return choices.isEmpty() ? -1 : choices.takeFirst();
     }
+
+    bool composeMail(const QString &attachment) override
+    {
+        mailed << attachment;
+        return hasMailProgram;
+    }
+    void revealFile(const QString &file) override { revealed << file; }
 
     QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last().text; }
 

@@ -5,6 +5,7 @@
 #include "users/login.h"
 #include "users/ui/tfrmlogin.h"
 #include "core/appcontext.h"
+#include "core/dataservices.h"
 #include "core/passwordhash.h"
 #include "core/settingfile.h"
 
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void legacyDigestLogsInOnceAndIsReplaced();
     void successFillsTheRecordAndRemembersTheName();
     void firstStartOffersTheAdministratorAndEnterEnterLogsIn();
+    void firstUseHintLastsWhileTheAdministratorHasNoPassword();
     void refusedLoginStaysOpenWithTheUserBoxFocused_data();
     void refusedLoginStaysOpenWithTheUserBoxFocused();
     void cancelLeavesTheDialogWithoutALogin();
@@ -183,7 +185,31 @@ void TestLogin::firstStartOffersTheAdministratorAndEnterEnterLogsIn()
     QVERIFY(!f.dialog.isVisible());
     QCOMPARE(f.context.sys.UserName, u"系统管理员"_s);
     QCOMPARE(f.context.sys.IfAdmin, u"1"_s);
-    QVERIFY(f.dialogs.messages.isEmpty());
+    QCOMPARE(f.dialogs.lastMessage(), kAdminWithoutPasswordText);
+}
+
+// Once the administrator has a password, the next login drops the first-use hint and no longer urges.
+void TestLogin::firstUseHintLastsWhileTheAdministratorHasNoPassword()
+{
+    LoginFixture f;
+    f.type(u"系统管理员"_s, QString());
+    QTest::keyClick(f.password(), Qt::Key_Return);
+    QVERIFY(f.dialog.loginSucceeded());
+    QCOMPARE(f.dialogs.messages.size(), 1);
+
+    ExecSql(f.t.db(), u"update cq_user set FPassword=? where FUserID=1"_s, {HashPassword(u"secret"_s)});
+    TfrmLogin again(f.context);
+    again.show();
+    QVERIFY(again.findChild<QLabel *>(u"lpasswordhint"_s)->isVisible());
+    again.findChild<QComboBox *>(u"edUser"_s)->setEditText(u"系统管理员"_s);
+    again.findChild<QLineEdit *>(u"edPassword"_s)->setText(u"secret"_s);
+    QTest::keyClick(again.findChild<QLineEdit *>(u"edPassword"_s), Qt::Key_Return);
+    QVERIFY(again.loginSucceeded());
+    QCOMPARE(f.dialogs.messages.size(), 1);
+
+    TfrmLogin third(f.context);
+    third.show();
+    QVERIFY(!third.findChild<QLabel *>(u"lpasswordhint"_s)->isVisible());
 }
 
 void TestLogin::refusedLoginStaysOpenWithTheUserBoxFocused_data()

@@ -29,13 +29,7 @@ constexpr int kIdCol = 1;
 
 QList<GridColumn> logColumns()
 {
-    const auto column = [](const QString &caption) {
-        GridColumn c;
-        c.caption = caption;
-        return c;
-    };
-    return {column({}),          column(u"FID"_s),      column(u"时间"_s), column(u"用户"_s),
-            column(u"模块"_s),   column(u"功能"_s),     column(u"内容"_s)};
+    return CaptionedColumns({{}, u"FID"_s, u"时间"_s, u"用户"_s, u"模块"_s, u"功能"_s, u"内容"_s});
 }
 
 // The grid's rows, read from the log a portion at a time; a failure ends the list and is told.

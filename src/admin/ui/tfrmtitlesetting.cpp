@@ -7,6 +7,7 @@
 #include "widgets/datagrid.h"
 #include "widgets/dialogs.h"
 
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -104,9 +105,9 @@ void Tfrmtitlesetting::load()
     }
     columns[ColName].editable = true;
     columns[ColSize].editor = GridEditor::WholeNumber;
-    columns[ColFont].editor = GridEditor::List;
-    columns[ColFont].items = {u"宋体"_s,  u"黑体"_s,        u"楷体"_s,   u"微软雅黑"_s,
-                              u"Arial"_s, u"Arial Black"_s, u"Tahoma"_s, u"Verdana"_s};
+    // The installed families are offered; a family typed by hand is kept for another computer's fonts.
+    columns[ColFont].editor = GridEditor::OpenList;
+    columns[ColFont].items = QFontDatabase::families();
     columns[ColColour].editor = GridEditor::List;
     columns[ColColour].items = {u"BLACK"_s, u"MAROON"_s,  u"GREEN"_s,  u"OLIVE"_s, u"NAVY"_s, u"PURPLE"_s,
                                 u"TEAL"_s,  u"GRAY"_s,    u"SILVER"_s, u"RED"_s,   u"LIME"_s, u"YELLOW"_s,

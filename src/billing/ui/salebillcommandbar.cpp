@@ -160,12 +160,15 @@ void TfrmSaleBill::buildMenus()
     cancel->setObjectName(u"actVoid"_s);
     connect(review, &QAction::triggered, this, [this] { changeBillStatus(BillStatusCommand::Reverse); });
     connect(cancel, &QAction::triggered, this, [this] { changeBillStatus(BillStatusCommand::Void); });
-    m_returnAction = m_moreMenu->addAction(u"按送货单退货(&R)"_s);
+    m_returnAction = m_moreMenu->addAction(u"按送货单退货(&B)"_s);
     m_returnAction->setObjectName(u"actReturn"_s);
     connect(m_returnAction, &QAction::triggered, this, &TfrmSaleBill::returnAgainstBill);
     m_moreMenu->addSeparator();
     rowActions(m_moreMenu);
     m_moreMenu->addSeparator();
+    m_mailPdfAction = m_moreMenu->addAction(u"发送PDF(&P)"_s);
+    m_mailPdfAction->setObjectName(u"actMailPdf"_s);
+    connect(m_mailPdfAction, &QAction::triggered, this, &TfrmSaleBill::mailBillPdf);
     connect(m_moreMenu->addAction(u"导出表格数据(&E)"_s), &QAction::triggered, this, &TfrmSaleBill::exportGrid);
     connect(m_moreMenu->addAction(u"表格属性设置(&G)"_s), &QAction::triggered, this, &TfrmSaleBill::gridSettings);
     QAction *saveLayout = m_moreMenu->addAction(WithMnemonic(kSaveGridLayoutCaption, u'L'));

@@ -159,6 +159,7 @@ void TfrmSaleBill::FormShow()
     // Returns have no print template yet, and only a delivery note can take a return.
     m_btnPreview->setEnabled(l_Kind == BillKind::Delivery);
     m_btnPrint->setEnabled(l_Kind == BillKind::Delivery);
+    m_mailPdfAction->setEnabled(l_Kind == BillKind::Delivery);
     m_returnAction->setVisible(l_Kind == BillKind::Delivery);
     m_rules = LineRules::fromSysParas(m_ctx.sys);
     setWindowTitle(m_paras.BillName_ss);
@@ -453,17 +454,34 @@ bool TfrmSaleBill::saveBill()
     return true;
 }
 
-void TfrmSaleBill::printBill(bool preview)
+// Printing and sending need a saved delivery note and the print permission; a refusal is told.
+bool TfrmSaleBill::mayPrint()
 {
-    if (l_Kind == BillKind::Return) // no print template for returns yet: F7 and F8 do nothing
-        return;
+    if (l_Kind == BillKind::Return) // no print template for returns yet
+        return false;
     if (!RequirePermission(m_ctx, this, kPrintPermission))
-        return;
+        return false;
     if (!m_bill.isSaved()) {
         m_ctx.dialogs->message(this, u"单据保存后才能进行打印操作，请先保存单据!"_s,
                                Dialogs::Icon::Information);
-        return;
+        return false;
     }
+    return true;
+}
+
+void TfrmSaleBill::mailBillPdf()
+{
+    if (!mayPrint())
+        return;
+    const PermissionCheck permission = [this](int code) { return CheckPermission(m_ctx.db(), m_ctx.sys, code); };
+    if (MailSaleBillPdf(m_ctx, *m_output, permission, SaleBillPrinting(), m_bill.header.interId, this))
+        m_ctx.log(m_paras.BillName_ss, u"发送PDF"_s, m_bill.header.billNo);
+}
+
+void TfrmSaleBill::printBill(bool preview)
+{
+    if (!mayPrint())
+        return;
     const qint64 id = m_bill.header.interId;
     try {
         const PermissionCheck permission = [this](int code) {

@@ -56,6 +56,9 @@ public:
     void modifyBill();
     bool saveBill(); // true when the bill was stored
     void printBill(bool preview);
+    bool mayPrint();
+    // "发送PDF": the saved bill as a PDF attached to a new mail.
+    void mailBillPdf();
     void changeBillStatus(BillStatusCommand command); // "签回", "反审本单(标记为未打印)", "作废本单"
     void copyBill();
     // "按送货单退货": a return note against the saved delivery note shown, in a window of its own.
@@ -180,6 +183,7 @@ private:
                 *m_btnCopy = nullptr, *m_btnMore = nullptr, *m_btnClose = nullptr;
     QMenu *m_moreMenu = nullptr;
     QAction *m_returnAction = nullptr;
+    QAction *m_mailPdfAction = nullptr;
     QMenu *m_gridMenu = nullptr;
 
     // Header.

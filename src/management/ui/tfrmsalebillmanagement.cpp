@@ -23,13 +23,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -143,6 +146,7 @@ void Tfrmsalebillmanagement::buildUi()
     m_edsearchcontent->lineEdit()->installEventFilter(this);
     m_dtpto->installEventFilter(this);
     m_grid->installEventFilter(this);
+    m_title->installEventFilter(this);
 }
 
 void Tfrmsalebillmanagement::buildMenus()
@@ -203,8 +207,38 @@ void Tfrmsalebillmanagement::loadTitlePicture()
         m_title->setPixmap(picture.scaled(m_title->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
+// An administrator puts the firm's own picture over the list: a double-click on the title chooses a
+// JPG, kept as querytop.jpg in the resource folder for every later opening.
+void Tfrmsalebillmanagement::chooseTitlePicture()
+{
+    if (!RequirePermission(m_ctx, this, 0))
+        return;
+    const QString chosen =
+        m_ctx.dialogs->openFile(this, u"选择标题图片"_s, QDir::homePath(), u"JPG图片格式 (*.jpg *.JPG *.jpeg)"_s);
+    if (chosen.isEmpty())
+        return;
+    QFile source(chosen);
+    const QByteArray bytes = source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
+    if (QImage::fromData(bytes).isNull()) {
+        m_ctx.dialogs->message(this, u"所选文件不是可以显示的图片：%1"_s.arg(chosen), Dialogs::Icon::Warning);
+        return;
+    }
+    // A save file replaces the old picture only once the new one is whole, read-only or not.
+    QDir().mkpath(m_ctx.home.resourceDir());
+    QSaveFile target(m_ctx.home.resourceDir() + u"/querytop.jpg"_s);
+    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit()) {
+        m_ctx.dialogs->message(this, u"标题图片不能保存：%1"_s.arg(target.errorString()), Dialogs::Icon::Warning);
+        return;
+    }
+    loadTitlePicture();
+}
+
 bool Tfrmsalebillmanagement::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_title && event->type() == QEvent::MouseButtonDblClick) {
+        chooseTitlePicture();
+        return true;
+    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);

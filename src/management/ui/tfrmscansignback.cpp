@@ -29,12 +29,7 @@ constexpr int kMinimumScanLength = 3;
 
 QList<GridColumn> listColumns()
 {
-    const auto column = [](const QString &caption) {
-        GridColumn c;
-        c.caption = caption;
-        return c;
-    };
-    return {column({}), column(u"时间"_s), column(u"单号"_s), column(u"客户名称"_s), column(u"结果"_s)};
+    return CaptionedColumns({{}, u"时间"_s, u"单号"_s, u"客户名称"_s, u"结果"_s});
 }
 
 } // namespace

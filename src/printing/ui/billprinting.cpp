@@ -1,5 +1,6 @@
 #include "billprinting.h"
 
+#include "printing/ui/pdfmail.h"
 #include "printing/ui/reportoutput.h"
 #include "printing/ui/tfrmbillprintselect.h"
 
@@ -113,6 +114,32 @@ bool PrintSaleBill(AppContext &context, ReportOutput &output, const PermissionCh
             preview ? output.preview(report, setup, parent) : output.print(report, setup, parent);
         return outcome == PrintOutcome::Printed &&
                RecordPrintedBill(context, output, bills, job->templateName, interId);
+    } catch (const DatabaseError &error) {
+        context.dialogs->message(parent, error.text(), Dialogs::Icon::Error);
+        return false;
+    }
+}
+
+bool MailSaleBillPdf(AppContext &context, ReportOutput &output, const PermissionCheck &permission,
+                     const PrintedBills &bills, qint64 interId, QWidget *parent)
+{
+    QString name = context.sys.ONLYMODULE.trimmed();
+    if (name.isEmpty())
+        name = ReadPrintDialogSettings(context.home.settingFile()).templateName.trimmed();
+    if (name.isEmpty()) {
+        PrintSaleBill(context, output, permission, bills, interId, true, parent);
+        return false;
+    }
+    try {
+        BillPrintJob prepared = PrepareBillPrintJob(context, name, interId, PrintOption::AllData);
+        if (prepared.problem != TemplateProblem::None) {
+            context.dialogs->message(parent,
+                                     prepared.error.isEmpty() ? u"打印模板【%1】不存在，请检查！"_s.arg(name)
+                                                              : prepared.error,
+                                     Dialogs::Icon::Warning);
+            return false;
+        }
+        return MailReportPdf(prepared.job.prepare(), *context.dialogs, parent);
     } catch (const DatabaseError &error) {
         context.dialogs->message(parent, error.text(), Dialogs::Icon::Error);
         return false;

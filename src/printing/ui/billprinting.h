@@ -24,6 +24,12 @@ using PermissionCheck = std::function<bool(int code)>;
 bool PrintSaleBill(AppContext &context, ReportOutput &output, const PermissionCheck &permission,
                    const PrintedBills &bills, qint64 interId, bool preview, QWidget *parent);
 
+// The sale bill window's "发送PDF": the bill as a PDF on the designated template, else on the template
+// last chosen in the print dialog, attached to a new mail. Before any template was chosen, the print
+// dialog previews the bill and its preview sends it. True when a PDF was written here.
+bool MailSaleBillPdf(AppContext &context, ReportOutput &output, const PermissionCheck &permission,
+                     const PrintedBills &bills, qint64 interId, QWidget *parent);
+
 // Batch print of the checked bills, in list order: on the designated template with all data, or through
 // the print dialog in batch mode. Each bill is its own print job, without the printer dialog; a bill is
 // marked printed once its job went to the printer. Returns how many bills were printed.

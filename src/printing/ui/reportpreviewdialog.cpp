@@ -1,6 +1,7 @@
 #include "reportpreviewdialog.h"
 
 #include "printing/reportpainter.h"
+#include "printing/ui/pdfmail.h"
 
 #include "widgets/dialogs.h"
 #include "widgets/mnemonics.h"
@@ -36,6 +37,8 @@ ReportPreviewDialog::ReportPreviewDialog(const PreparedReport &report, Dialogs &
     connect(m_printButton, &QPushButton::clicked, this, &ReportPreviewDialog::printReport);
     m_printButton->setEnabled(false);
     connect(addButton(u"导出PDF(&E)"_s, Qt::CTRL | Qt::Key_E), &QPushButton::clicked, this, &ReportPreviewDialog::savePdf);
+    connect(addButton(u"发送PDF(&M)"_s, {}), &QPushButton::clicked, this,
+            [this] { MailReportPdf(m_report, m_dialogs, this); });
     connect(addButton(u"首页(&H)"_s, {}), &QPushButton::clicked, this, [this] { showPage(0); });
     connect(addButton(u"上一页(&U)"_s, {}), &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
     m_pageLabel = new QLabel(this);

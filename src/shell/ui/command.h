@@ -19,6 +19,7 @@ enum class CommandId
     SystemSettings,
     ChangePassword,
     Permissions,
+    OperationLog,
     Backup,
     Restore,
     ClearData,
@@ -30,6 +31,7 @@ enum class CommandId
     Statement,
     BatchPrint,
     BatchStatus,
+    ScanSignBack,
     BillList,
     NewReturnNote,
     // Reports on the start panel

@@ -118,6 +118,7 @@ void TfrmLogin::prepare()
     m_edUser->addItems(users);
     m_edUser->setEditText(m_context.sys.UserName);
     m_version->setText(m_context.sys.Version);
+    m_passwordHint->setVisible(ShowsFirstUseHint(m_context.home.settingFile()));
     m_edUser->setFocus();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -206,6 +207,22 @@ void TfrmLogin::login()
     ApplyLogin(*user, m_context.home.settingFile(), m_context.sys);
     m_loginSucceeded = true;
     accept();
+    urgeAdminPassword();
+}
+
+// Anyone can log in as the delivered administrator while it has no password: say so to the
+// administrators until one is set.
+void TfrmLogin::urgeAdminPassword()
+{
+    bool noPassword = false;
+    try {
+        noPassword = DeliveredAdminHasNoPassword(m_context.database->connection());
+    } catch (const DatabaseError &) {
+        return; // the hint stays as it was; the next login asks again
+    }
+    RememberFirstUseHint(m_context.home.settingFile(), noPassword);
+    if (noPassword && m_context.sys.IfAdmin == u"1")
+        m_context.dialogs->message(parentWidget(), kAdminWithoutPasswordText, Dialogs::Icon::Warning);
 }
 
 void TfrmLogin::reject()

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 struct AppContext;
+
+inline const QString kAdminWithoutPasswordText = QStringLiteral(
+    "系统管理员还没有设置密码，任何人都可以用它登录。请在【系统功能】→【修改密码】中设置密码。");
 
 // The login: opens the database and checks the user before the main window does anything. It is left
 // only through its two buttons (Esc and the window's close request count as cancel).
@@ -31,6 +35,7 @@ private:
     void prepare();
     void login();
     bool connectDatabase();
+    void urgeAdminPassword();
 
     AppContext &m_context;
     bool m_prepared = false;
