@@ -200,7 +200,8 @@ QByteArray ProductPhoto(const QSqlDatabase &db, int modelId)
 
 void SetProductPhoto(const QSqlDatabase &db, int modelId, const QByteArray &bytes)
 {
-    const QVariant value = bytes.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(bytes);
+    // No picture is NULL: only an invalid value binds as NULL.
+    const QVariant value = bytes.isEmpty() ? QVariant() : QVariant(bytes);
     ExecSql(db, u"update cqproduct set FPhoto=? where FModelID=?"_s, {value, modelId});
 }
 

@@ -52,6 +52,7 @@ private:
         QProcess script;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"MERIDO_TEST_PGPORT"_s, QString::number(kPort));
+        environment.insert(u"MERIDO_TEST_PGCOMMIT"_s, u"on"_s); // a reported commit survives the crash
         script.setProcessEnvironment(environment);
         script.start(u"bash"_s, {qEnvironmentVariable("MERIDO_TEST_PGSCRIPT"), action, m_dir});
         return script.waitForFinished(60'000) && script.exitCode() == 0;

@@ -43,6 +43,25 @@ PreparedReport fourPages()
     return report;
 }
 
+// The preview of the four pages of bill XS2026/0001 (a number with a character no file name holds).
+struct BillPreview
+{
+    FakeDialogs dialogs;
+    PreparedReport report = [] {
+        PreparedReport pages = fourPages();
+        pages.name = u"XS2026/0001"_s;
+        return pages;
+    }();
+    ReportPreviewDialog preview{report, dialogs};
+
+    bool show()
+    {
+        preview.show();
+        preview.activateWindow();
+        return QTest::qWaitForWindowActive(&preview);
+    }
+};
+
 } // namespace
 
 void TestReportOutput::printerGetsTheFormAndItsPageRange_data()
@@ -130,13 +149,10 @@ void TestReportOutput::unknownPrinterIsReported()
 void TestReportOutput::pdfIsProposedUnderTheBillNumber()
 {
     QTemporaryDir folder;
-    FakeDialogs dialogs;
-    PreparedReport report = fourPages();
-    report.name = u"XS2026/0001"_s;
-    ReportPreviewDialog preview(report, dialogs);
-    preview.show();
-    preview.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&preview));
+    BillPreview bill;
+    QVERIFY(bill.show());
+    FakeDialogs &dialogs = bill.dialogs;
+    ReportPreviewDialog &preview = bill.preview;
 
     const QString chosen = folder.filePath(u"送货单"_s);
     dialogs.fileChoices << chosen;
@@ -156,13 +172,10 @@ void TestReportOutput::pdfIsProposedUnderTheBillNumber()
 // the mail program; without a mail program the file manager shows it and the clerk is told where.
 void TestReportOutput::sentPdfIsPrivateAndNamedByTheBill()
 {
-    FakeDialogs dialogs;
-    PreparedReport report = fourPages();
-    report.name = u"XS2026/0001"_s;
-    ReportPreviewDialog preview(report, dialogs);
-    preview.show();
-    preview.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&preview));
+    BillPreview bill;
+    QVERIFY(bill.show());
+    FakeDialogs &dialogs = bill.dialogs;
+    ReportPreviewDialog &preview = bill.preview;
 
     QTest::keyClick(&preview, Qt::Key_M, Qt::AltModifier);
     QTRY_COMPARE(dialogs.mailed.size(), 1);

@@ -8,6 +8,9 @@ set -euo pipefail
 action=$1
 dir=$2
 port=${MERIDO_TEST_PGPORT:-54329}
+# The shared test server may lose its last commits when killed (speed); a server that a test kills
+# keeps every commit it reported, as a real server does: MERIDO_TEST_PGCOMMIT=on.
+commit=${MERIDO_TEST_PGCOMMIT:-off}
 
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)
 if [ -z "$bin" ] || [ ! -x "$bin/initdb" ]; then
@@ -20,7 +23,7 @@ if [ "$(id -u)" -eq 0 ]; then run=(runuser -u postgres --); fi
 
 serve() {
   "${run[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-    -o "-k $dir -p $port -c listen_addresses= -c fsync=off -c full_page_writes=off -c synchronous_commit=off -c max_connections=200" \
+    -o "-k $dir -p $port -c listen_addresses= -c fsync=off -c full_page_writes=off -c synchronous_commit=$commit -c max_connections=200" \
     start >/dev/null
 }
 
