@@ -137,6 +137,7 @@ QWidget *TfrmSaleBill::buildBottomBar()
     layout->addWidget(m_lastSale);
     m_balance = new QLabel(bar);
     m_balance->setObjectName(u"lBalance"_s);
+    layout->addSpacing(16);
     layout->addWidget(m_balance);
     return bar;
 }
