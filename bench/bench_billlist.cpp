@@ -1,6 +1,7 @@
 #include "benchdata.h"
 #include "schema/schemamigrations.h"
 
+#include "accounts/balances.h"
 #include "management/billrows.h"
 #include "management/statement.h"
 #include "management/ui/billrowsource.h"
@@ -205,3 +206,20 @@ static void BM_StatementOneCustomerYearShell(benchmark::State &state)
         runShell(state, b.statementQuery());
 }
 BENCHMARK(BM_StatementOneCustomerYearShell)->Unit(benchmark::kMillisecond);
+
+// The same customer's account for the year as the balances read it (opening balance, every entry with
+// its running balance, closing balance), without the search words: what the statement adds to the rows.
+static void BM_LedgerOneCustomerYear(benchmark::State &state)
+{
+    BenchList b;
+    if (!b.open(state))
+        return;
+    qsizetype entries = 0;
+    for (auto _ : state) {
+        const CustomerLedger ledger = LedgerOf(b.db(), b.customer, b.to.addYears(-1).addDays(1), b.to);
+        entries = ledger.entries.size();
+        benchmark::DoNotOptimize(ledger);
+    }
+    state.counters["rows"] = double(entries);
+}
+BENCHMARK(BM_LedgerOneCustomerYear)->Unit(benchmark::kMillisecond);

@@ -88,6 +88,33 @@ double CustomerBalance(const QSqlDatabase &db, const QString &customer, const QD
     return (bills.next() ? bills.value(0).toDouble() : 0.0) - (paid.next() ? paid.value(0).toDouble() : 0.0);
 }
 
+QHash<QString, double> CustomerBalances(const QSqlDatabase &db, const QStringList &customers, const QDate &date)
+{
+    constexpr qsizetype kNamesPerQuery = 500;
+    QHash<QString, double> balances;
+    for (qsizetype first = 0; first < customers.size(); first += kNamesPerQuery) {
+        const QStringList names = customers.mid(first, kNamesPerQuery);
+        const QString marks = QStringList(names.size(), u"?"_s).join(u',');
+        QVariantList billValues{kStatusVoid, dayAfter(date)};
+        for (const QString &name : names)
+            billValues << name.trimmed();
+        QVariantList receiptValues = billValues.mid(1);
+        QSqlQuery bills = ExecSql(db,
+                                  u"select fcs,sum(famount) from cqsalebill where FBillStatus<>? and FDate<?"
+                                  " and fcs in ("_s + marks + u") group by fcs"_s,
+                                  billValues);
+        while (bills.next())
+            balances[bills.value(0).toString().toCaseFolded()] += bills.value(1).toDouble();
+        QSqlQuery paid = ExecSql(db,
+                                 u"select fcs,sum(FAmount) from cqreceipt where FDate<? and fcs in ("_s + marks +
+                                     u") group by fcs"_s,
+                                 receiptValues);
+        while (paid.next())
+            balances[paid.value(0).toString().toCaseFolded()] -= paid.value(1).toDouble();
+    }
+    return balances;
+}
+
 QList<Receivable> ReceivablesAt(const QSqlDatabase &db, const QDate &date)
 {
     // Names compare without regard to letter case, as the database groups them.

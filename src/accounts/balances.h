@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -12,6 +13,10 @@
 
 // The balance after every bill and receipt dated up to and including the day.
 double CustomerBalance(const QSqlDatabase &db, const QString &customer, const QDate &date);
+
+// The balances of the customers at the date, by name folded to one letter case (as the database
+// compares names); a customer without bills or receipts has none.
+QHash<QString, double> CustomerBalances(const QSqlDatabase &db, const QStringList &customers, const QDate &date);
 
 // The ageing buckets of an open balance: 0–30, 31–60, 61–90 and over 90 days.
 inline constexpr int kAgeingBuckets = 4;

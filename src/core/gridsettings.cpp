@@ -1,6 +1,7 @@
 #include "gridsettings.h"
 
 #include "database.h"
+#include "dataservices.h"
 
 #include <QSqlRecord>
 
@@ -131,6 +132,25 @@ QList<GridListColumn> ReadGridListColumns(const QSqlDatabase &db, const QString 
                                   query.value(3).toString().trimmed()};
     }
     return columns;
+}
+
+void InsertGridColumn(const QSqlDatabase &db, const NewGridColumn &column)
+{
+    QString after = GetFieldValue(db, u"picxGridsetting"_s, u"findex"_s,
+                                  {u"where ftablename=? and ffieldname=?"_s, {column.key, column.afterField}});
+    if (after.isEmpty())
+        after = GetFieldValue(db, u"picxGridsetting"_s, u"max(findex)"_s, {u"where ftablename=?"_s, {column.key}});
+    const int position = after.toInt() + 1;
+    ExecSql(db, u"update picxGridsetting set findex=findex+1 where ftablename=? and findex>=?"_s,
+            {column.key, position});
+    const QString itemId = GetNextID(db, u"picxGridsetting"_s, u"FItemID"_s);
+    const QString colId = GetNextID(db, u"picxGridsetting"_s, u"FCOLID"_s, {u"where ftablename=?"_s, {column.key}});
+    ExecSql(db,
+            u"insert into picxGridsetting (FItemID, ftablename, FCOLID, findex, fshowname, ffieldname, fwidth,"
+            " falign, FIsSave, FReadOnly, FEDITORTYPE, FNULL, FSTR1, fhide, fsethide)"
+            " values (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, '', 0, ?, 0, 0)"_s,
+            {itemId.toInt(), column.key, colId.toInt(), position, column.caption, column.field, column.width,
+             column.falign, column.caption});
 }
 
 void SaveGridPositions(const QSqlDatabase &db, const QList<GridColumnPlace> &places)

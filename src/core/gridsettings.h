@@ -66,6 +66,20 @@ struct GridColumnPlace
     int width = 0;
 };
 
+// A new visible column of the key's grid, shown right after the column of the field afterField (or
+// last when there is none); the columns behind it move one place to the right. For schema steps that
+// add a column users have not seen yet.
+struct NewGridColumn
+{
+    QString key;
+    QString afterField;
+    QString caption;
+    QString field;
+    int width = 0;
+    int falign = 0;
+};
+void InsertGridColumn(const QSqlDatabase &db, const NewGridColumn &column);
+
 // Stores positions and widths in one transaction: all of them or, on error, none.
 void SaveGridPositions(const QSqlDatabase &db, const QList<GridColumnPlace> &places);
 

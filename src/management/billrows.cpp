@@ -27,7 +27,7 @@ bool isQuantity(const QString &f)
 
 bool isAmount(const QString &f)
 {
-    return isOneOf(f, {u"famount", u"flirun", u"FZhekouAmount", u"FAmountBefore"});
+    return isOneOf(f, {u"famount", u"flirun", u"FZhekouAmount", u"FAmountBefore", u"FReceived", u"FBalance"});
 }
 
 bool isRawNumber(const QString &f)
@@ -93,7 +93,8 @@ BillRowsReader::BillRowsReader(const QSqlDatabase &db, const BoundSql &query, co
                         : field.compare(u"fweight"_s, Qt::CaseInsensitive) == 0 ? Format::Weight
                         : isRawNumber(field)                                    ? Format::Raw
                                                                                 : Format::Text;
-        column.zeroShown = m_options.statement && field.compare(u"FJIANQTY"_s, Qt::CaseInsensitive) == 0;
+        // A balance of nought is a figure the customer reads, not an empty cell.
+        column.zeroShown = m_options.statement && isOneOf(field, {u"FJIANQTY", u"FBalance"});
         column.header = m_options.subtotals && isHeader(field);
         if (m_options.subtotals && isSubtotalled(field))
             m_subtotalCols.push_back(col);

@@ -21,10 +21,13 @@ inline const QString kStatementTitle = QStringLiteral("  销售对账单");
 // From today minus "自动查单天数" days to the last day of the current month.
 std::pair<QDate, QDate> DefaultStatementRange(const QDate &today, const QString &autoSearchDays);
 
-// Every delivery and return line of the bills that are not void, dated in the range and matching the
-// words, ordered by customer, type, date, bill number and line. The same statement fills the grid and
-// the printed statement: it carries the print texts, FBegDate, FEndDate and FUserName as constant
-// columns. Throws DatabaseError (reading the print texts).
+// Each customer's account over the range: a row "期初余额" with the balance before the range, every
+// delivery and return line of the bills that are not void and every receipt (fsalesyle "收款", its amount
+// in FReceived) in date order with the balance after it (FBalance), and a row "期末余额". Only the lines
+// and receipts matching the words are listed, of the customers that have any, but the balances count
+// every entry of the customer. The same statement fills the grid and the printed statement: it carries
+// the print texts, FBegDate, FEndDate and FUserName as constant columns. Throws DatabaseError (reading
+// the print texts).
 BoundSql StatementQuery(const QSqlDatabase &db, const StatementRequest &request);
 
 // How the statement's rows are written for a grid whose column fields are given.

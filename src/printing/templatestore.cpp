@@ -4,10 +4,13 @@
 #include "core/database.h"
 #include "core/dataservices.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -21,13 +24,26 @@ struct ShippedTemplate
     const char16_t *resource;
 };
 
+constexpr int kStatementFunction = 1001;
+
 const ShippedTemplate kShippedTemplates[] = {
     {u"送货单-241x140", 103, u"241×140毫米连续纸，每页6行，含单价和金额", u":/templates/delivery-241x140.grf"},
     {u"送货单-A4", 103, u"A4纸，含单价和金额", u":/templates/delivery-a4.grf"},
     {u"送货单-不含单价-241x140", 103, u"241×140毫米连续纸，每页6行，不打印单价",
      u":/templates/delivery-noprice-241x140.grf"},
-    {u"销售对账单-A4", 1001, u"A4纸，对账期间内的全部送货和退货明细", u":/templates/statement-a4.grf"},
+    {u"销售对账单-A4", kStatementFunction, u"A4纸，对账期间内的全部送货、退货和收款明细及余额", u":/templates/statement-a4.grf"},
 };
+
+// The statement template as shipped before it had the balances.
+constexpr char kStatementWithoutBalancesSha256[] = "338ebd9c9e122637df8998d4ff7519cbd475a17f06fe2333045b98ab501d3b75";
+
+QByteArray shippedContent(const ShippedTemplate &shipped)
+{
+    QFile file(QString::fromUtf16(shipped.resource));
+    if (!file.open(QIODevice::ReadOnly))
+        throw DatabaseError(u"missing resource "_s + file.fileName());
+    return file.readAll();
+}
 
 QByteArray storedContent(const QSqlDatabase &db, const QString &templateName, bool *found)
 {
@@ -164,10 +180,24 @@ void InstallShippedTemplates(const QSqlDatabase &db)
         const QString name = QString::fromUtf16(shipped.name);
         if (TemplateNameTaken(db, name, 0))
             continue;
-        QFile file(QString::fromUtf16(shipped.resource));
-        if (!file.open(QIODevice::ReadOnly))
-            throw DatabaseError(u"missing resource "_s + file.fileName());
+        const QByteArray content = shippedContent(shipped);
         const qint64 itemId = AddTemplate(db, name, shipped.function, QString::fromUtf16(shipped.description));
-        ExecSql(db, u"update cq_doc_template set FContent=? where FItemID=?"_s, {file.readAll(), itemId});
+        ExecSql(db, u"update cq_doc_template set FContent=? where FItemID=?"_s, {content, itemId});
     }
+}
+
+void UpdateShippedStatementTemplate(const QSqlDatabase &db)
+{
+    initResources();
+    const ShippedTemplate &statement = *std::find_if(
+        std::begin(kShippedTemplates), std::end(kShippedTemplates),
+        [](const ShippedTemplate &shipped) { return shipped.function == kStatementFunction; });
+    const QString name = QString::fromUtf16(statement.name);
+    bool found = false;
+    const QByteArray stored = storedContent(db, name, &found);
+    if (!found || QCryptographicHash::hash(stored, QCryptographicHash::Sha256).toHex() !=
+                      kStatementWithoutBalancesSha256)
+        return;
+    ExecSql(db, u"update cq_doc_template set FContent=?, FDescription=? where FName=?"_s,
+            {shippedContent(statement), QString::fromUtf16(statement.description), name});
 }

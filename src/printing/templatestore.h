@@ -59,3 +59,6 @@ QString BillTypeName(const QSqlDatabase &db, int typeId);
 
 // Stores the templates that come with the program, each unless a template of that name exists.
 void InstallShippedTemplates(const QSqlDatabase &db);
+// Stores the shipped statement template with its balance columns in place of the one shipped before,
+// unless the user changed that one (then it stays as the user left it).
+void UpdateShippedStatementTemplate(const QSqlDatabase &db);

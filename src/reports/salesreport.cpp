@@ -150,10 +150,12 @@ QStringList expressions(const QList<ReportColumn> &columns)
 class CountedLines
 {
 public:
-    explicit CountedLines(const DateRange &range)
+    CountedLines(const DateRange &range, ReportBills bills)
         : m_where(u"FBillStatus<>? AND FDate>=? AND FDate<?"_s), m_values{u"已作废"_s, DateText(range.from),
                                                                           DateText(range.to.addDays(1))}
     {
+        if (bills == ReportBills::DeliveriesOnly)
+            equalTo(u"ftype"_s, 1);
     }
 
     void containing(const QString &column, const QString &text)
@@ -162,7 +164,7 @@ public:
         m_values << ContainsPattern(text);
     }
 
-    void equalTo(const QString &column, const QString &value)
+    void equalTo(const QString &column, const QVariant &value)
     {
         m_where += u" AND "_s + column + u"=?"_s;
         m_values << value;
@@ -259,27 +261,27 @@ const SalesReportDef &SalesReport(SalesReportKind kind)
 }
 
 ReportStatement SummaryStatement(const SalesReportDef &report, const DateRange &range,
-                                 const QStringList &filterTexts)
+                                 const QStringList &filterTexts, ReportBills bills)
 {
-    CountedLines lines(range);
+    CountedLines lines(range, bills);
     lines.filter(report, filterTexts);
     const QString keys = expressions(report.groupColumns).join(u',');
     return lines.select(expressions(report.summaryColumns()), u"GROUP BY "_s + keys + u" ORDER BY "_s + keys);
 }
 
 ReportStatement DetailStatement(const SalesReportDef &report, const DateRange &range,
-                                const QStringList &keyValues)
+                                const QStringList &keyValues, ReportBills bills)
 {
-    CountedLines lines(range);
+    CountedLines lines(range, bills);
     for (int i = 0; i < report.detailKeys.size(); ++i)
         lines.equalTo(report.detailKeys.at(i).column, keyValues.value(i).trimmed());
     return lines.select(expressions(report.detailColumns()), u"ORDER BY FDate,FInterID,FEntryID"_s);
 }
 
 QList<ReportRow> QuerySummary(const QSqlDatabase &db, const SalesReportDef &report, const DateRange &range,
-                              const QStringList &filterTexts)
+                              const QStringList &filterTexts, ReportBills bills)
 {
-    const ReportStatement statement = SummaryStatement(report, range, filterTexts);
+    const ReportStatement statement = SummaryStatement(report, range, filterTexts, bills);
     QSqlQuery query = ExecSql(db, statement.sql, statement.values);
     QList<ReportRow> rows = readRows(query, report.summaryColumns());
     // A sum over lines that are all empty is NULL; the report shows it as 0.
@@ -290,9 +292,9 @@ QList<ReportRow> QuerySummary(const QSqlDatabase &db, const SalesReportDef &repo
 }
 
 QList<ReportRow> QueryDetail(const QSqlDatabase &db, const SalesReportDef &report, const DateRange &range,
-                             const QStringList &keyValues)
+                             const QStringList &keyValues, ReportBills bills)
 {
-    const ReportStatement statement = DetailStatement(report, range, keyValues);
+    const ReportStatement statement = DetailStatement(report, range, keyValues, bills);
     QSqlQuery query = ExecSql(db, statement.sql, statement.values);
     return readRows(query, report.detailColumns());
 }
@@ -316,9 +318,10 @@ bool DetailKeyGiven(const QStringList &keyValues)
 }
 
 QList<MonthAmount> QueryMonthlyAmounts(const QSqlDatabase &db, const SalesReportDef &report,
-                                       const DateRange &range, const QStringList &filterTexts)
+                                       const DateRange &range, const QStringList &filterTexts,
+                                       ReportBills bills)
 {
-    CountedLines lines(range);
+    CountedLines lines(range, bills);
     lines.filter(report, filterTexts);
     const QString month = u"substr(FDate,1,7)"_s;
     const ReportStatement statement =

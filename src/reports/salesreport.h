@@ -92,21 +92,29 @@ struct ReportStatement
     QVariantList values;
 };
 
+// Which bills a report counts: "含退货" (the default) counts the return bills beside the deliveries, and
+// as returns are stored negative the sums are net of them; without it only deliveries count.
+enum class ReportBills
+{
+    WithReturns,
+    DeliveriesOnly,
+};
+
 ReportStatement SummaryStatement(const SalesReportDef &report, const DateRange &range,
-                                 const QStringList &filterTexts);
+                                 const QStringList &filterTexts, ReportBills bills = ReportBills::WithReturns);
 ReportStatement DetailStatement(const SalesReportDef &report, const DateRange &range,
-                                const QStringList &keyValues);
+                                const QStringList &keyValues, ReportBills bills = ReportBills::WithReturns);
 
 // The summary: one row per key with the sums of quantity, amount and profit, ordered by key. Each
 // filter text, trimmed, narrows the keys to those containing it; an empty one narrows nothing.
 // Throws DatabaseError.
 QList<ReportRow> QuerySummary(const QSqlDatabase &db, const SalesReportDef &report, const DateRange &range,
-                              const QStringList &filterTexts);
+                              const QStringList &filterTexts, ReportBills bills = ReportBills::WithReturns);
 
 // The single lines of exactly the given key (one value per detail key), by date, bill and line.
 // The line's FInterID is the first value of each row. Throws DatabaseError.
 QList<ReportRow> QueryDetail(const QSqlDatabase &db, const SalesReportDef &report, const DateRange &range,
-                             const QStringList &keyValues);
+                             const QStringList &keyValues, ReportBills bills = ReportBills::WithReturns);
 
 // The key a summary row opens in the detail; empty when the row's key is blank and opens nothing.
 QStringList DetailKeyOfRow(const SalesReportDef &report, const QStringList &groupTexts);
@@ -121,7 +129,8 @@ struct MonthAmount
 
 // The amount of the summary's lines per month of the range, months without lines left out.
 QList<MonthAmount> QueryMonthlyAmounts(const QSqlDatabase &db, const SalesReportDef &report,
-                                       const DateRange &range, const QStringList &filterTexts);
+                                       const DateRange &range, const QStringList &filterTexts,
+                                       ReportBills bills = ReportBills::WithReturns);
 
 // Every value the column holds on any bill, voided ones included, in order; with a non-empty
 // containing text only those of the lines whose whereColumn contains it. Throws DatabaseError.

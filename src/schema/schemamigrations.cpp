@@ -3,6 +3,8 @@
 #include "accounts/receipts.h"
 #include "admin/operationlog.h"
 #include "billing/returns.h"
+#include "core/gridsettings.h"
+#include "management/statement.h"
 #include "printing/printlog.h"
 #include "printing/templatestore.h"
 
@@ -28,6 +30,14 @@ void addBillSaveKey(const QSqlDatabase &db)
     ExecSql(db, u"CREATE INDEX IF NOT EXISTS ix_cqsalebill_savekey ON cqsalebill (FSaveKey)"_s);
 }
 
+// The receipts and the balances in the statement.
+void showBalances(const QSqlDatabase &db)
+{
+    InsertGridColumn(db, {kStatementGridKey, u"famount"_s, u"收款金额"_s, u"FReceived"_s, 90, 1});
+    InsertGridColumn(db, {kStatementGridKey, u"FReceived"_s, u"余额"_s, u"FBalance"_s, 100, 1});
+    UpdateShippedStatementTemplate(db);
+}
+
 } // namespace
 
 const std::vector<Migration> &SchemaMigrations()
@@ -41,6 +51,7 @@ const std::vector<Migration> &SchemaMigrations()
         {10, CreateReturnsSchema},
         {11, CreateReceiptsSchema},
         {20, IndexOperationLogByTime},
+        {23, showBalances},
     };
     return list;
 }

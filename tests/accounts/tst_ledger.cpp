@@ -5,6 +5,7 @@
 #include "billing/billstore.h"
 #include "billing/returns.h"
 #include "core/database.h"
+#include "management/statement.h"
 #include "schema/schemamigrations.h"
 
 #include <QtTest>
@@ -92,6 +93,8 @@ class TestLedger : public QObject
 private Q_SLOTS:
     void balancesAndAgeing();
     void statementRunsFromTheOpeningBalance();
+    void statementOfAccountCarriesTheBalances_data();
+    void statementOfAccountCarriesTheBalances();
     void returnsAreStoredNegativeAndLoadedAsGivenBack();
     void returningMoreThanIsLeftIsRefused();
     void deliveryCannotDropALineThatWasReturned();
@@ -135,6 +138,59 @@ void TestLedger::statementRunsFromTheOpeningBalance()
     QCOMPARE(rows, (QStringList{u"05-10 送货 螺丝 40 50"_s, u"05-15 退货 螺丝 -10 40"_s, u"06-20 送货 垫片 50 90"_s,
                                 u"06-21 退货 垫片 -3 87"_s, u"06-22 收款  -25 62"_s}));
     QCOMPARE(ledger.closing, 62.0);
+}
+
+void TestLedger::statementOfAccountCarriesTheBalances_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QStringList>("hardware"); // 五金店
+    QTest::addColumn<QStringList>("building"); // 建材行
+    const QString opening = u"期初余额 05-01    10"_s, closing = u"期末余额 06-30    62"_s;
+    QTest::newRow("every entry") << QString()
+                                 << QStringList{opening,
+                                                u"送货 05-10 螺丝 40  50"_s,
+                                                u"退货 05-15 螺丝 -10  40"_s,
+                                                u"送货 06-20 垫片 50  90"_s,
+                                                u"退货 06-21 垫片 -3  87"_s,
+                                                u"收款 06-22   25 62"_s,
+                                                closing}
+                                 << QStringList{u"期初余额 05-01    0"_s, u"送货 06-01 水泥 80  80"_s,
+                                                u"收款 06-05   100 -20"_s, u"期末余额 06-30    -20"_s};
+    // The words narrow the rows, never the balances: they still count every entry of the account.
+    QTest::newRow("one product") << u"螺丝"_s
+                                 << QStringList{opening, u"送货 05-10 螺丝 40  50"_s, u"退货 05-15 螺丝 -10  40"_s,
+                                                closing}
+                                 << QStringList();
+    QTest::newRow("a receipt's method") << u"现金 建材"_s << QStringList()
+                                        << QStringList{u"期初余额 05-01    0"_s, u"收款 06-05   100 -20"_s,
+                                                       u"期末余额 06-30    -20"_s};
+}
+
+// The statement of May and June: each customer's opening balance, entries with the running balance
+// and closing balance, as the grid and the printed statement read them.
+void TestLedger::statementOfAccountCarriesTheBalances()
+{
+    QFETCH(QString, words);
+    QFETCH(QStringList, hardware);
+    QFETCH(QStringList, building);
+    Ledger f;
+    const BoundSql statement = StatementQuery(f.db(), {{2024, 5, 1}, {2024, 6, 30}, words, u"张三"_s});
+    QSqlQuery query = ExecSql(f.db(), statement.sql, statement.values);
+    QMap<QString, QStringList> rows;
+    auto number = [&query](const char *field) {
+        const QVariant value = query.value(QString::fromLatin1(field));
+        return value.isNull() ? QString() : QString::number(value.toDouble());
+    };
+    while (query.next()) {
+        QCOMPARE(query.value(u"FBegDate"_s).toString(), u"2024-05-01"_s);
+        rows[query.value(u"fcs"_s).toString()]
+            << u"%1 %2 %3 %4 %5 %6"_s.arg(query.value(u"fsalesyle"_s).toString(),
+                                         query.value(u"fdate"_s).toString().mid(5, 5),
+                                         query.value(u"fxinghao"_s).toString(), number("famount"),
+                                         number("FReceived"), number("FBalance"));
+    }
+    QCOMPARE(rows.value(u"五金店"_s), hardware);
+    QCOMPARE(rows.value(u"建材行"_s), building);
 }
 
 void TestLedger::returnsAreStoredNegativeAndLoadedAsGivenBack()

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void gridCommandsKeepTypedText();
     void retypedCodeRunsItsRulesAgain();
     void amountsTheCapitalsCannotWriteAreRefused();
+    void customersBalanceStandsBesideTheLastPrice();
 };
 
 void TestSaleBillDay::clerksDay()
@@ -480,6 +481,36 @@ void TestSaleBillDay::amountsTheCapitalsCannotWriteAreRefused()
     auto *warning = window.findChild<QLabel *>(u"lPriceWarning"_s);
     QVERIFY(warning->isVisible());
     QCOMPARE(warning->text(), u"注意：第1行单价为零或负数"_s);
+}
+
+// Choosing the customer shows what the customer owes: the old bill less a payment.
+void TestSaleBillDay::customersBalanceStandsBesideTheLastPrice()
+{
+    DayFixture w;
+    ExecSql(w.f.db(), u"update cqsalebill set famount=fprice*10 where FInterID=1"_s); // 100 + 5 + 358
+    ExecSql(w.f.db(), u"insert into cqreceipt(FBillNo,FDate,fcs,FAmount) values('SK-1','2026-12-01',?,63)"_s,
+            {u"张伟建材"_s});
+    TfrmSaleBill &window = w.open();
+    auto *balance = window.findChild<QLabel *>(u"lBalance"_s);
+    QCOMPARE(balance->text(), QString());
+
+    w.type(u"zhangweijiancai"_s);
+    w.key(Qt::Key_Return);
+    QCOMPARE(window.customerEdit()->text(), u"张伟建材"_s);
+    QCOMPARE(balance->text(), u"客户余额: 400.00"_s);
+    QVERIFY(balance->isVisible());
+    for (int i = 0; i < 40 && QApplication::focusWidget() != &w.grid(); ++i)
+        w.key(Qt::Key_Return);
+    w.moveTo(1, u"FBIANMA"_s);
+    w.type(u"LS6"_s);
+    w.key(Qt::Key_Return);
+    QCOMPARE(window.findChild<QLabel *>(u"lLastSale"_s)->text(), u"该客户上次价格: 10 (2026-11-02)"_s);
+    QCOMPARE(balance->text(), u"客户余额: 400.00"_s);
+    // Both hints are drawn whole beside the totals.
+    for (auto *hint : {balance, window.findChild<QLabel *>(u"lLastSale"_s)})
+        QTRY_VERIFY(hint->isVisible() && hint->width() >= hint->sizeHint().width());
+    if (const QString folder = qEnvironmentVariable("MERIDO_SCREENSHOTS"); !folder.isEmpty())
+        window.grab().save(folder + u"/salebill-balance.png"_s);
 }
 
 QTEST_MAIN(TestSaleBillDay)

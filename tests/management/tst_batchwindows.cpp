@@ -4,6 +4,7 @@
 #include "fakedialogs.h"
 #include "keyboard.h"
 
+#include "accounts/receipts.h"
 #include "billing/billstore.h"
 #include "users/permission.h"
 #include "core/dataservices.h"
@@ -101,17 +102,34 @@ QStringList column(const DataGrid &grid, const QString &field)
 
 } // namespace
 
-// Ctrl+F, the customer, Enter: the statement shows that customer's lines.
+// Ctrl+F, the customer, Enter: the statement shows that customer's account, from the opening balance
+// through the lines and the receipt to the closing balance.
 void TestBatchWindows::statementListsTheCustomersLines()
 {
     BatchFixture b;
+    b.save(u"赵六五金"_s, {u"FXINGHAO=螺丝|FQTY=3|FPRICE=10|FAMOUNT=30"_s,
+                           u"FXINGHAO=垫片|FQTY=100|FPRICE=0.5|FAMOUNT=50"_s});
+    Receipt paid;
+    paid.customer = u"赵六五金"_s;
+    paid.date = b.f.clock.today();
+    paid.amount = 20;
+    paid.method = u"转账"_s;
+    QCOMPARE(SaveReceipt(b.f.ctx, paid, {}), QString());
     TfrmRptSale11 window(b.f.ctx);
     b.show(window);
     BatchFixture::key(Qt::Key_F, Qt::ControlModifier);
     QVERIFY(window.searchBox()->isAncestorOf(QApplication::focusWidget()));
-    BatchFixture::type(u"张三五金"_s);
+    BatchFixture::type(u"赵六五金"_s);
     BatchFixture::key(Qt::Key_Return);
-    QCOMPARE(column(*window.grid(), u"fxinghao"_s), (QStringList{u"螺丝"_s, u"垫片"_s}));
+    const DataGrid &grid = *window.grid();
+    QCOMPARE(column(grid, u"fsalesyle"_s), (QStringList{u"期初余额"_s, u"送货"_s, u"送货"_s, u"收款"_s, u"期末余额"_s}));
+    QCOMPARE(column(grid, u"fxinghao"_s), (QStringList{QString(), u"螺丝"_s, u"垫片"_s, QString(), QString()}));
+    QCOMPARE(column(grid, u"famount"_s), (QStringList{QString(), u"30.00"_s, u"50.00"_s, QString(), QString()}));
+    QCOMPARE(column(grid, u"FReceived"_s), (QStringList{QString(), QString(), QString(), u"20.00"_s, QString()}));
+    QCOMPARE(column(grid, u"FBalance"_s), (QStringList{u"0.00"_s, u"30.00"_s, u"80.00"_s, u"60.00"_s, u"60.00"_s}));
+    QCOMPARE(grid.gridModel()->footerText(grid.columnByField(u"famount"_s)), u"80.000"_s);
+    QCOMPARE(grid.gridModel()->footerText(grid.columnByField(u"FReceived"_s)), u"20.000"_s);
+    QTRY_COMPARE(grid.cutShortTexts(), QStringList());
     if (const QString folder = qEnvironmentVariable("MERIDO_SCREENSHOTS"); !folder.isEmpty())
         window.grab().save(folder + u"/statement.png"_s);
 }

@@ -362,22 +362,25 @@ void TestBillList::statementRows()
     const StatementRequest request{kFrom, QDate(2026, 12, 31), u"张三五金"_s, u"张三"_s};
     const BoundSql query = StatementQuery(f.db(), request);
 
-    // Voided bills never; signed-back bills and returns do, by customer, type, date, number, line.
+    // Voided bills never; signed-back bills and returns do, by customer, date, type, number, line,
+    // between the opening and the closing balance.
     BillRowsReader reader(
         f.db(), query, f.ctx.sys,
         StatementRowsOptions(gridFields(u"fcs,fsalesyle,FXinghaoguige,fqty,FJIANQTY,ftype"_s)));
     QCOMPARE(describe(readAll(reader)), (QStringList{
+                                            u"0:张三五金|期初余额||||"_s,
                                             u"1:张三五金|送货|螺丝/|3.00|0|1"_s,
                                             u"1:张三五金|送货|垫片/||0|1"_s,
                                             u"1:张三五金|送货|螺丝/|2.00|0|1"_s,
                                             u"3:张三五金|送货|钉子/|5.00||1"_s,
                                             u"5:张三五金|退货|螺丝/|-1.00||2"_s,
+                                            u"0:张三五金|期末余额||||"_s,
                                         }));
     QCOMPARE(reader.footer().value(4), u"9.000"_s); // deliveries and returns as stored
 
     // The printed statement reads the same rows with the print texts and the three constant columns.
     const PrintRows printed = ReadPrintRows(f.db(), {query.sql, query.values});
-    QCOMPARE(printed.rows.size(), std::size_t(5));
+    QCOMPARE(printed.rows.size(), std::size_t(7));
     // Field names compare without case, as the report engine reads them (the server folds them).
     const auto column = [&](const QString &name) {
         for (int i = 0; i < printed.columns.size(); ++i)
@@ -390,10 +393,10 @@ void TestBillList::statementRows()
     QCOMPARE(printed.rows[0][column(u"FUserName"_s)].toString(), u"张三"_s);
     QCOMPARE(printed.rows[0][column(u"温馨提示"_s)].toString(), u"请核对"_s);
 
-    // The void bill 7 is left out even when searched for.
+    // The void bill 7 is left out even when searched for: bill 6 between the two balances.
     BillRowsReader voided(f.db(), StatementQuery(f.db(), {kFrom, kTo, u"王五建材"_s, u"张三"_s}), f.ctx.sys,
                           StatementRowsOptions(gridFields(u"fcs"_s)));
-    QCOMPARE(readAll(voided).size(), std::size_t(1));
+    QCOMPARE(readAll(voided).size(), std::size_t(3));
 }
 
 void TestBillList::statementRange()

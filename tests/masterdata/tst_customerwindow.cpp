@@ -9,6 +9,7 @@
 #include "masterdata/ui/tfrmcustomer.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void refusalsKeepTheDialogOpen();
     void classesCannotBeLostWithTheirCustomers();
     void hundredsOfCustomersAreListedAndCounted();
+    void balancesStandBesideTheNames();
 };
 
 void TestCustomerWindow::clerkKeepsACustomerFromTheKeyboard()
@@ -188,6 +190,57 @@ void TestCustomerWindow::hundredsOfCustomersAreListedAndCounted()
             button->click();
     QCOMPARE(f.dialogs.fileRequests.size(), 1);
     QCOMPARE(GetFieldValue(f.db(), u"piOperation"_s, u"count(*)"_s), logged);
+}
+
+// What each customer owes today, right after the name: deliveries less returns and receipts; a void
+// bill and one dated after today do not count, a customer without bills owes 0.00.
+void TestCustomerWindow::balancesStandBesideTheNames()
+{
+    Fixture f;
+    f.ctx.sys.jineround = u"#0.00"_s;
+    const struct
+    {
+        const char16_t *customer, *date, *status;
+        int type;
+        double amount;
+    } bills[] = {
+        {u"张三五金", u"2026-11-02", u"已签回", 1, 1234.5}, {u"张三五金", u"2026-12-01", u"未打印", 2, -34.5},
+        {u"张三五金", u"2026-12-05", u"已作废", 1, 999},    {u"张三五金", u"2026-12-13", u"未打印", 1, 50},
+        {u"李四建材", u"2026-12-10", u"已打印", 1, 80},
+    };
+    int id = 0;
+    for (const auto &bill : bills) {
+        ++id;
+        ExecSql(f.db(),
+                u"insert into cqsalebill(FInterID,FEntryID,ftype,fbillno,FDate,FBillStatus,fcs,famount)"
+                " values(?,1,?,?,?,?,?,?)"_s,
+                {id, bill.type, u"XS-%1"_s.arg(id), QString::fromUtf16(bill.date), QString::fromUtf16(bill.status),
+                 QString::fromUtf16(bill.customer), bill.amount});
+    }
+    ExecSql(f.db(), u"insert into cqreceipt(FBillNo,FDate,fcs,FAmount) values('SK-1','2026-12-11',?,200)"_s,
+            {u"张三五金"_s});
+    ExecSql(f.db(), u"insert into cqreceipt(FBillNo,FDate,fcs,FAmount) values('SK-2','2026-12-11',?,100)"_s,
+            {u"李四建材"_s});
+    for (const QString &name : {u"张三五金"_s, u"李四建材"_s, u"王五装饰"_s})
+        ExecSql(f.db(), u"insert into picuslink(FParentID,FName,FIndex) values(1,?,1)"_s, {name});
+
+    f.open();
+    QCOMPARE(f.countText(), u"共 3 条记录"_s);
+    DataGrid &grid = f.grid();
+    const int names = grid.columnByField(u"FName"_s);
+    const int balances = grid.columnByField(u"FBalance"_s);
+    QCOMPARE(grid.cell(balances, 0), u"余额"_s);
+    QCOMPARE(grid.horizontalHeader()->visualIndex(balances), grid.horizontalHeader()->visualIndex(names) + 1);
+    QStringList shown;
+    for (int row = 1; row < grid.rowCount(); ++row)
+        shown << grid.cell(names, row) + u' ' + grid.cell(balances, row);
+    QCOMPARE(shown, (QStringList{u"张三五金 1000.00"_s, u"李四建材 -20.00"_s, u"王五装饰 0.00"_s}));
+    QTRY_COMPARE(grid.cutShortTexts(), QStringList());
+    f.screenshot(u"customer-balances.png"_s);
+
+    // A search lists the balance too.
+    f.search(u"李四"_s);
+    QCOMPARE(f.currentCell(u"FBalance"_s), u"-20.00"_s);
 }
 
 QTEST_MAIN(TestCustomerWindow)

@@ -1,6 +1,7 @@
 #include "printfixtures.h"
 #include "schema/schemamigrations.h"
 
+#include "core/gridsettings.h"
 #include "printing/templatejson.h"
 #include "printing/templatestore.h"
 
@@ -19,6 +20,8 @@ class TestTemplateStore : public QObject
 private Q_SLOTS:
     void newDatabaseHoldsTheShippedTemplates();
     void upgradeAddsTemplatesAndKeepsAFirmsOwn();
+    void statementGainsItsBalancesUnlessChanged_data();
+    void statementGainsItsBalancesUnlessChanged();
     void workingCopyFollowsTheDatabase();
     void namesCannotLeaveTheTemplateFolder_data();
     void namesCannotLeaveTheTemplateFolder();
@@ -86,6 +89,48 @@ void TestTemplateStore::upgradeAddsTemplatesAndKeepsAFirmsOwn()
     QCOMPARE(GetFieldValue(database.connection(), u"cq_doc_template"_s, u"FContent"_s,
                            {u"where FName=?"_s, {u"送货单-A4"_s}}),
              u"own"_s);
+}
+
+void TestTemplateStore::statementGainsItsBalancesUnlessChanged_data()
+{
+    QTest::addColumn<bool>("changedByTheFirm");
+    QTest::newRow("as shipped") << false;
+    QTest::newRow("changed by the firm") << true;
+}
+
+// A database from before the balances: its statement template and grid gain the balance columns,
+// unless the firm changed the template, which stays as the firm left it.
+void TestTemplateStore::statementGainsItsBalancesUnlessChanged()
+{
+    QFETCH(bool, changedByTheFirm);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"merido.db"_s);
+    QByteArray before = readFile(QFINDTESTDATA("printing/data/statement-a4-before-balances.grf"));
+    QVERIFY(!before.isEmpty());
+    if (changedByTheFirm)
+        before.replace("本客户合计", "合计");
+    std::vector<Migration> older = SchemaMigrations();
+    std::erase_if(older, [](const Migration &step) { return step.version >= 23; }); // the balances' step
+    {
+        Database database(u"older"_s);
+        QVERIFY(database.open(file, older));
+        ExecSql(database.connection(), u"update cq_doc_template set FContent=? where FName=?"_s,
+                {before, u"销售对账单-A4"_s});
+    }
+    Database database(u"current"_s);
+    QVERIFY2(database.open(file, SchemaMigrations()), qPrintable(database.errorText()));
+    QSqlQuery stored = ExecSql(database.connection(), u"select FContent from cq_doc_template where FName=?"_s,
+                               {u"销售对账单-A4"_s});
+    QVERIFY(stored.next());
+    const QByteArray content = stored.value(0).toByteArray();
+    QCOMPARE(content == before, changedByTheFirm);
+    QCOMPARE(content.contains("FBalance"), !changedByTheFirm);
+
+    QStringList captions;
+    for (const TCols &column : ReadGridSettings(database.connection(), u"销售对账单"_s))
+        captions << column.fshowname;
+    const qsizetype amount = captions.indexOf(u"金额"_s);
+    QCOMPARE(captions.mid(amount, 3), (QStringList{u"金额"_s, u"收款金额"_s, u"余额"_s}));
 }
 
 void TestTemplateStore::workingCopyFollowsTheDatabase()

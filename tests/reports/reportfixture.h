@@ -25,6 +25,7 @@ struct SalesLine
     QVariant qty = 10;
     QVariant price = 2.5;
     QVariant cost = 2.0;
+    int type = 1; // 2: a return, its quantity given negative
 };
 
 // A fresh database with its parameters, a still clock and an administrator, for report tests.
@@ -56,8 +57,8 @@ struct ReportFixture
                 QStringLiteral(
                     "insert into cqsalebill(FInterID,FEntryID,ftype,fbillno,FDate,FBillStatus,fcs,fxinghao,"
                     "fguige,fname,funit,fyewuyuan,fsiji,fchepai,fqty,fprice,famount,FGRCB)"
-                    " values(?,1,1,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                {bill, QStringLiteral("XS-%1").arg(bill), line.date, line.status, line.customer, line.name,
+                    " values(?,1,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                {bill, line.type, QStringLiteral("XS-%1").arg(bill), line.date, line.status, line.customer, line.name,
                  line.spec, line.description, line.unit, line.salesman, line.driver, line.vehicle, line.qty,
                  line.price, priced ? QVariant(line.qty.toDouble() * line.price.toDouble()) : QVariant(),
                  line.cost});

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void defaultRange();
     void countedLines_data();
     void countedLines();
+    void returnsNetTheSumsOrAreLeftOut_data();
+    void returnsNetTheSumsOrAreLeftOut();
     void filterFindsPartsDetailTakesExactKey_data();
     void filterFindsPartsDetailTakesExactKey();
     void productReportKeepsEmptyNamesAndGroupsByUnitForProfit();
@@ -145,6 +147,48 @@ void TestSalesReport::countedLines()
         const ReportRow first = QuerySummary(f.db(), report, kMarch2014, {}).first();
         const QStringList key = DetailKeyOfRow(report, groupTexts(report, first));
         QCOMPARE(QueryDetail(f.db(), report, kMarch2014, key).size(), counted ? 2 : 1);
+    }
+}
+
+void TestSalesReport::returnsNetTheSumsOrAreLeftOut_data()
+{
+    QTest::addColumn<bool>("withReturns");
+    QTest::addColumn<double>("qty");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<double>("profit");
+    QTest::addColumn<int>("detailLines");
+    QTest::newRow("含退货") << true << 6.0 << 15.0 << 3.0 << 2;
+    QTest::newRow("deliveries only") << false << 10.0 << 25.0 << 5.0 << 1;
+}
+
+// Ten delivered at 2.50 (cost 2.00), four of them returned: every report nets the return, or leaves
+// it out when returns are not wanted.
+void TestSalesReport::returnsNetTheSumsOrAreLeftOut()
+{
+    QFETCH(bool, withReturns);
+    QFETCH(double, qty);
+    QFETCH(double, amount);
+    QFETCH(double, profit);
+    QFETCH(int, detailLines);
+    ReportFixture f;
+    f.add({.qty = 10});
+    f.add({.date = u"2014-03-12"_s, .qty = -4, .type = 2});
+    const ReportBills bills = withReturns ? ReportBills::WithReturns : ReportBills::DeliveriesOnly;
+    for (SalesReportKind kind : SalesReportKinds()) {
+        const SalesReportDef &report = SalesReport(kind);
+        const QList<ReportRow> rows = QuerySummary(f.db(), report, kMarch2014, {}, bills);
+        QCOMPARE(rows.size(), 1);
+        const qsizetype totals = report.groupColumns.size();
+        QCOMPARE(rows[0].at(totals).toDouble(), qty);
+        QCOMPARE(rows[0].at(totals + 1).toDouble(), amount);
+        QCOMPARE(rows[0].at(totals + 2).toDouble(), profit);
+        const QList<MonthAmount> months = QueryMonthlyAmounts(f.db(), report, kMarch2014, {}, bills);
+        QCOMPARE(months.size(), 1);
+        QCOMPARE(months[0].amount, amount);
+        if (report.hasDetail()) {
+            const QStringList key = DetailKeyOfRow(report, groupTexts(report, rows[0]));
+            QCOMPARE(QueryDetail(f.db(), report, kMarch2014, key, bills).size(), detailLines);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "widgets/datagrid.h"
 #include "widgets/gridexport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QDir>
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void exportsTableAndChart();
     void bigTotalsAreDrawnWhole();
     void reversedRangeKeepsTheList();
+    void returnsAreNettedUnlessLeftOut();
 };
 
 namespace {
@@ -290,6 +292,36 @@ void TestSalesReportWindows::reversedRangeKeepsTheList()
     window.findChild<QPushButton *>(u"btnSearch"_s)->click();
     QCOMPARE(w.dialogs.lastMessage(), u"开始日期不能晚于结束日期"_s);
     QCOMPARE(w.column(1), QStringList{u"张三五金"_s});
+}
+
+// "含退货" is ticked: the return nets the delivery. Alt+R leaves returns out at once, and the detail
+// opened from there counts deliveries only as well.
+void TestSalesReportWindows::returnsAreNettedUnlessLeftOut()
+{
+    WindowFixture w;
+    w.f.add({.date = u"2026-12-10"_s, .customer = u"张三五金"_s, .qty = 10});
+    w.f.add({.date = u"2026-12-11"_s, .customer = u"张三五金"_s, .qty = -4, .type = 2});
+
+    TfrmRptSale01 &window = w.open<TfrmRptSale01>();
+    QVERIFY(window.withReturnsBox()->isChecked());
+    QCOMPARE(w.column(1), QStringList{u"张三五金"_s});
+    QCOMPARE(w.column(2), QStringList{u"6.00"_s});
+    QCOMPARE(w.column(3), QStringList{u"15.00"_s});
+
+    key(Qt::Key_R, Qt::AltModifier);
+    QTRY_VERIFY(!window.withReturnsBox()->isChecked()); // a mnemonic clicks after a moment
+    QCOMPARE(w.column(2), QStringList{u"10.00"_s});
+    QCOMPARE(w.column(3), QStringList{u"25.00"_s});
+
+    QVERIFY(tabTo(&w.grid()));
+    key(Qt::Key_Return);
+    TfrmSalesDetail *detail = window.findChild<TfrmSalesDetail *>();
+    QVERIFY(detail);
+    QTRY_VERIFY(detail->isActiveWindow());
+    QVERIFY(!detail->withReturnsBox()->isChecked());
+    QCOMPARE(detail->grid()->rowCount(), 2);
+    key(Qt::Key_R, Qt::AltModifier);
+    QTRY_COMPARE(detail->grid()->rowCount(), 3);
 }
 
 QTEST_MAIN(TestSalesReportWindows)

@@ -135,6 +135,10 @@ QWidget *TfrmSaleBill::buildBottomBar()
     m_lastSale = new QLabel(bar);
     m_lastSale->setObjectName(u"lLastSale"_s);
     layout->addWidget(m_lastSale);
+    m_balance = new QLabel(bar);
+    m_balance->setObjectName(u"lBalance"_s);
+    layout->addSpacing(16);
+    layout->addWidget(m_balance);
     return bar;
 }
 

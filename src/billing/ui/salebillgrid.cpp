@@ -1,10 +1,13 @@
 #include "tfrmsalebill.h"
 
 #include "salebillconstants.h"
+#include "accounts/balances.h"
 #include "billing/pricefill.h"
 #include "billing/productfill.h"
 #include "tfrmproductselect.h"
 #include "core/appcontext.h"
+#include "core/clock.h"
+#include "core/numberpattern.h"
 #include "widgets/tfrmgridsetting.h"
 #include "users/permission.h"
 #include "users/ui/permissionguard.h"
@@ -349,6 +352,22 @@ void TfrmSaleBill::showLastSale(int row)
         }
     }
     m_lastSale->setText(last ? u"该客户上次价格: %1 (%2)"_s.arg(last->price, last->date) : QString());
+}
+
+// Beside the last price: what the chosen customer owes today.
+void TfrmSaleBill::showCustomerBalance()
+{
+    const QString customer = m_edcs->text().trimmed();
+    QString text;
+    if (!customer.isEmpty()) {
+        try {
+            const double balance = CustomerBalance(m_ctx.db(), customer, m_ctx.clock->today());
+            text = u"客户余额: %1"_s.arg(FormatNumber(balance, m_ctx.sys.jineround));
+        } catch (const std::exception &) {
+            text.clear(); // only a hint
+        }
+    }
+    m_balance->setText(text);
 }
 
 int TfrmSaleBill::nextEnterColumn(int col) const

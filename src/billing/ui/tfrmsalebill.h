@@ -133,6 +133,7 @@ private:
     void productChosen(int row, const DropDownProduct &product);
     void applyPendingMove();
     void showLastSale(int row);
+    void showCustomerBalance();
     void gridEnter();
     int nextEnterColumn(int col) const;
     int startColumn() const;
@@ -209,6 +210,7 @@ private:
     DataGrid *m_advcsgrid = nullptr;
     QLabel *m_pqty = nullptr, *m_pamount = nullptr, *m_pweight = nullptr, *m_pdaxie = nullptr;
     QLabel *m_lastSale = nullptr; // the customer's last price of the current line's product
+    QLabel *m_balance = nullptr;  // what the customer owes today
     QLabel *m_priceWarning = nullptr; // lines priced at zero or below
     bool m_scanAwaitsEnter = false;   // a scan just emptied the barcode field; its Enter is still to come
     QWidget *m_weightPair = nullptr, *m_daxiePair = nullptr;

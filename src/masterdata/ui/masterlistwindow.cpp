@@ -257,6 +257,7 @@ void MasterListWindow::fill(QSqlQuery query, int keepId)
 {
     m_grid->setUpdatesEnabled(false);
     FillGridFromQuery(*m_grid, query, m_ctx.db(), m_texts.listKey);
+    rowsFilled();
     int row = 1;
     if (const int idCol = m_grid->columnByField(m_texts.idField); keepId != 0 && idCol >= 0) {
         const QString wanted = QString::number(keepId);

@@ -79,6 +79,8 @@ protected:
 
     virtual QSqlQuery classRows(int classId) = 0;
     virtual QSqlQuery searchRows(const QStringList &words) = 0;
+    // After the list is filled: columns the window adds of its own.
+    virtual void rowsFilled() {}
 
     // Builds the panels; the subclass then adds its tree buttons.
     void buildUi();

@@ -1,10 +1,15 @@
 #include "masterdata/ui/tfrmcustomer.h"
 
+#include "accounts/balances.h"
 #include "core/appcontext.h"
+#include "core/clock.h"
+#include "core/numberpattern.h"
+#include "widgets/datagrid.h"
 #include "masterdata/customers.h"
 #include "masterdata/ui/classtree.h"
 #include "masterdata/ui/customerdialogs.h"
 
+#include <QHeaderView>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -14,6 +19,7 @@ namespace {
 
 const int kEdit = 100311;
 const int kDelete = 100312;
+const QString kBalanceField = u"FBalance"_s;
 
 } // namespace
 
@@ -54,6 +60,34 @@ QSqlQuery TfrmCustomer::classRows(int classId)
 QSqlQuery TfrmCustomer::searchRows(const QStringList &words)
 {
     return SearchCustomers(m_ctx.db(), words);
+}
+
+// What each listed customer owes today, beside the name.
+void TfrmCustomer::rowsFilled()
+{
+    DataGrid *list = grid();
+    const int nameCol = list->columnByField(u"FName"_s);
+    if (nameCol < 0)
+        return;
+    QStringList names;
+    for (int row = 1; row < list->rowCount(); ++row)
+        names << list->cell(nameCol, row).trimmed();
+    const QHash<QString, double> balances = CustomerBalances(m_ctx.db(), names, m_ctx.clock->today());
+
+    const int balanceCol = list->colCount();
+    list->setColCount(balanceCol + 1);
+    GridColumn column;
+    column.caption = u"余额"_s;
+    column.cols = TCols{};
+    column.cols->ffieldname = kBalanceField;
+    column.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    list->gridModel()->setColumn(balanceCol, column);
+    for (int row = 1; row < list->rowCount(); ++row)
+        if (!names[row - 1].isEmpty())
+            list->setCell(balanceCol, row,
+                          FormatNumber(balances.value(names[row - 1].toCaseFolded()), m_ctx.sys.jineround));
+    QHeaderView *header = list->horizontalHeader();
+    header->moveSection(header->visualIndex(balanceCol), header->visualIndex(nameCol) + 1);
 }
 
 void TfrmCustomer::reloadTree(int selectClassId)

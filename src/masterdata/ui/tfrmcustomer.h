@@ -24,6 +24,7 @@ public:
 protected:
     QSqlQuery classRows(int classId) override;
     QSqlQuery searchRows(const QStringList &words) override;
+    void rowsFilled() override;
 
 private:
     void reloadTree(int selectClassId);

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -228,6 +229,20 @@ QStringList BoxTexts(const QList<QComboBox *> &boxes)
     for (const QComboBox *box : boxes)
         texts << box->currentText().trimmed();
     return texts;
+}
+
+QCheckBox *NewWithReturnsBox(ReportBills bills, QWidget *parent)
+{
+    auto *box = new QCheckBox(u"含退货(&R)"_s, parent);
+    box->setObjectName(u"chkWithReturns"_s);
+    box->setToolTip(u"勾选时退货单冲减数量和金额，不勾选时只统计送货单"_s);
+    box->setChecked(bills == ReportBills::WithReturns);
+    return box;
+}
+
+ReportBills BillsOf(const QCheckBox *withReturns)
+{
+    return withReturns->isChecked() ? ReportBills::WithReturns : ReportBills::DeliveriesOnly;
 }
 
 QDateEdit *NewReportDateEdit(QWidget *parent)

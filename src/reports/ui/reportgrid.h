@@ -8,6 +8,7 @@
 
 class DataGrid;
 class QAbstractButton;
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QEvent;
@@ -41,6 +42,10 @@ void FillReportBox(const AppContext &ctx, QComboBox *box, const QString &column,
 // a text, the specification box is emptied and offers only the specifications of matching names.
 void FollowNameBox(const AppContext &ctx, QComboBox *nameBox, QComboBox *specBox);
 QStringList BoxTexts(const QList<QComboBox *> &boxes);
+
+// "含退货": the report counts the return bills too; ticked unless told otherwise.
+QCheckBox *NewWithReturnsBox(ReportBills bills, QWidget *parent);
+ReportBills BillsOf(const QCheckBox *withReturns);
 
 QDateEdit *NewReportDateEdit(QWidget *parent);
 DateRange DateRangeOf(const QDateEdit *from, const QDateEdit *to);

@@ -7,6 +7,7 @@
 #include "widgets/dialogs.h"
 #include "widgets/windowmarker.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -17,7 +18,7 @@
 using namespace Qt::StringLiterals;
 
 TfrmSalesDetail::TfrmSalesDetail(AppContext &ctx, const SalesReportDef &report, const QStringList &key,
-                                 const DateRange &range, QWidget *parent)
+                                 const DateRange &range, ReportBills bills, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_report(report), m_initialKey(key)
 {
     setObjectName(report.detailName);
@@ -37,12 +38,12 @@ TfrmSalesDetail::TfrmSalesDetail(AppContext &ctx, const SalesReportDef &report, 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(buildTopPanel());
+    layout->addWidget(buildTopPanel(bills));
     layout->addWidget(m_grid, 1);
     SetDateRange(m_from, m_to, range);
 }
 
-QWidget *TfrmSalesDetail::buildTopPanel()
+QWidget *TfrmSalesDetail::buildTopPanel(ReportBills bills)
 {
     auto *panel = new QWidget(this);
     panel->setAutoFillBackground(true);
@@ -63,6 +64,7 @@ QWidget *TfrmSalesDetail::buildTopPanel()
     if (m_report.kind == SalesReportKind::Product)
         FollowNameBox(m_ctx, m_keys.at(0), m_keys.at(1));
 
+    m_withReturns = NewWithReturnsBox(bills, panel);
     m_from = NewReportDateEdit(panel);
     m_from->setObjectName(u"dtp1"_s);
     m_to = NewReportDateEdit(panel);
@@ -73,6 +75,7 @@ QWidget *TfrmSalesDetail::buildTopPanel()
     m_search->setObjectName(u"btnSearch"_s);
     m_search->setAutoDefault(false);
     connect(m_search, &QPushButton::clicked, this, &TfrmSalesDetail::search);
+    connect(m_withReturns, &QCheckBox::toggled, this, &TfrmSalesDetail::search);
     m_export = new QPushButton(u"导出(&E)"_s, panel);
     m_export->setObjectName(u"btnExport"_s);
     m_export->setToolTip(u"导出EXCEL"_s);
@@ -89,6 +92,7 @@ QWidget *TfrmSalesDetail::buildTopPanel()
     row->addWidget(new QLabel(u"到"_s, panel));
     row->addWidget(m_to);
     row->addWidget(m_search);
+    row->addWidget(m_withReturns);
     row->addStretch();
     row->addWidget(m_export);
     row->addWidget(close);
@@ -131,7 +135,7 @@ void TfrmSalesDetail::search()
         return;
     m_grid->gridModel()->clear();
     RunReportSearch(m_ctx, this, m_search, m_report.detailCaption, [&] {
-        const QList<ReportRow> rows = QueryDetail(m_ctx.db(), m_report, range, key);
+        const QList<ReportRow> rows = QueryDetail(m_ctx.db(), m_report, range, key, BillsOf(m_withReturns));
         ShowReportRows(*m_grid, m_report.detailColumns(), rows, m_ctx.sys, false);
         m_shownKey = key;
     });

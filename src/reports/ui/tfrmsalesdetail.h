@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class DataGrid;
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QPushButton;
@@ -19,10 +20,11 @@ class TfrmSalesDetail : public QDialog
 
 public:
     TfrmSalesDetail(AppContext &ctx, const SalesReportDef &report, const QStringList &key,
-                    const DateRange &range, QWidget *parent = nullptr);
+                    const DateRange &range, ReportBills bills, QWidget *parent = nullptr);
 
     DataGrid *grid() const { return m_grid; }
     const QList<QComboBox *> &keyBoxes() const { return m_keys; }
+    QCheckBox *withReturnsBox() const { return m_withReturns; }
 
     void search();
     void exportGrid();
@@ -34,7 +36,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *buildTopPanel();
+    QWidget *buildTopPanel(ReportBills bills);
     void FormShow();
 
     AppContext &m_ctx;
@@ -42,6 +44,7 @@ private:
     QStringList m_initialKey;
     QStringList m_shownKey; // the key the grid shows, for the export title
     QList<QComboBox *> m_keys;
+    QCheckBox *m_withReturns = nullptr;
     QDateEdit *m_from = nullptr;
     QDateEdit *m_to = nullptr;
     QPushButton *m_search = nullptr;

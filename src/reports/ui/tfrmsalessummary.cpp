@@ -9,6 +9,7 @@
 #include "widgets/dialogs.h"
 #include "widgets/mnemonics.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
 #include <QDateEdit>
@@ -96,6 +97,10 @@ QWidget *TfrmSalesSummary::buildTitlePanel()
     }
     if (m_report.kind == SalesReportKind::Product)
         FollowNameBox(m_ctx, m_filters.at(0), m_filters.at(1));
+
+    m_withReturns = NewWithReturnsBox(ReportBills::WithReturns, panel);
+    connect(m_withReturns, &QCheckBox::toggled, this, &TfrmSalesSummary::search);
+    row->addWidget(m_withReturns);
 
     m_quickDates = new QPushButton(u"快捷日期(&Q)"_s, panel);
     m_quickDates->setObjectName(u"btnQuickDate"_s);
@@ -206,9 +211,11 @@ void TfrmSalesSummary::search()
     const QStringList filters = BoxTexts(m_filters);
     m_grid->gridModel()->clear();
     RunReportSearch(m_ctx, this, m_search, m_report.titleText, [&] {
-        m_rows = QuerySummary(m_ctx.db(), m_report, range, filters);
+        const ReportBills bills = BillsOf(m_withReturns);
+        m_rows = QuerySummary(m_ctx.db(), m_report, range, filters, bills);
         m_shownRange = range;
         m_shownFilters = filters;
+        m_shownBills = bills;
         ShowReportRows(*m_grid, m_report.summaryColumns(), m_rows, m_ctx.sys, m_report.blankZeros,
                        m_report.hasDetail() ? kDetailButton : QString());
         m_chartStale = true;
@@ -253,7 +260,7 @@ void TfrmSalesSummary::setChartShown(bool shown)
 
 void TfrmSalesSummary::refreshChart()
 {
-    const QList<MonthAmount> months = QueryMonthlyAmounts(m_ctx.db(), m_report, m_shownRange, m_shownFilters);
+    const QList<MonthAmount> months = QueryMonthlyAmounts(m_ctx.db(), m_report, m_shownRange, m_shownFilters, m_shownBills);
     const QString title = m_report.titleText.trimmed() + u'(' + DateText(m_shownRange.from) + u'至' +
                           DateText(m_shownRange.to) + u')';
     m_chart->showFigures(title, TopKeysByAmount(m_report, m_rows, kChartKeys), months);
@@ -268,7 +275,7 @@ QWidget *TfrmSalesSummary::openDetail(int row)
         DetailKeyOfRow(m_report, ReportRowTexts(*m_grid, row, int(m_report.groupColumns.size())));
     if (key.isEmpty())
         return nullptr;
-    auto *detail = new TfrmSalesDetail(m_ctx, m_report, key, dateRange(), this);
+    auto *detail = new TfrmSalesDetail(m_ctx, m_report, key, dateRange(), BillsOf(m_withReturns), this);
     detail->show();
     detail->activateWindow();
     return detail;

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class DataGrid;
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -30,6 +31,7 @@ public:
     DateRange dateRange() const;
     void setDateRange(const DateRange &range);
     ReportChart *chart() const { return m_chart; }
+    QCheckBox *withReturnsBox() const { return m_withReturns; }
     bool chartShown() const;
 
     // The window's commands, as its buttons, menu and keys run them.
@@ -56,9 +58,11 @@ private:
     QList<ReportRow> m_rows;
     DateRange m_shownRange; // what the grid shows, for the chart
     QStringList m_shownFilters;
+    ReportBills m_shownBills = ReportBills::WithReturns;
     QList<QComboBox *> m_filters;
     QDateEdit *m_from = nullptr;
     QDateEdit *m_to = nullptr;
+    QCheckBox *m_withReturns = nullptr;
     QPushButton *m_quickDates = nullptr;
     QMenu *m_quickMenu = nullptr;
     QPushButton *m_search = nullptr;
