@@ -244,7 +244,7 @@ void TestAccountWindows::receivablesAgedAndDrilledDownToTheStatement()
     QCOMPARE(column(grid, 6), (QStringList{QString(), QString(), u"80.00"_s}));
     QCOMPARE(footer(grid, 1), (QStringList{u"合计"_s, u"125.00"_s, u"30.00"_s, u"30.00"_s, u"0.00"_s, u"80.00"_s}));
     QTRY_COMPARE(grid.cutShortTexts(), QStringList());
-    saveScreenshot(main, u"receivables.png"_s);
+    saveScreenshot(*window, u"receivables.png"_s);
 
     // On the last day of November the receipt had not come: 五金店 owed both older deliveries.
     key(Qt::Key_F, Qt::ControlModifier);
