@@ -2,6 +2,7 @@
 #include "fakeclock.h"
 #include "fakedialogs.h"
 
+#include "accounts/ui/tfrmreceiptedit.h"
 #include "admin/ui/tfrmbillinfoedit.h"
 #include "admin/ui/tfrmprintedit.h"
 #include "admin/ui/tfrmtitlesetting.h"
@@ -144,6 +145,7 @@ void TestKeyboardWork::everyWindowOfTheMenuHasItsKeys()
         {u"权限复制"_s, ModalWindow<TfrmPermissionCopy>()},
         {u"用户"_s, ModalWindow<TfrmUserEdit>()},
         {u"表格属性设置"_s, ModalWindow<Tfrmgridsetting>()},
+        {u"收款单录入"_s, ModalWindow<TfrmReceiptEdit>()},
     };
     for (const auto &[caption, window] : dialogs)
         commands.push_back({.caption = caption, .window = window});

@@ -172,6 +172,14 @@ void TfrmRptSale11::applyQuickDate(int item)
     search();
 }
 
+void TfrmRptSale11::showCustomer(const QString &customer, const QDate &from, const QDate &to)
+{
+    m_dtpfrom->setDate(from);
+    m_dtpend->setDate(to);
+    m_edsearchcontent->setEditText(customer);
+    search();
+}
+
 void TfrmRptSale11::printStatement()
 {
     if (!RequirePermission(m_ctx, this, kPrintPermission))

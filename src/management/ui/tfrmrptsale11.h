@@ -28,6 +28,8 @@ public:
 
     void search(); // "查找(刷新)"
     void applyQuickDate(int item);
+    // One customer's lines over the range, the customer's name as the search words.
+    void showCustomer(const QString &customer, const QDate &from, const QDate &to);
     void printStatement(); // "打印对账单"
     void exportGrid();
     void gridSettings();

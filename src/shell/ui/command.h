@@ -34,6 +34,8 @@ enum class CommandId
     ScanSignBack,
     BillList,
     NewReturnNote,
+    Receipts,
+    Receivables,
     // Reports on the start panel
     ProductSalesReport,
     CustomerSalesReport,

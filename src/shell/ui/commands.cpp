@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include "accounts/ui/tfrmreceipts.h"
+#include "accounts/ui/tfrmreceivables.h"
 #include "admin/backup.h"
 #include "admin/ui/backupcommands.h"
 #include "admin/ui/tfrmcleardata.h"
@@ -17,10 +19,12 @@
 #include "masterdata/ui/tfrmproduct.h"
 #include "shell/ui/tfrmabout.h"
 #include "shell/ui/tfrmdingzhi.h"
+#include "shell/ui/tfrmmain2.h"
 #include "staff/ui/tfrmassistant.h"
 #include "staff/ui/tfrmlinker.h"
 #include "upgrade/ui/tfrmupgrade.h"
 #include "users/permission.h"
+#include "users/ui/permissionguard.h"
 #include "users/ui/tfrmmodpwd.h"
 #include "users/ui/tfrmuser.h"
 
@@ -192,6 +196,23 @@ CommandTable commandTable()
          .opening = Modal,
          .logFunction = kEnterFunction,
          .menu = MenuId::Functions},
+        {.id = Receipts,
+         .name = u"mniReceipts"_s,
+         .caption = u"收款单"_s,
+         .mnemonic = u'M',
+         .permission = kReceiptView,
+         .opening = MdiChild,
+         .logFunction = kEnterFunction,
+         .menu = MenuId::Functions,
+         .separatorBefore = true},
+        {.id = Receivables,
+         .name = u"mniReceivables"_s,
+         .caption = u"应收账款"_s,
+         .mnemonic = u'A',
+         .permission = kReceiptView,
+         .opening = MdiChild,
+         .logFunction = kEnterReport,
+         .menu = MenuId::Functions},
         {.id = ProductSalesReport,
          .name = u"btnR02"_s,
          .caption = u"产品销售汇总明细表"_s,
@@ -327,6 +348,16 @@ CommandTable commandTable()
     };
 }
 
+// The customer's statement in the main window that holds the owner, as the statement command opens it.
+void openStatementOf(AppContext &ctx, QWidget *owner, int permission, const QString &customer, const DateRange &range)
+{
+    auto *main = qobject_cast<TfrmMain2 *>(owner->window());
+    if (!main || !RequirePermission(ctx, owner, permission))
+        return;
+    if (auto *statement = qobject_cast<TfrmRptSale11 *>(main->OpenChildForm(MdiWindow<TfrmRptSale11>())))
+        statement->showCustomer(customer, range.from, range.to);
+}
+
 CommandAction openPage(const QString &address)
 {
     if (address.isEmpty())
@@ -364,6 +395,15 @@ void attachWindows(CommandTable &table)
     FindCommand(table, CommandId::ProfitReport).window = MdiWindow<TfrmRptSale10>();
     FindCommand(table, CommandId::BillList).window = MdiWindow<Tfrmsalebillmanagement>();
     FindCommand(table, CommandId::Statement).window = MdiWindow<TfrmRptSale11>();
+    FindCommand(table, CommandId::Receipts).window = MdiWindow<TfrmReceipts>();
+    const int statementPermission = FindCommand(table, CommandId::Statement).permission.value();
+    FindCommand(table, CommandId::Receivables).window =
+        MdiWindow<TfrmReceivables>([statementPermission](TfrmReceivables &w) {
+            w.setStatementOpener([statementPermission](AppContext &ctx, QWidget *owner, const QString &customer,
+                                                       const DateRange &range) {
+                openStatementOf(ctx, owner, statementPermission, customer, range);
+            });
+        });
     FindCommand(table, CommandId::BatchPrint).window = ModalWindow<TfrmSaleBatch>();
     FindCommand(table, CommandId::BatchStatus).window = ModalWindow<TfrmSaleBatchUpdateStatus>();
     FindCommand(table, CommandId::ScanSignBack).window = ModalWindow<TfrmScanSignBack>();
