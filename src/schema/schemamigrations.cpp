@@ -3,6 +3,8 @@
 #include "accounts/receipts.h"
 #include "admin/operationlog.h"
 #include "billing/returns.h"
+#include "core/printviews.h"
+#include "management/billquery.h"
 #include "printing/printlog.h"
 #include "printing/templatestore.h"
 
@@ -28,6 +30,15 @@ void addBillSaveKey(const QSqlDatabase &db)
     ExecSql(db, u"CREATE INDEX IF NOT EXISTS ix_cqsalebill_savekey ON cqsalebill (FSaveKey)"_s);
 }
 
+// Return notes print on a template of their own with their quantities as given back, and the bill list
+// shows what came back against each delivery note.
+void showReturns(const QSqlDatabase &db)
+{
+    ReplacePrintViews(db);
+    InstallShippedTemplatesOf(db, kReturnBillType);
+    AddBillListReturnColumns(db);
+}
+
 } // namespace
 
 const std::vector<Migration> &SchemaMigrations()
@@ -41,6 +52,7 @@ const std::vector<Migration> &SchemaMigrations()
         {10, CreateReturnsSchema},
         {11, CreateReceiptsSchema},
         {20, IndexOperationLogByTime},
+        {22, showReturns},
     };
     return list;
 }
