@@ -420,4 +420,5 @@ void TfrmSaleBill::billToHeader()
     m_lBillStatus->setText(h.status);
     l_InterID = QString::number(h.interId);
     setCaption();
+    showReturnedLines();
 }
