@@ -1,5 +1,6 @@
 #include "billing/billstatus.h"
 
+#include "billing/returns.h"
 #include "billing/salebill.h"
 #include "core/clock.h"
 #include "core/database.h"
@@ -136,10 +137,17 @@ BillStatusOutcome ChangeBillStatus(const QSqlDatabase &db, qint64 interId, BillS
     const BillStatusDecision decision = DecideBillStatusChange(db, interId, command);
     if (decision.refused())
         return {false, decision.refusal, {}};
+    // A return voided or deleted no longer counts on the delivery note it gave goods back to.
+    QSqlQuery source =
+        ExecSql(db, u"select FSrcInterID from cqsalebill where FInterID=? and ftype=? limit 1"_s,
+                {interId, static_cast<int>(BillKind::Return)});
+    const qint64 returnedTo = source.next() ? source.value(0).toLongLong() : 0;
     if (command == BillStatusCommand::Delete)
         ExecSql(db, u"delete from cqsalebill where FInterID=?"_s, {interId});
     else
         ExecSql(db, u"update cqsalebill set FBillStatus=? where FInterID=?"_s, {decision.newStatus, interId});
+    if (returnedTo != 0)
+        RefreshReturnedQty(db, returnedTo);
     transaction.commit();
     return {true, {}, decision.newStatus};
 }

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -86,6 +88,35 @@ QString ReturnMark(double delivered, double returned)
     if (returned <= kQtyTolerance)
         return {};
     return returned + kQtyTolerance >= delivered ? kFullyReturned : kPartlyReturned;
+}
+
+QString ReturnMark(const QList<ReturnableLine> &lines)
+{
+    const bool anyReturned = std::any_of(lines.begin(), lines.end(),
+                                         [](const ReturnableLine &line) { return line.returned > kQtyTolerance; });
+    if (!anyReturned)
+        return {};
+    const bool allReturned = std::all_of(lines.begin(), lines.end(),
+                                         [](const ReturnableLine &line) { return line.left() <= kQtyTolerance; });
+    return allReturned ? kFullyReturned : kPartlyReturned;
+}
+
+QString ReturnedLinesHint(const QList<ReturnableLine> &lines, const NumberPattern &qtyPattern)
+{
+    QStringList returned;
+    for (qsizetype row = 0; row < lines.size(); ++row)
+        if (lines[row].returned > kQtyTolerance)
+            returned << u"第%1行【%2】已退%3"_s.arg(QString::number(row + 1), lines[row].product,
+                                                 FormatNumber(lines[row].returned, qtyPattern));
+    return returned.isEmpty() ? QString() : ReturnMark(lines) + u"："_s + returned.join(u"，"_s);
+}
+
+std::optional<QString> ReturnAgainstRefusal(const QSqlDatabase &db, qint64 deliveryInterId)
+{
+    const QList<ReturnableLine> lines = ReturnableLines(db, deliveryInterId);
+    if (std::any_of(lines.begin(), lines.end(), [](const ReturnableLine &line) { return line.left() > 0.0; }))
+        return std::nullopt;
+    return u"本单的货物已全部退回或本单已作废，没有可退的数量。"_s;
 }
 
 std::optional<SaleBill> ReturnNoteFrom(const QSqlDatabase &db, const BillPatterns &patterns,

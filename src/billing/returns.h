@@ -44,6 +44,16 @@ QList<ReturnableLine> ReturnableLines(const QSqlDatabase &db, qint64 deliveryInt
 
 // "部分退货", "全部退货" or empty, from a note's delivered and returned totals.
 QString ReturnMark(double delivered, double returned);
+// The same from the note's lines: "全部退货" once every line is given back in full.
+QString ReturnMark(const QList<ReturnableLine> &lines);
+
+// What the delivery note's window shows of its returns: the mark and each returned line's quantity,
+// "部分退货：第1行【螺丝】已退3"; empty when nothing came back.
+QString ReturnedLinesHint(const QList<ReturnableLine> &lines, const NumberPattern &qtyPattern);
+
+// Why no return can be made against the delivery note (nothing is left on it, or it is void); none
+// when one can.
+std::optional<QString> ReturnAgainstRefusal(const QSqlDatabase &db, qint64 deliveryInterId);
 
 // A new return note against the delivery note: its header (customer and contacts, the date given),
 // and one line per picked entry with that quantity, priced as delivered. Empty when the note cannot

@@ -8,11 +8,15 @@ namespace {
 
 enum class Money { None, Price, Amount };
 
+// A return note (ftype 2) stores its quantities and amounts negative; its print shows them as given back.
+enum class Sign { Kept, GivenBack };
+
 struct PrintColumn
 {
     const char16_t *name;
     const char16_t *expression;
     Money money = Money::None;
+    Sign sign = Sign::Kept;
 };
 
 // b = the bill line, c = the company row 1.
@@ -53,17 +57,17 @@ const PrintColumn kColumns[] = {
     {u"产品描述", u"b.fname"},
     {u"规格", u"b.fguige"},
     {u"单位", u"b.funit"},
-    {u"数量", u"b.fqty"},
+    {u"数量", u"b.fqty", Money::None, Sign::GivenBack},
     {u"单价", u"b.fprice", Money::Price},
-    {u"金额", u"b.famount", Money::Amount},
+    {u"金额", u"b.famount", Money::Amount, Sign::GivenBack},
     {u"第二单位", u"b.FUnit2"},
-    {u"第二数量", u"b.FQty2"},
+    {u"第二数量", u"b.FQty2", Money::None, Sign::GivenBack},
     {u"第二单价", u"b.FPrice2", Money::Price},
-    {u"重量", u"b.fweight"},
-    {u"件数", u"b.FJIANQTY"},
+    {u"重量", u"b.fweight", Money::None, Sign::GivenBack},
+    {u"件数", u"b.FJIANQTY", Money::None, Sign::GivenBack},
     {u"折扣", u"b.FZhekou"},
-    {u"折扣金额", u"b.FZhekouAmount", Money::Amount},
-    {u"折前金额", u"b.FAmountBefore", Money::Amount},
+    {u"折扣金额", u"b.FZhekouAmount", Money::Amount, Sign::GivenBack},
+    {u"折前金额", u"b.FAmountBefore", Money::Amount, Sign::GivenBack},
     {u"税率", u"b.FShuilv"},
     {u"颜色", u"b.fcolor"},
     {u"包装", u"b.FPack"},
@@ -72,9 +76,11 @@ const PrintColumn kColumns[] = {
     {u"行备注", u"b.fdescription"},
     {u"行备注2", u"b.fdescription2"},
     {u"行备注3", u"b.fdescription3"},
-    {u"合计数量", u"(select sum(s.fqty) from cqsalebill s where s.FInterID=b.FInterID)"},
-    {u"合计重量", u"(select sum(s.fweight) from cqsalebill s where s.FInterID=b.FInterID)"},
-    {u"合计金额", u"(select sum(s.famount) from cqsalebill s where s.FInterID=b.FInterID)", Money::Amount},
+    {u"合计数量", u"(select sum(s.fqty) from cqsalebill s where s.FInterID=b.FInterID)", Money::None, Sign::GivenBack},
+    {u"合计重量", u"(select sum(s.fweight) from cqsalebill s where s.FInterID=b.FInterID)", Money::None,
+     Sign::GivenBack},
+    {u"合计金额", u"(select sum(s.famount) from cqsalebill s where s.FInterID=b.FInterID)", Money::Amount,
+     Sign::GivenBack},
     {u"公司名称", u"c.FCName"},
     {u"公司简称", u"c.FCSimpleName"},
     {u"公司英文名称", u"c.FCSEnglishName"},
@@ -96,16 +102,41 @@ QString quoted(const char16_t *name)
     return u"\""_s + QString::fromUtf16(name) + u"\""_s;
 }
 
+QString expressionOf(const PrintColumn &column)
+{
+    const QString expression = QString::fromUtf16(column.expression);
+    if (column.sign == Sign::Kept)
+        return expression;
+    return u"CASE WHEN b.ftype=2 THEN -(%1) ELSE %1 END"_s.arg(expression);
+}
+
 QString viewSql(const QString &view, bool withPrices, bool withAmounts)
 {
     QStringList select;
     for (const PrintColumn &column : kColumns) {
         if ((column.money == Money::Price && !withPrices) || (column.money == Money::Amount && !withAmounts))
             continue;
-        select << QString::fromUtf16(column.expression) + u" as "_s + quoted(column.name);
+        select << expressionOf(column) + u" as "_s + quoted(column.name);
     }
     return u"CREATE VIEW "_s + view + u" AS SELECT "_s + select.join(u", "_s)
            + u" FROM cqsalebill b LEFT JOIN cqcompanyinfo c ON c.FItemID=1"_s;
+}
+
+void createBillViews(const QSqlDatabase &db, bool replace)
+{
+    struct View
+    {
+        QString name;
+        bool withPrices, withAmounts;
+    };
+    const View views[] = {{u"pntSaleBill"_s, true, true},
+                          {u"pntSaleBillNoPrice"_s, false, true},
+                          {u"pntSaleBillNoPriceNoAmount"_s, false, false}};
+    for (const View &view : views) {
+        if (replace)
+            ExecSql(db, u"DROP VIEW IF EXISTS "_s + view.name);
+        ExecSql(db, viewSql(view.name, view.withPrices, view.withAmounts));
+    }
 }
 
 } // namespace
@@ -118,11 +149,14 @@ QStringList PrintViewColumns()
     return names;
 }
 
+void ReplacePrintViews(const QSqlDatabase &db)
+{
+    createBillViews(db, true);
+}
+
 void CreatePrintViews(const QSqlDatabase &db)
 {
-    ExecSql(db, viewSql(u"pntSaleBill"_s, true, true));
-    ExecSql(db, viewSql(u"pntSaleBillNoPrice"_s, false, true));
-    ExecSql(db, viewSql(u"pntSaleBillNoPriceNoAmount"_s, false, false));
+    createBillViews(db, false);
 
     QStringList columns;
     QStringList blanks;

@@ -1,8 +1,11 @@
 #include "management/billquery.h"
 
+#include "billing/returns.h"
+
 #include "core/colourtext.h"
 #include "core/database.h"
 #include "core/dataservices.h"
+#include "core/gridsettings.h"
 #include "core/sysparas.h"
 
 #include <QSqlQuery>
@@ -36,7 +39,8 @@ const QStringList &lineFields()
         QStringList{u"fcsbianma"_s, u"fcsaddress"_s,  u"fcsphone"_s, u"fcsfax"_s, u"fcslinker"_s,
                     u"FJIANQTY"_s,  u"fzhidantime"_s, u"FBIANMA"_s,  u"fdayin"_s, u"fdayintime"_s} +
         numbered(u"fguige"_s, 1, 5) +
-        QStringList{u"fstyle"_s, u"fpaystyle"_s, u"fshuilv"_s, u"fcolor"_s, u"fpack"_s};
+        QStringList{u"fstyle"_s, u"fpaystyle"_s, u"fshuilv"_s, u"fcolor"_s, u"fpack"_s, u"FReturnQty"_s,
+                    u"FReturnMark"_s};
     return fields;
 }
 
@@ -57,9 +61,16 @@ const QStringList &billSumFields()
 {
     static const QStringList fields =
         QStringList{u"fqty"_s, u"fweight"_s, u"FGRCB"_s, u"famount"_s, u"FOrderQty"_s, u"FOrderOutQty"_s} +
-        numbered(u"FTDQty"_s, 1, 4) + QStringList{u"FJIANQTY"_s};
+        numbered(u"FTDQty"_s, 1, 4) + QStringList{u"FJIANQTY"_s, u"FReturnQty"_s};
     return fields;
 }
+
+// "部分退货" or "全部退货" of the delivery note, from the returned quantity of each of its lines (not
+// only the lines the search words matched); empty while nothing came back.
+const QString kReturnMarkColumn =
+    u"(select CASE WHEN COALESCE(sum(r.FReturnQty),0)<=0 THEN ''"
+    " WHEN sum(CASE WHEN COALESCE(r.fqty,0)-r.FReturnQty>0.000001 THEN 1 ELSE 0 END)=0 THEN CAST(? AS TEXT)"
+    " ELSE CAST(? AS TEXT) END from cqsalebill r where r.FInterID=cqsalebill.FInterID) as FReturnMark"_s;
 
 bool containsField(const QStringList &fields, const QString &field)
 {
@@ -121,6 +132,55 @@ BoundSql DateRangeCondition(const QDate &from, const QDate &to)
     return {u" and FDate >= ? and FDate < ?"_s, {dayText(from), dayText(to.addDays(1))}};
 }
 
+namespace {
+
+// Adds the column to the grid settings of the key right after the column bound to `afterField`, unless
+// the key has a column bound to its field already.
+void insertGridColumn(const QSqlDatabase &db, const QString &key, const QString &afterField, const TCols &column)
+{
+    const SqlCondition ofKey{u"where ftablename=?"_s, {key}};
+    if (GetCount(db, u"picxGridsetting"_s, u"FItemID"_s,
+                 {u"where ftablename=? and ffieldname=?"_s, {key, column.ffieldname}}) > 0)
+        return;
+    const QString after = GetFieldValue(db, u"picxGridsetting"_s, u"findex"_s,
+                                        {u"where ftablename=? and ffieldname=?"_s, {key, afterField}});
+    const int index = after.isEmpty() ? GetNextID(db, u"picxGridsetting"_s, u"findex"_s, ofKey).toInt()
+                                      : after.toInt() + 1;
+    ExecSql(db, u"update picxGridsetting set findex=findex+1 where ftablename=? and findex>=?"_s, {key, index});
+    ExecSql(db,
+            u"insert into picxGridsetting (FItemID, ftablename, FCOLID, findex, fshowname, ffieldname, fwidth,"
+            " falign, FReadOnly, FSTR1) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+            {GetNextID(db, u"picxGridsetting"_s, u"FItemID"_s).toInt(),
+             key,
+             GetNextID(db, u"picxGridsetting"_s, u"FCOLID"_s, ofKey).toInt(),
+             index,
+             column.fshowname,
+             column.ffieldname,
+             column.fwidth,
+             column.falign,
+             column.FReadOnly,
+             column.FSTR1});
+}
+
+} // namespace
+
+void AddBillListReturnColumns(const QSqlDatabase &db)
+{
+    TCols mark;
+    mark.fshowname = mark.FSTR1 = u"退货状态"_s;
+    mark.ffieldname = u"FReturnMark"_s;
+    mark.fwidth = 64;
+    mark.falign = 0;
+    TCols returned;
+    returned.fshowname = returned.FSTR1 = u"已退数量"_s;
+    returned.ffieldname = u"FReturnQty"_s;
+    returned.falign = 1;
+    for (const BillListStyle style : {BillListStyle::Lines, BillListStyle::Bills}) {
+        insertGridColumn(db, BillListGridKey(style), u"FBillStatus"_s, mark);
+        insertGridColumn(db, BillListGridKey(style), u"fqty"_s, returned);
+    }
+}
+
 QStringList BillListFields(BillListStyle style)
 {
     if (style == BillListStyle::Lines)
@@ -133,8 +193,8 @@ QStringList BillListFields(BillListStyle style)
                               u"forderno"_s, u"fcontractno"_s, u"finvoiceno"_s, u"fzbbillno"_s,
                               u"fzhidan"_s,  u"fyewuyuan"_s,   u"fmemo"_s};
         fields += numbered(u"fmemo"_s, 2, 9);
-        fields += QStringList{u"fcsbianma"_s, u"fcsaddress"_s, u"fcsphone"_s,
-                              u"fcsfax"_s,    u"fcslinker"_s,  u"fzhidantime"_s};
+        fields += QStringList{u"fcsbianma"_s, u"fcsaddress"_s,  u"fcsphone"_s,   u"fcsfax"_s,
+                              u"fcslinker"_s, u"fzhidantime"_s, u"FReturnQty"_s, u"FReturnMark"_s};
         return fields;
     }();
     return billFields;
@@ -144,6 +204,7 @@ BoundSql BillListQuery(const BillListRequest &request, const QStringList &fields
 {
     const bool lines = request.style == BillListStyle::Lines;
     QStringList select;
+    QVariantList selectValues;
     const auto add = [&select](const QString &expression) {
         if (!select.contains(expression, Qt::CaseInsensitive))
             select << expression;
@@ -155,12 +216,16 @@ BoundSql BillListQuery(const BillListRequest &request, const QStringList &fields
     for (const QString &field : BillListFields(request.style)) {
         if (!containsField(fields, field))
             continue;
-        if (field == u"flirun")
+        if (field == u"flirun") {
             add(u"(COALESCE(fprice,0)-COALESCE(FGRCB,0))*COALESCE(fqty,0) as flirun"_s);
-        else if (!lines && containsField(billSumFields(), field))
+        } else if (field == u"FReturnMark") {
+            add(kReturnMarkColumn);
+            selectValues << kFullyReturned << kPartlyReturned;
+        } else if (!lines && containsField(billSumFields(), field)) {
             add(u"sum("_s + field + u") as "_s + field);
-        else
+        } else {
             add(field);
+        }
     }
 
     BoundSql query;
@@ -168,7 +233,7 @@ BoundSql BillListQuery(const BillListRequest &request, const QStringList &fields
     const BoundSql dates = DateRangeCondition(request.from, request.to);
     const BoundSql words = SearchWordsCondition(request.words, BillSearchColumns(lines, lines));
     query.sql += dates.sql + words.sql;
-    query.values = dates.values + words.values;
+    query.values = selectValues + dates.values + words.values;
     if (!request.allMakers) {
         query.sql += u" and fzhidan=?"_s;
         query.values << request.maker;

@@ -54,6 +54,10 @@ struct BillListRequest
     bool allMakers = false; // permission 110218: every maker's bills, else only the user's own
 };
 
+// A schema step: both styles' grids get the column "退货状态" (部分退货 / 全部退货) after the status and
+// "已退数量" after the quantity, hidden until the user widens it in the grid settings.
+void AddBillListReturnColumns(const QSqlDatabase &db);
+
 // The fields the style can fill, in data-model order; "flirun" is the line profit (fprice − FGRCB) × fqty.
 QStringList BillListFields(BillListStyle style);
 

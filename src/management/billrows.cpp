@@ -22,7 +22,8 @@ bool isOneOf(const QString &field, std::initializer_list<const char16_t *> names
 bool isQuantity(const QString &f)
 {
     return isOneOf(f,
-                   {u"fqty", u"FTDQty1", u"FTDQty2", u"FTDQty3", u"FTDQty4", u"FOrderQty", u"FOrderOutQty"});
+                   {u"fqty", u"FTDQty1", u"FTDQty2", u"FTDQty3", u"FTDQty4", u"FOrderQty", u"FOrderOutQty",
+                    u"FReturnQty"});
 }
 
 bool isAmount(const QString &f)
@@ -43,7 +44,8 @@ bool isHeader(const QString &f)
                        u"fzbbillno", u"fzhidan",     u"fyewuyuan",   u"fmemo",       u"fmemo2",
                        u"fmemo3",    u"fmemo4",      u"fmemo5",      u"fmemo6",      u"fmemo7",
                        u"fmemo8",    u"fmemo9",      u"fcsbianma",   u"fcsaddress",  u"fcsphone",
-                       u"fcsfax",    u"fcslinker",   u"fzhidantime", u"fdayin",      u"fdayintime"});
+                       u"fcsfax",    u"fcslinker",   u"fzhidantime", u"fdayin",      u"fdayintime",
+                       u"FReturnMark"});
 }
 
 bool isSubtotalled(const QString &f)

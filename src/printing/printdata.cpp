@@ -12,6 +12,9 @@ namespace {
 const char16_t *const kViews[] = {u"pntSaleBill", u"pntSaleBillNoPrice", u"pntSaleBillNoPriceNoAmount",
                                   u"piNullPntTable"};
 
+// A return note stores its amounts negative and prints them as given back, like the print views.
+constexpr int kReturnType = 2;
+
 QString columnAlias(const QString &name)
 {
     if (IsSqlIdentifier(name))
@@ -63,10 +66,10 @@ PrintQuery BillPrintQuery(const QSqlDatabase &db, qint64 interId, PrintOption op
 
 double BillTotalAmount(const QSqlDatabase &db, qint64 interId)
 {
-    QSqlQuery query = ExecSql(db, u"select FAmount from cqsalebill where FInterID=?"_s, {interId});
+    QSqlQuery query = ExecSql(db, u"select FAmount, ftype from cqsalebill where FInterID=?"_s, {interId});
     double total = 0;
     while (query.next())
-        total += amountOf(query.value(0));
+        total += amountOf(query.value(0)) * (query.value(1).toInt() == kReturnType ? -1 : 1);
     return total;
 }
 

@@ -31,6 +31,7 @@ const ShippedTemplate kShippedTemplates[] = {
     {u"送货单-A4", 103, u"A4纸，含单价和金额", u":/templates/delivery-a4.grf"},
     {u"送货单-不含单价-241x140", 103, u"241×140毫米连续纸，每页6行，不打印单价",
      u":/templates/delivery-noprice-241x140.grf"},
+    {u"退货单-A4", 104, u"A4纸，退回的数量和金额，含单价", u":/templates/return-a4.grf"},
     {u"销售对账单-A4", kStatementFunction, u"A4纸，对账期间内的全部送货、退货和收款明细及余额", u":/templates/statement-a4.grf"},
 };
 
@@ -175,8 +176,15 @@ static void initResources()
 
 void InstallShippedTemplates(const QSqlDatabase &db)
 {
+    InstallShippedTemplatesOf(db, 0);
+}
+
+void InstallShippedTemplatesOf(const QSqlDatabase &db, int function)
+{
     initResources();
     for (const ShippedTemplate &shipped : kShippedTemplates) {
+        if (function != 0 && shipped.function != function)
+            continue;
         const QString name = QString::fromUtf16(shipped.name);
         if (TemplateNameTaken(db, name, 0))
             continue;

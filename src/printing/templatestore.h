@@ -57,8 +57,10 @@ QStringList BillTypeNames(const QSqlDatabase &db);
 int BillTypeId(const QSqlDatabase &db, const QString &billTypeName);
 QString BillTypeName(const QSqlDatabase &db, int typeId);
 
-// Stores the templates that come with the program, each unless a template of that name exists.
+// Stores the templates that come with the program, each unless a template of that name exists; the
+// second form only those of one function.
 void InstallShippedTemplates(const QSqlDatabase &db);
+void InstallShippedTemplatesOf(const QSqlDatabase &db, int function);
 // Stores the shipped statement template with its balance columns in place of the one shipped before,
 // unless the user changed that one (then it stays as the user left it).
 void UpdateShippedStatementTemplate(const QSqlDatabase &db);

@@ -4,6 +4,8 @@
 #include "admin/operationlog.h"
 #include "billing/returns.h"
 #include "core/gridsettings.h"
+#include "core/printviews.h"
+#include "management/billquery.h"
 #include "management/statement.h"
 #include "printing/printlog.h"
 #include "printing/templatestore.h"
@@ -30,6 +32,15 @@ void addBillSaveKey(const QSqlDatabase &db)
     ExecSql(db, u"CREATE INDEX IF NOT EXISTS ix_cqsalebill_savekey ON cqsalebill (FSaveKey)"_s);
 }
 
+// Return notes print on a template of their own with their quantities as given back, and the bill list
+// shows what came back against each delivery note.
+void showReturns(const QSqlDatabase &db)
+{
+    ReplacePrintViews(db);
+    InstallShippedTemplatesOf(db, kReturnBillType);
+    AddBillListReturnColumns(db);
+}
+
 // The receipts and the balances in the statement.
 void showBalances(const QSqlDatabase &db)
 {
@@ -51,6 +62,7 @@ const std::vector<Migration> &SchemaMigrations()
         {10, CreateReturnsSchema},
         {11, CreateReceiptsSchema},
         {20, IndexOperationLogByTime},
+        {22, showReturns},
         {23, showBalances},
     };
     return list;

@@ -2,10 +2,16 @@
 
 #include "billing/billstore.h"
 #include "billing/returns.h"
+#include "printing/reportpainter.h"
+#include "widgets/elidedlabel.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -16,7 +22,21 @@ class TestReturnWindow : public QObject
 
 private Q_SLOTS:
     void returnAgainstADeliveryNote();
+    void printedReturnShowsWhatCameBack();
 };
+
+namespace {
+
+QString runTool(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        qWarning("%s: %s", qPrintable(tool), process.readAllStandardError().constData());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
 
 void TestReturnWindow::returnAgainstADeliveryNote()
 {
@@ -68,6 +88,8 @@ void TestReturnWindow::returnAgainstADeliveryNote()
     });
     window.findChild<QAction *>(u"actReturn"_s)->trigger();
     QVERIFY(opened);
+    // The delivery note on screen tells what came back against each line.
+    QCOMPARE(window.findChild<ElidedLabel *>(u"lReturnedLines"_s)->fullText(), u"部分退货：第1行【螺丝】已退3.00"_s);
 
     QSqlQuery stored = ExecSql(w.f.db(), u"select fbillno,fqty,famount,FSrcEntryID from cqsalebill where ftype=2"_s);
     QVERIFY(stored.next());
@@ -77,6 +99,58 @@ void TestReturnWindow::returnAgainstADeliveryNote()
     QCOMPARE(stored.value(3).toInt(), 1);
     QVERIFY2(!stored.next(), "the second line was deleted before saving");
     QCOMPARE(ReturnableLines(w.f.db(), delivery.header.interId)[0].left(), 7.0);
+}
+
+// A saved return note prints on the shipped return template with the quantities and amounts given back
+// (stored negative, printed as returned); pdftotext finds the title, the number, the lines and the total.
+void TestReturnWindow::printedReturnShowsWhatCameBack()
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        QSKIP("pdftotext is not installed");
+    WindowFixture w;
+    SaleBill delivery = w.f.bill(u"张三五金"_s, {u"FXINGHAO=螺丝|FGUIGE=M6|FUNIT=个|FQTY=10|FPRICE=2|FAMOUNT=20"_s,
+                                                u"FXINGHAO=垫片|FUNIT=个|FQTY=4|FPRICE=1.5|FAMOUNT=6"_s});
+    QVERIFY(SaveBill(w.f.ctx, w.f.paras, delivery).saved);
+    SaleBill note = ReturnNoteFrom(w.f.db(), BillPatterns::fromSysParas(w.f.ctx.sys), w.f.columns,
+                                   delivery.header.interId, {{1, 3.0}, {2, 4.0}}, w.f.clock.today())
+                        .value();
+    note.header.billNo = u"provisional"_s;
+    QVERIFY(SaveBill(w.f.ctx, w.f.paras, note).saved);
+
+    TfrmSaleBill &window = w.open(note.header.interId);
+    QCOMPARE(window.captionText(), u" 退货单 - 查看"_s);
+    QString templateName;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog == &window)
+            return;
+        const auto *templates = dialog->findChild<QTableView *>(u"grid"_s);
+        templateName = templates->model()->index(templates->currentIndex().row(), 3).data().toString();
+        QTest::keyClick(dialog, Qt::Key_Return); // "确定打印 (&S)"
+    });
+    WindowFixture::key(Qt::Key_F8);
+    QCOMPARE(templateName, u"退货单-A4"_s); // only the return templates are offered
+    QCOMPARE(w.output.printed.size(), 1);
+    QCOMPARE(window.statusText(), u"已打印"_s);
+    QVERIFY(PageTexts(w.output.printed.first().pages.front()).contains(u"退货单"_s)); // the title
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"return.pdf"_s);
+    QString error;
+    QVERIFY2(WriteReportPdf(w.output.printed.first(), pdf, &error), qPrintable(error));
+    QString text = runTool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    text.removeIf([](QChar c) { return c.isSpace(); });
+    for (const QString &expected : {u"退货单"_s, u"退货单号："_s + note.header.billNo, u"客户名称：张三五金"_s,
+                                    u"按送货单"_s + delivery.header.billNo + u"退货"_s, u"螺丝M6个3.002.006.00"_s,
+                                    u"垫片个4.001.506.00"_s, u"合计：12.00"_s, u"壹拾贰元整"_s})
+        QVERIFY2(text.contains(expected), qPrintable(expected + u" in "_s + text));
+    for (const QString &negative : {u"-3.00"_s, u"-6.00"_s, u"-12.00"_s, u"负"_s})
+        QVERIFY2(!text.contains(negative), qPrintable(negative));
+
+    // MERIDO_SCREENSHOTS=<folder>: the printed page as a picture (pdftoppm).
+    if (const QString folder = qEnvironmentVariable("MERIDO_SCREENSHOTS"); !folder.isEmpty())
+        runTool(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"80"_s, u"-singlefile"_s, pdf,
+                                QDir(folder).filePath(u"return-print"_s)});
 }
 
 QTEST_MAIN(TestReturnWindow)

@@ -103,6 +103,17 @@ void TestDatabase::printViewsGiveOneRowPerLineWithoutHiddenMoney()
     }
     QCOMPARE(count, 2);
 
+    // A return note is stored negative and printed as given back.
+    ExecSql(t.db(),
+            u"insert into cqsalebill(FInterID,FEntryID,ftype,fbillno,fxinghao,fqty,fprice,famount,fweight) "
+            "values(58,1,2,'TH-0001','螺丝',-2,3.5,-7,-0.4)"_s);
+    QSqlQuery returned = ExecSql(
+        t.db(), u"select 数量,单价,金额,重量,合计数量,合计金额 from pntSaleBill where 单据内码=?"_s, {58});
+    QVERIFY(returned.next());
+    const double givenBack[] = {2.0, 3.5, 7.0, 0.4, 2.0, 7.0};
+    for (int column = 0; column < int(std::size(givenBack)); ++column)
+        QCOMPARE(returned.value(column).toDouble(), givenBack[column]);
+
     const QStringList full = columnsOf(t.db(), u"pntSaleBill"_s);
     const QStringList noPrice = columnsOf(t.db(), u"pntSaleBillNoPrice"_s);
     const QStringList noAmount = columnsOf(t.db(), u"pntSaleBillNoPriceNoAmount"_s);

@@ -2,6 +2,9 @@
 
 #include "billing/billflow.h"
 #include "billing/billstatus.h"
+#include "billing/billstore.h"
+#include "billing/returns.h"
+#include "core/gridsettings.h"
 #include "core/colourtext.h"
 #include "core/database.h"
 #include "core/dataservices.h"
@@ -125,6 +128,8 @@ private Q_SLOTS:
     void batchRules();
     void statementRows();
     void statementRange();
+    void returnMarkFollowsEveryLineOfTheNote();
+    void returnColumnsJoinTheListOnce();
 };
 
 void TestBillList::searchWords_data()
@@ -406,6 +411,59 @@ void TestBillList::statementRange()
              std::make_pair(QDate(2026, 12, 5), QDate(2026, 12, 31)));
     QCOMPARE(DefaultStatementRange(QDate(2028, 2, 3), u" 30 "_s),
              std::make_pair(QDate(2028, 1, 4), QDate(2028, 2, 29)));
+}
+
+
+// The mark of a delivery note comes from the returned quantity of each of its lines, whatever lines the
+// search words matched, and follows a return that is voided or deleted.
+void TestBillList::returnMarkFollowsEveryLineOfTheNote()
+{
+    BillFixture f;
+    SaleBill note = f.bill(u"张三五金"_s, {u"FXINGHAO=螺丝|FQTY=3|FPRICE=10"_s, u"FXINGHAO=垫片|FQTY=100|FPRICE=0.5"_s});
+    QVERIFY(SaveBill(f.ctx, f.paras, note).saved);
+    const auto giveBack = [&](int entry, double qty) {
+        SaleBill back = ReturnNoteFrom(f.db(), BillPatterns::fromSysParas(f.ctx.sys), f.columns, note.header.interId,
+                                       {{entry, qty}}, f.clock.today())
+                            .value();
+        back.header.billNo = u"provisional"_s;
+        if (!SaveBill(f.ctx, f.paras, back).saved)
+            qFatal("return not saved");
+        return back.header.interId;
+    };
+    const auto lines = [&] { return listRows(f, BillListStyle::Lines, QString(), u"fxinghao,FReturnQty,FReturnMark"_s); };
+    const auto screwBill = [&] { return listRows(f, BillListStyle::Bills, u"螺丝"_s, u"FReturnQty,FReturnMark"_s); };
+    const QString id = QString::number(note.header.interId);
+
+    QCOMPARE(lines(), (QStringList{id + u":螺丝||"_s, id + u":垫片||"_s}));
+    const qint64 washers = giveBack(2, 100);
+    QCOMPARE(lines(), (QStringList{id + u":螺丝||部分退货"_s, id + u":垫片|100.00|部分退货"_s}));
+    QCOMPARE(screwBill(), QStringList{id + u":|部分退货"_s}); // the screws came back not at all
+    const qint64 screws = giveBack(1, 3);
+    QCOMPARE(lines(), (QStringList{id + u":螺丝|3.00|全部退货"_s, id + u":垫片|100.00|全部退货"_s}));
+    QCOMPARE(screwBill(), QStringList{id + u":3.00|全部退货"_s});
+
+    QVERIFY(ChangeBillStatus(f.db(), screws, BillStatusCommand::Void).changed);
+    QCOMPARE(lines(), (QStringList{id + u":螺丝||部分退货"_s, id + u":垫片|100.00|部分退货"_s}));
+    QVERIFY(ChangeBillStatus(f.db(), washers, BillStatusCommand::Delete).changed);
+    QCOMPARE(lines(), (QStringList{id + u":螺丝||"_s, id + u":垫片||"_s}));
+}
+
+void TestBillList::returnColumnsJoinTheListOnce()
+{
+    BillFixture f;
+    const auto fields = [&](BillListStyle style) {
+        QStringList names;
+        for (const TCols &cols : ReadGridSettings(f.db(), BillListGridKey(style)))
+            names << cols.ffieldname;
+        return names;
+    };
+    AddBillListReturnColumns(f.db()); // again, as a second run of the step would
+    for (const BillListStyle style : {BillListStyle::Lines, BillListStyle::Bills}) {
+        const QStringList names = fields(style);
+        QCOMPARE(names.count(u"FReturnMark"_s), 1);
+        QCOMPARE(names.indexOf(u"FReturnMark"_s), names.indexOf(u"FBillStatus"_s) + 1);
+        QCOMPARE(names.indexOf(u"FReturnQty"_s), names.indexOf(u"fqty"_s) + 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBillList)

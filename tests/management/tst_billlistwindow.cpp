@@ -1,5 +1,6 @@
 #include "widgets/mnemonics.h"
 #include "../billing/billfixture.h"
+#include "activewindow.h"
 #include "fakedialogs.h"
 
 #include "billing/billflow.h"
@@ -17,8 +18,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -101,6 +104,7 @@ private Q_SLOTS:
     void clerkFindsSignsBackAndChangesBills();
     void bigTotalsAreDrawnWholeAndARangeIsChecked();
     void doubleClickOnTheTitleKeepsAChosenPicture();
+    void returnsFromTheListMarkTheNote();
 };
 
 void TestBillListWindow::clerkFindsSignsBackAndChangesBills()
@@ -219,6 +223,91 @@ void TestBillListWindow::doubleClickOnTheTitleKeepsAChosenPicture()
     QVERIFY(QFile::exists(kept));
     QVERIFY(!title->pixmap().isNull());
     QCOMPARE(title->pixmap().toImage().pixelColor(10, 10).red() > 200, true);
+}
+
+// The clerk selects a delivery note, starts "按送货单退货" with Alt+M, T, gives back one screw and no
+// washers; the list marks the note 部分退货. The second time he takes what is proposed, all that is
+// left: 全部退货. The return notes themselves are not rows of the list.
+void TestBillListWindow::returnsFromTheListMarkTheNote()
+{
+    ListFixture w;
+    Tfrmsalebillmanagement &window = w.open();
+    const int markCol = w.grid().columnByField(u"FReturnMark"_s);
+    QVERIFY(markCol > 0);
+    QCOMPARE(w.grid().columnByField(u"FBillStatus"_s) + 1, markCol);
+
+    int notes = 0;
+    bool busy = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (busy)
+            return;
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            busy = true; // the command runs from the menu's key, outside this handler
+            QTimer::singleShot(0, popup, [popup, &busy] {
+                busy = false;
+                QTest::keyClick(popup, Qt::Key_T);
+            });
+            return;
+        }
+        auto *note = qobject_cast<TfrmSaleBill *>(QApplication::activeModalWidget());
+        if (!note || !note->isVisible())
+            return;
+        busy = true;
+        ++notes;
+        const auto closeOnFailure = qScopeGuard([note, &busy] {
+            busy = false;
+            if (note->isVisible())
+                note->done(QDialog::Rejected);
+        });
+        ShowActive(*note);
+        DataGrid &lines = *note->grid();
+        if (notes == 1) {
+            const int qty = lines.columnByField(u"FQTY"_s);
+            QCOMPARE(lines.cell(qty, 1), u"3.00"_s);
+            lines.setFocus();
+            lines.setCurrentCell(qty, 1);
+            ListFixture::type(u"1"_s);
+            ListFixture::key(Qt::Key_Return);
+            lines.setCurrentCell(lines.columnByField(u"FXINGHAO"_s), 2);
+            ListFixture::key(Qt::Key_Delete);
+        }
+        ListFixture::key(Qt::Key_F3);
+        QCOMPARE(note->captionText(), u" 退货单 - 查看"_s);
+        ListFixture::key(Qt::Key_Escape);
+    });
+    poll.start(20);
+
+    const auto giveBack = [&](bool byKeys) {
+        ShowActive(window);
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
+        w.grid().setFocus();
+        w.grid().setCurrentCell(w.grid().columnByField(u"fxinghao"_s), 1);
+        while (w.grid().currentRow() < w.rowOf(u"垫片"_s))
+            ListFixture::key(Qt::Key_Down);
+        if (byKeys)
+            QTest::keyClick(&window, Qt::Key_M, Qt::AltModifier);
+        else // offscreen, the button's mnemonic answers only once per window
+            window.findChild<QAction *>(u"actReturn"_s)->trigger();
+    };
+    giveBack(true);
+    QCOMPARE(notes, 1);
+    QCOMPARE(w.cell(w.rowOf(u"螺丝"_s), u"FReturnMark"_s), u"部分退货"_s);
+    QCOMPARE(w.cell(w.rowOf(u"垫片"_s), u"FReturnMark"_s), u"部分退货"_s);
+    QCOMPARE(w.cell(w.rowOf(u"扳手"_s), u"FReturnMark"_s), QString());
+    QCOMPARE(w.grid().currentRow(), w.rowOf(u"垫片"_s)); // the list stays on the note
+
+    giveBack(false);
+    QCOMPARE(notes, 2);
+    QCOMPARE(w.cell(w.rowOf(u"螺丝"_s), u"FReturnMark"_s), u"全部退货"_s);
+    QCOMPARE(w.lines(), (QStringList{u"水管 4.00"_s, u"扳手 1.00"_s, u"螺丝 3.00"_s, u"垫片 100.00"_s}));
+    if (const QString folder = qEnvironmentVariable("MERIDO_SCREENSHOTS"); !folder.isEmpty())
+        QVERIFY(window.grab().save(QDir(folder).filePath(u"bill-list-returns.png"_s)));
+
+    // Nothing is left to give back: the list says so and opens no window.
+    giveBack(false);
+    QCOMPARE(notes, 2);
+    QCOMPARE(w.dialogs.lastMessage(), u"本单的货物已全部退回或本单已作废，没有可退的数量。"_s);
 }
 
 QTEST_MAIN(TestBillListWindow)

@@ -233,7 +233,7 @@ void TestReportLayout::shippedTemplatesPrintSoundForms_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("lines");
     QTest::addColumn<int>("option");
-    for (const QString &name : {u"送货单-241x140"_s, u"送货单-不含单价-241x140"_s, u"送货单-A4"_s})
+    for (const QString &name : {u"送货单-241x140"_s, u"送货单-不含单价-241x140"_s, u"送货单-A4"_s, u"退货单-A4"_s})
         for (int lines : {8, 18, 30})
             for (int option = 0; option < 4; ++option)
                 QTest::addRow("%s, %d lines, option %d", qPrintable(name), lines, option)
@@ -293,7 +293,8 @@ void TestReportLayout::shippedTemplatesPrintSoundForms()
     // The delivery address prints as large as the customer's name beside it, where the form gives it
     // the room.
     const PreparedPage &first = report.pages.front();
-    const DrawOp *address = textStartingWith(first, u"送货地址："_s);
+    const DrawOp *address =
+        textStartingWith(first, name.startsWith(u"退货单") ? u"退货原因："_s : u"送货地址："_s);
     const DrawOp *customer = textStartingWith(first, u"客户名称："_s);
     QVERIFY(address && customer);
     if (name == u"送货单-A4")

@@ -57,8 +57,9 @@ void TestTemplateStore::newDatabaseHoldsTheShippedTemplates()
     TestHome t;
     QCOMPARE(names(ListTemplates(t.db(), 103)),
              (QStringList{u"送货单-241x140"_s, u"送货单-A4"_s, u"送货单-不含单价-241x140"_s}));
+    QCOMPARE(names(ListTemplates(t.db(), 104)), QStringList{u"退货单-A4"_s});
     QCOMPARE(names(ListTemplates(t.db(), 1001)), QStringList{u"销售对账单-A4"_s});
-    QCOMPARE(ListTemplates(t.db(), 0).size(), 4);
+    QCOMPARE(ListTemplates(t.db(), 0).size(), 5);
     const QStringList families = QFontDatabase::families();
     for (const TemplateRow &row : ListTemplates(t.db(), 0)) {
         const QString path = TemplateFilePath(t.home(), row.name);
@@ -85,7 +86,7 @@ void TestTemplateStore::upgradeAddsTemplatesAndKeepsAFirmsOwn()
     }
     Database database(u"current"_s);
     QVERIFY2(database.open(file, SchemaMigrations()), qPrintable(database.errorText()));
-    QCOMPARE(ListTemplates(database.connection(), 0).size(), 4);
+    QCOMPARE(ListTemplates(database.connection(), 0).size(), 5);
     QCOMPARE(GetFieldValue(database.connection(), u"cq_doc_template"_s, u"FContent"_s,
                            {u"where FName=?"_s, {u"送货单-A4"_s}}),
              u"own"_s);

@@ -5,6 +5,7 @@
 #include "admin/ui/tfrmtitlesetting.h"
 #include "core/appcontext.h"
 #include "widgets/datagrid.h"
+#include "widgets/elidedlabel.h"
 #include "widgets/gridlayout.h"
 #include "widgets/mnemonics.h"
 
@@ -128,6 +129,11 @@ QWidget *TfrmSaleBill::buildBottomBar()
     layout->addWidget(m_weightPair);
     m_daxiePair = pairOf(u"大写金额:"_s, m_pdaxie);
     layout->addWidget(m_daxiePair, 2);
+    m_returnedLines = new ElidedLabel(bar);
+    m_returnedLines->setObjectName(u"lReturnedLines"_s);
+    m_returnedLines->setStyleSheet(u"color: #800000; font-weight: bold;"_s);
+    m_returnedLines->hide();
+    layout->addWidget(m_returnedLines, 1);
     m_priceWarning = new QLabel(bar);
     m_priceWarning->setObjectName(u"lPriceWarning"_s);
     m_priceWarning->setStyleSheet(u"color: #c00000; font-weight: bold;"_s);

@@ -421,4 +421,5 @@ void TfrmSaleBill::billToHeader()
     l_InterID = QString::number(h.interId);
     setCaption();
     showCustomerBalance();
+    showReturnedLines();
 }

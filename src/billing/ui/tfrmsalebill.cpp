@@ -13,6 +13,7 @@
 #include "users/permission.h"
 #include "users/ui/permissionguard.h"
 #include "widgets/datagrid.h"
+#include "widgets/elidedlabel.h"
 #include "widgets/dialogs.h"
 #include "widgets/gridlayout.h"
 
@@ -156,9 +157,7 @@ void TfrmSaleBill::FormShow()
     if (const qint64 id = l_InterID.trimmed().toLongLong(); id != 0)
         l_Kind = StoredBillKind(db, id).value_or(l_Kind);
     m_paras = LoadBillParas(db, BillTypeOfKind(l_Kind));
-    // Returns have no print template yet, and only a delivery note can take a return.
-    m_btnPreview->setEnabled(l_Kind == BillKind::Delivery);
-    m_btnPrint->setEnabled(l_Kind == BillKind::Delivery);
+    // 发送PDF knows the delivery templates only, and only a delivery note can take a return.
     m_mailPdfAction->setEnabled(l_Kind == BillKind::Delivery);
     m_returnAction->setVisible(l_Kind == BillKind::Delivery);
     m_rules = LineRules::fromSysParas(m_ctx.sys);
@@ -454,11 +453,9 @@ bool TfrmSaleBill::saveBill()
     return true;
 }
 
-// Printing and sending need a saved delivery note and the print permission; a refusal is told.
+// Printing and sending need a saved bill and the print permission; a refusal is told.
 bool TfrmSaleBill::mayPrint()
 {
-    if (l_Kind == BillKind::Return) // no print template for returns yet
-        return false;
     if (!RequirePermission(m_ctx, this, kPrintPermission))
         return false;
     if (!m_bill.isSaved()) {
@@ -488,7 +485,10 @@ void TfrmSaleBill::printBill(bool preview)
             return CheckPermission(m_ctx.db(), m_ctx.sys, code);
         };
         ShownOutput output(*m_output);
-        PrintSaleBill(m_ctx, output, permission, SaleBillPrinting(), id, preview, this);
+        if (m_bill.header.kind == BillKind::Return)
+            PrintReturnNote(m_ctx, output, permission, SaleBillPrinting(), kReturnBillType, id, preview, this);
+        else
+            PrintSaleBill(m_ctx, output, permission, SaleBillPrinting(), id, preview, this);
         if (output.shown)
             m_ctx.log(m_paras.BillName_ss, u"打印"_s, m_bill.header.billNo);
         // The print may have marked the bill: show what is stored now.
@@ -603,10 +603,8 @@ void TfrmSaleBill::returnAgainstBill()
     if (!confirmLeave())
         return;
     try {
-        const QList<ReturnableLine> lines = ReturnableLines(m_ctx.db(), m_bill.header.interId);
-        if (std::none_of(lines.begin(), lines.end(), [](const ReturnableLine &line) { return line.left() > 0.0; })) {
-            m_ctx.dialogs->message(this, u"本单的货物已全部退回或本单已作废，没有可退的数量。"_s,
-                                   Dialogs::Icon::Information);
+        if (const std::optional<QString> refusal = ReturnAgainstRefusal(m_ctx.db(), m_bill.header.interId)) {
+            m_ctx.dialogs->message(this, *refusal, Dialogs::Icon::Information);
             return;
         }
     } catch (const std::exception &error) {
@@ -620,4 +618,18 @@ void TfrmSaleBill::returnAgainstBill()
     window.exec();
     // The note on screen shows the returned quantities now stored.
     GetBillStatus();
+}
+
+void TfrmSaleBill::showReturnedLines()
+{
+    QString hint;
+    if (m_bill.isSaved() && m_bill.header.kind == BillKind::Delivery) {
+        try {
+            hint = ReturnedLinesHint(ReturnableLines(m_ctx.db(), m_bill.header.interId), m_rules.patterns.qty);
+        } catch (const DatabaseError &error) {
+            qWarning("returned lines: %s", qPrintable(error.text())); // only a hint: the bill itself is shown
+        }
+    }
+    m_returnedLines->setFullText(hint);
+    m_returnedLines->setVisible(!hint.isEmpty()); // the bottom bar keeps its room for the others
 }

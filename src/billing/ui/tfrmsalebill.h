@@ -17,6 +17,7 @@
 #include <memory>
 
 class DataGrid;
+class ElidedLabel;
 class QAction;
 class QComboBox;
 class QDateEdit;
@@ -101,6 +102,7 @@ private:
     QWidget *buildBottomBar();
     void buildMenus();
     void startReturnAgainst(qint64 deliveryInterId);
+    void showReturnedLines(); // what came back against each line of the delivery note shown
     void FormShow();
     void ShowBillTitle();
     void GetBillStatus();
@@ -212,6 +214,7 @@ private:
     QLabel *m_lastSale = nullptr; // the customer's last price of the current line's product
     QLabel *m_balance = nullptr;  // what the customer owes today
     QLabel *m_priceWarning = nullptr; // lines priced at zero or below
+    ElidedLabel *m_returnedLines = nullptr; // "部分退货：第1行【螺丝】已退3" on a delivery note
     bool m_scanAwaitsEnter = false;   // a scan just emptied the barcode field; its Enter is still to come
     QWidget *m_weightPair = nullptr, *m_daxiePair = nullptr;
 };

@@ -2,6 +2,7 @@
 #include "listwindowparts.h"
 
 #include "billing/billflow.h"
+#include "billing/returns.h"
 #include "billing/salebillprinting.h"
 #include "billing/ui/tfrmsalebill.h"
 #include "core/appcontext.h"
@@ -159,6 +160,8 @@ void Tfrmsalebillmanagement::buildMenus()
 
     m_moreMenu->addAction(u"打印 - 送货单(&P)"_s, this, &Tfrmsalebillmanagement::printBill);
     m_moreMenu->addAction(u"签回 - 送货单(&B)"_s, this, [this] { changeStatus(BillStatusCommand::SignBack); });
+    m_moreMenu->addAction(u"按送货单退货(&T)"_s, this, &Tfrmsalebillmanagement::returnAgainstBill)
+        ->setObjectName(u"actReturn"_s);
     m_moreMenu->addSeparator();
     m_moreMenu->addAction(u"批量打印 - 送货单(&R)"_s, this, &Tfrmsalebillmanagement::batchPrint);
     m_moreMenu->addAction(u"批量更改单据状态 - 送货单(&S)"_s, this, &Tfrmsalebillmanagement::batchStatus);
@@ -334,6 +337,30 @@ void Tfrmsalebillmanagement::openBill(int row)
     // The bill may have been changed, printed or signed back there.
     search();
     m_grid->setCurrentCell(std::max(1, m_grid->currentCol()), std::min(row, m_grid->rowCount() - 1));
+}
+
+void Tfrmsalebillmanagement::returnAgainstBill()
+{
+    const auto bill = currentBill();
+    if (!bill || !RequirePermission(m_ctx, this, kNewPermission))
+        return;
+    try {
+        if (const std::optional<QString> refusal = ReturnAgainstRefusal(m_ctx.db(), bill->first)) {
+            m_ctx.dialogs->message(this, *refusal, Dialogs::Icon::Information);
+            return;
+        }
+    } catch (const DatabaseError &error) {
+        showError(error.text());
+        return;
+    }
+    TfrmSaleBill window(m_ctx, this);
+    window.l_Kind = BillKind::Return;
+    window.l_ReturnAgainst = bill->first;
+    window.setReportOutput(m_output);
+    window.exec();
+    // The note's mark follows what was returned.
+    search();
+    m_grid->setCurrentCell(std::max(1, m_grid->currentCol()), std::min(bill->second, m_grid->rowCount() - 1));
 }
 
 void Tfrmsalebillmanagement::newBill()

@@ -37,6 +37,8 @@ public:
     void applyQuickDate(int item);
     void openBill(int row); // the grid row's bill in the sale bill window
     void newBill();
+    // "按送货单退货": a return note against the selected delivery note, in the sale bill window.
+    void returnAgainstBill();
     void deleteBill();
     void exportGrid();
     void printBill();

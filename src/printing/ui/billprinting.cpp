@@ -45,6 +45,18 @@ bool useDesignatedTemplate(const AppContext &context)
     return !context.sys.ONLYMODULE.trimmed().isEmpty();
 }
 
+// The print dialog on one bill, with the templates of the function. True when the bill was marked.
+bool printInDialog(AppContext &context, ReportOutput &output, const PermissionCheck &permission,
+                   const PrintedBills &bills, int function, qint64 interId, bool preview, QWidget *parent)
+{
+    Tfrmbillprintselect dialog(context, output, permission, bills, parent);
+    dialog.l_Gongneng = function;
+    dialog.l_InterID = interId;
+    dialog.l_Preview = preview ? 1 : 0;
+    dialog.exec();
+    return dialog.printedBills() > 0;
+}
+
 } // namespace
 
 bool RecordPrintedBill(AppContext &context, const ReportOutput &output, const PrintedBills &bills,
@@ -95,14 +107,8 @@ int PrintBillBatch(AppContext &context, ReportOutput &output, const PrintedBills
 bool PrintSaleBill(AppContext &context, ReportOutput &output, const PermissionCheck &permission,
                    const PrintedBills &bills, qint64 interId, bool preview, QWidget *parent)
 {
-    if (!useDesignatedTemplate(context)) {
-        Tfrmbillprintselect dialog(context, output, permission, bills, parent);
-        dialog.l_Gongneng = 103;
-        dialog.l_InterID = interId;
-        dialog.l_Preview = preview ? 1 : 0;
-        dialog.exec();
-        return dialog.printedBills() > 0;
-    }
+    if (!useDesignatedTemplate(context))
+        return printInDialog(context, output, permission, bills, 103, interId, preview, parent);
     std::optional<ReportJob> job = designatedJob(context, parent);
     if (!job)
         return false;
@@ -144,6 +150,12 @@ bool MailSaleBillPdf(AppContext &context, ReportOutput &output, const Permission
         context.dialogs->message(parent, error.text(), Dialogs::Icon::Error);
         return false;
     }
+}
+
+bool PrintReturnNote(AppContext &context, ReportOutput &output, const PermissionCheck &permission,
+                     const PrintedBills &bills, int billType, qint64 interId, bool preview, QWidget *parent)
+{
+    return printInDialog(context, output, permission, bills, billType, interId, preview, parent);
 }
 
 int PrintSaleBills(AppContext &context, ReportOutput &output, const PermissionCheck &permission,

@@ -30,6 +30,11 @@ bool PrintSaleBill(AppContext &context, ReportOutput &output, const PermissionCh
 bool MailSaleBillPdf(AppContext &context, ReportOutput &output, const PermissionCheck &permission,
                      const PrintedBills &bills, qint64 interId, QWidget *parent);
 
+// The same for a return note: always the print dialog, on the templates of the return's bill type (the
+// designated template is a delivery note's).
+bool PrintReturnNote(AppContext &context, ReportOutput &output, const PermissionCheck &permission,
+                     const PrintedBills &bills, int billType, qint64 interId, bool preview, QWidget *parent);
+
 // Batch print of the checked bills, in list order: on the designated template with all data, or through
 // the print dialog in batch mode. Each bill is its own print job, without the printer dialog; a bill is
 // marked printed once its job went to the printer. Returns how many bills were printed.

@@ -158,7 +158,7 @@ void Tfrmbillprintselect::showEvent(QShowEvent *event)
     m_autoClose->setChecked(settings.autoClose);
     m_showDialog->setChecked(settings.showDialog);
     m_option->setCurrentIndex(0);
-    m_option->setEnabled(l_Gongneng == 103);
+    m_option->setEnabled(l_DataQuery.sql.isEmpty()); // the print views are for bills
     if (l_Gongneng == 103) {
         if (!settings.option.isEmpty())
             m_option->setCurrentIndex(m_option->findText(settings.option, Qt::MatchExactly));
@@ -258,7 +258,7 @@ void Tfrmbillprintselect::printWith(ReportJob &job, PrintOption option)
         m_printedBills += PrintBillBatch(m_context, m_output, m_bills, job, l_BillList, option, setup, this);
         return;
     }
-    const bool bill = l_Gongneng == 103 && l_InterID > 0;
+    const bool bill = l_InterID > 0;
     if (bill)
         BindBill(m_context.db(), job, l_InterID, option);
     else if (!l_DataQuery.sql.isEmpty())

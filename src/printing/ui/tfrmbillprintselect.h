@@ -29,7 +29,7 @@ public:
     Tfrmbillprintselect(AppContext &, ReportOutput &, PermissionCheck, PrintedBills &&,
                         QWidget * = nullptr) = delete;
 
-    int l_Gongneng = 103;       // function: 103 sale bills, 1001 the statement of account
+    int l_Gongneng = 103;       // function: 103 sale bills, 104 return notes, 1001 the statement of account
     qint64 l_InterID = 0;       // the one bill to print; 0 in batch mode
     QList<qint64> l_BillList;   // the bills of a batch print, in order; empty otherwise
     int l_Preview = 0;          // 1: preview instead of print (single mode)
