@@ -26,8 +26,8 @@ QString qtyText(double qty)
 QHash<int, double> returnedByOthers(const QSqlDatabase &db, qint64 deliveryInterId, qint64 exceptInterId)
 {
     QSqlQuery query = ExecSql(db,
-                              u"select FSrcEntryID,-sum(fqty) from cqsalebill where FSrcInterID=? and ftype=2"
-                              " and FBillStatus<>? and FInterID<>? group by FSrcEntryID"_s,
+                              u"select FSrcEntryID,-sum(fqty) from cqsalebill where FSrcInterID=? and FSrcInterID<>0"
+                              " and ftype=2 and FBillStatus<>? and FInterID<>? group by FSrcEntryID"_s,
                               {deliveryInterId, kStatusVoid, exceptInterId});
     QHash<int, double> returned;
     while (query.next())
@@ -51,7 +51,11 @@ void CreateReturnsSchema(const QSqlDatabase &db)
     ExecSql(db, u"ALTER TABLE cqsalebill ADD COLUMN FSrcInterID INTEGER NOT NULL DEFAULT 0"_s);
     ExecSql(db, u"ALTER TABLE cqsalebill ADD COLUMN FSrcEntryID INTEGER NOT NULL DEFAULT 0"_s);
     ExecSql(db, u"ALTER TABLE cqsalebill ADD COLUMN FReturnQty REAL NOT NULL DEFAULT 0"_s);
-    ExecSql(db, u"CREATE INDEX ix_cqsalebill_source ON cqsalebill (FSrcInterID, FSrcEntryID)"_s);
+    // Only return lines are indexed: over every line, with table statistics, the planner would find the
+    // index useless and scan the table for each delivery line a save refreshes. Queries on it say
+    // FSrcInterID<>0 so that they may use it.
+    ExecSql(db, u"CREATE INDEX ix_cqsalebill_source ON cqsalebill (FSrcInterID, FSrcEntryID)"
+                " WHERE FSrcInterID<>0"_s);
 }
 
 bool IsSignedByKind(const QString &field)
@@ -215,8 +219,8 @@ std::optional<QString> CheckDeliveryKeepsItsReturns(const QSqlDatabase &db, qint
                                  u"select r.FSrcEntryID,-sum(r.fqty),max(r.fxinghao),max(r.fguige),"
                                  " max(d.fqty),max(d.fxinghao),max(d.fguige),count(d.FEntryID)"
                                  " from cqsalebill r left join cqsalebill d on d.FInterID=r.FSrcInterID"
-                                 " and d.FEntryID=r.FSrcEntryID where r.FSrcInterID=? and r.ftype=2"
-                                 " and r.FBillStatus<>? group by r.FSrcEntryID"_s,
+                                 " and d.FEntryID=r.FSrcEntryID where r.FSrcInterID=? and r.FSrcInterID<>0"
+                                 " and r.ftype=2 and r.FBillStatus<>? group by r.FSrcEntryID"_s,
                                  {deliveryInterId, kStatusVoid});
     while (returned.next()) {
         const bool lineKept = returned.value(7).toInt() > 0 &&
@@ -236,7 +240,7 @@ void RefreshReturnedQty(const QSqlDatabase &db, qint64 deliveryInterId)
 {
     ExecSql(db,
             u"update cqsalebill set FReturnQty=coalesce((select -sum(r.fqty) from cqsalebill r"
-            " where r.FSrcInterID=cqsalebill.FInterID and r.FSrcEntryID=cqsalebill.FEntryID and r.ftype=2"
-            " and r.FBillStatus<>?),0) where FInterID=? and ftype=1"_s,
+            " where r.FSrcInterID=cqsalebill.FInterID and r.FSrcEntryID=cqsalebill.FEntryID"
+            " and r.FSrcInterID<>0 and r.ftype=2 and r.FBillStatus<>?),0) where FInterID=? and ftype=1"_s,
             {kStatusVoid, deliveryInterId});
 }

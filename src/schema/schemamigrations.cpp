@@ -25,11 +25,14 @@ void indexBillChoiceColumns(const QSqlDatabase &db)
 }
 
 // A new bill's save carries a key made on the workstation: when the connection breaks during its
-// COMMIT, the key found (or not) after reconnecting tells whether the bill was stored.
+// COMMIT, the key found (or not) after reconnecting tells whether the bill was stored. Bills saved
+// before have none; indexed over all of them, table statistics would make the key look useless to
+// the planner and every save would scan the table.
 void addBillSaveKey(const QSqlDatabase &db)
 {
     ExecSql(db, u"ALTER TABLE cqsalebill ADD COLUMN FSaveKey TEXT"_s);
-    ExecSql(db, u"CREATE INDEX IF NOT EXISTS ix_cqsalebill_savekey ON cqsalebill (FSaveKey)"_s);
+    ExecSql(db, u"CREATE INDEX IF NOT EXISTS ix_cqsalebill_savekey ON cqsalebill (FSaveKey)"
+                " WHERE FSaveKey IS NOT NULL"_s);
 }
 
 // Return notes print on a template of their own with their quantities as given back, and the bill list

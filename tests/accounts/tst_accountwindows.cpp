@@ -266,10 +266,10 @@ void TestAccountWindows::receivablesAgedAndDrilledDownToTheStatement()
     QCOMPARE(statement->toDate()->date(), QDate(2026, 11, 30));
     DataGrid &lines = *statement->grid();
     lines.gridModel()->finishLoading();
-    const int customerCol = lines.columnByField(u"fcs"_s);
-    const int amountCol = lines.columnByField(u"famount"_s);
-    QCOMPARE(column(lines, customerCol), QStringList{u"五金店"_s});
-    QCOMPARE(column(lines, amountCol).size(), 1);
+    // The customer's account over the range: its one delivery between the opening and closing balance.
+    QCOMPARE(column(lines, lines.columnByField(u"fcs"_s)), QStringList(3, u"五金店"_s));
+    QCOMPARE(column(lines, lines.columnByField(u"fsalesyle"_s)),
+             (QStringList{u"期初余额"_s, u"送货"_s, u"期末余额"_s}));
 }
 
 QTEST_MAIN(TestAccountWindows)

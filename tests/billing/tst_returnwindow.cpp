@@ -1,3 +1,4 @@
+#include "runtool.h"
 #include "windowfixture.h"
 
 #include "billing/billstore.h"
@@ -24,19 +25,6 @@ private Q_SLOTS:
     void returnAgainstADeliveryNote();
     void printedReturnShowsWhatCameBack();
 };
-
-namespace {
-
-QString runTool(const QString &tool, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        qWarning("%s: %s", qPrintable(tool), process.readAllStandardError().constData());
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-} // namespace
 
 void TestReturnWindow::returnAgainstADeliveryNote()
 {
@@ -138,7 +126,7 @@ void TestReturnWindow::printedReturnShowsWhatCameBack()
     const QString pdf = dir.filePath(u"return.pdf"_s);
     QString error;
     QVERIFY2(WriteReportPdf(w.output.printed.first(), pdf, &error), qPrintable(error));
-    QString text = runTool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    QString text = RunTool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
     text.removeIf([](QChar c) { return c.isSpace(); });
     for (const QString &expected : {u"退货单"_s, u"退货单号："_s + note.header.billNo, u"客户名称：张三五金"_s,
                                     u"按送货单"_s + delivery.header.billNo + u"退货"_s, u"螺丝M6个3.002.006.00"_s,
@@ -149,7 +137,7 @@ void TestReturnWindow::printedReturnShowsWhatCameBack()
 
     // MERIDO_SCREENSHOTS=<folder>: the printed page as a picture (pdftoppm).
     if (const QString folder = qEnvironmentVariable("MERIDO_SCREENSHOTS"); !folder.isEmpty())
-        runTool(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"80"_s, u"-singlefile"_s, pdf,
+        RunTool(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"80"_s, u"-singlefile"_s, pdf,
                                 QDir(folder).filePath(u"return-print"_s)});
 }
 

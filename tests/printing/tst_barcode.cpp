@@ -1,3 +1,4 @@
+#include "runtool.h"
 #include "printfixtures.h"
 
 #include "printing/barcode.h"
@@ -31,19 +32,10 @@ Q_DECLARE_METATYPE(ReportItem::Kind)
 
 namespace {
 
-QString runTool(const QString &tool, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(30000))
-        qWarning("%s did not finish", qPrintable(tool));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // What a scanner reads in the picture: one line per code found.
 QStringList decoded(const QString &picture)
 {
-    return runTool(u"zbarimg"_s, {u"--raw"_s, u"-q"_s, picture}).split(u'\n', Qt::SkipEmptyParts);
+    return RunTool(u"zbarimg"_s, {u"--raw"_s, u"-q"_s, picture}).split(u'\n', Qt::SkipEmptyParts);
 }
 
 // A page of 100 x 40 mm with one code item bound to the field "单号" in a box of the given size.
@@ -137,7 +129,7 @@ void TestBarcode::shippedDeliveryNoteCarriesItsNumber()
     QString error;
     QVERIFY2(WriteReportPdf(prepared.job.prepare(), pdf, &error), qPrintable(error));
     const QString stem = m_dir.filePath(u"note"_s);
-    runTool(u"pdftoppm"_s, {u"-r"_s, u"300"_s, u"-png"_s, u"-singlefile"_s, pdf, stem});
+    RunTool(u"pdftoppm"_s, {u"-r"_s, u"300"_s, u"-png"_s, u"-singlefile"_s, pdf, stem});
     QCOMPARE(decoded(stem + u".png"_s), QStringList{u"XS-2026121"_s});
     if (const QString folder = qEnvironmentVariable("MERIDO_SCREENSHOTS"); !folder.isEmpty())
         QFile::copy(stem + u".png"_s, folder + u"/barcode-"_s + name + u".png"_s);

@@ -511,7 +511,7 @@ void TestBillPrintSelect::addDialogChecks()
     QVERIFY2(f.dialogs.lastMessage().startsWith(message), qPrintable(f.dialogs.lastMessage()));
     QCOMPARE(f.dialogs.messages.last().icon, Dialogs::Icon::Information);
     QVERIFY(!dialog.l_IFOK);
-    QCOMPARE(ListTemplates(f.t.db(), 0).size(), 4);
+    QCOMPARE(ListTemplates(f.t.db(), 0).size(), 5); // the shipped ones only
 }
 
 void TestBillPrintSelect::addDialogStoresTheTemplate()

@@ -1,3 +1,4 @@
+#include "runtool.h"
 #include "printfixtures.h"
 
 #include "fakereportoutput.h"
@@ -33,15 +34,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-QString runTool(const QString &tool, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        qWarning("%s: %s", qPrintable(tool), process.readAllStandardError().constData());
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // The text without white space: pdftotext puts its own between words and lines, and writes every
 // space character as a plain one.
@@ -178,7 +170,7 @@ void TestPdfText::shippedTemplatesReadAsPrinted()
     const QString pdf = t.home.home().root() + u"/note.pdf"_s;
     QString error;
     QVERIFY2(WriteReportPdf(report, pdf, &error), qPrintable(error));
-    const QString text = runTool(u"pdftotext"_s, {u"-raw"_s, pdf, u"-"_s});
+    const QString text = RunTool(u"pdftotext"_s, {u"-raw"_s, pdf, u"-"_s});
     QVERIFY2(radicalsIn(text).isEmpty(), qPrintable(radicalsIn(text)));
     const QString searchable = withoutSpace(text);
     for (const QString &word : words)
@@ -222,10 +214,10 @@ void TestPdfText::fileStaysSoundAfterItsMapsAreRewritten()
     verifyCrossReferences(pdf);
     verifyMapLengths(pdf);
 
-    const QString text = runTool(u"pdftotext"_s, {u"-raw"_s, path, u"-"_s});
+    const QString text = RunTool(u"pdftotext"_s, {u"-raw"_s, path, u"-"_s});
     const QString page = withoutSpace(lines.join(QString()));
     QCOMPARE(withoutSpace(text), page + page);
-    QVERIFY2(runTool(u"pdfinfo"_s, {path}).contains(QRegularExpression(u"Pages:\\s+2\\n"_s)), "pdfinfo");
+    QVERIFY2(RunTool(u"pdfinfo"_s, {path}).contains(QRegularExpression(u"Pages:\\s+2\\n"_s)), "pdfinfo");
 }
 
 void TestPdfText::mapEntriesAreRenamed_data()

@@ -1,3 +1,4 @@
+#include "runtool.h"
 #include "printfixtures.h"
 
 #include "fakereportoutput.h"
@@ -57,14 +58,6 @@ void verifyInsidePaper(const PreparedReport &report)
                      qPrintable(op.text));
         }
     }
-}
-
-QString runTool(const QString &tool, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(tool, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 // A bill as clerks fill it: a long delivery address, a contact, a salesman, long product names and
@@ -149,10 +142,10 @@ void TestReportLayout::deliveryFormOfTwentyLinesPrintsOnFourPages()
     QVERIFY2(WriteReportPdf(report, pdf, &error), qPrintable(error));
     if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
         QSKIP("pdftotext is not installed");
-    const QString info = runTool(u"pdfinfo"_s, {pdf});
+    const QString info = RunTool(u"pdfinfo"_s, {pdf});
     QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+4\\n"_s)), qPrintable(info));
     QVERIFY2(info.contains(u"683.15 x 396.85 pts"_s) || info.contains(u"683 x 397 pts"_s), qPrintable(info));
-    const QString text = runTool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    const QString text = RunTool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
     QVERIFY(text.contains(u"佛山顺德建材批发部"_s));
     for (int i = 1; i <= 20; ++i)
         QVERIFY2(text.contains(u"产品%1 "_s.arg(i)), qPrintable(u"产品%1"_s.arg(i)));
