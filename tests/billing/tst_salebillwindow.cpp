@@ -5,11 +5,14 @@
 #include "billing/billstore.h"
 #include "billing/ui/tfrmsalebill.h"
 #include "core/database.h"
+#include "core/dataservices.h"
 #include "core/settingfile.h"
 #include "widgets/datagrid.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +29,7 @@ private Q_SLOTS:
     void clerkEntersABillByKeyboard();
     void enterOnTheLastCellAddsALine();
     void unsavedBillIsNotPrinted();
+    void savedBillIsMailedAsPdfWithoutBeingMarked();
     void incompleteColumnFocusesItsCell();
     void customerListFollowsTheText();
     void customerFoundByAnyPinyinReading();
@@ -165,6 +169,29 @@ void TestSaleBillWindow::unsavedBillIsNotPrinted()
     QCOMPARE(w.dialogs.messages.size(), 2);
     QVERIFY(w.output.previewed.isEmpty());
     QVERIFY(w.output.printed.isEmpty());
+}
+
+// 发送PDF in the more-menu: a saved delivery note on the designated template, named by its number;
+// sending is no print, so the bill stays 未打印.
+void TestSaleBillWindow::savedBillIsMailedAsPdfWithoutBeingMarked()
+{
+    WindowFixture w;
+    w.f.ctx.sys.ONLYMODULE = u"送货单-A4"_s;
+    SaleBill bill = w.f.bill(u"张三五金"_s, {u"FXINGHAO=螺丝|FQTY=3|FPRICE=10"_s});
+    QVERIFY(SaveBill(w.f.ctx, w.f.paras, bill).saved);
+    TfrmSaleBill &window = w.open(bill.header.interId);
+    auto *mail = window.findChild<QAction *>(u"actMailPdf"_s);
+    QVERIFY(mail && mail->isEnabled());
+    mail->trigger();
+    QCOMPARE(w.dialogs.mailed.size(), 1);
+    const QFileInfo sent(w.dialogs.mailed.first());
+    QCOMPARE(sent.fileName(), bill.header.billNo + u".pdf"_s);
+    QVERIFY(sent.size() > 0);
+    QDir(sent.absolutePath()).removeRecursively();
+    QVERIFY(w.output.printed.isEmpty());
+    QCOMPARE(GetFieldValue(w.f.db(), u"cqsalebill"_s, u"FBillStatus"_s,
+                           {u"where FInterID=?"_s, {bill.header.interId}}),
+             u"未打印"_s);
 }
 
 void TestSaleBillWindow::incompleteColumnFocusesItsCell()
