@@ -30,7 +30,7 @@ BoundSql StatementQuery(const QSqlDatabase &db, const StatementRequest &request)
         "fguige5,"
         " FLastPayDate, FAleadyPayAmount"_s;
     const BoundSql dates = DateRangeCondition(request.from, request.to);
-    const BoundSql words = SearchWordsCondition(request.words, BillSearchColumns(true, true));
+    const BoundSql words = BillWordsCondition(db, request.words, BillSearchColumns(true, true));
     BoundSql query;
     query.sql =
         u"select "_s + printTexts.sql +

@@ -3,8 +3,11 @@
 #include "accounts/receipts.h"
 #include "admin/operationlog.h"
 #include "billing/returns.h"
+#include "core/dataservices.h"
+#include "management/billquery.h"
 #include "printing/printlog.h"
 #include "printing/templatestore.h"
+#include "reports/salesreport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +44,8 @@ const std::vector<Migration> &SchemaMigrations()
         {10, CreateReturnsSchema},
         {11, CreateReceiptsSchema},
         {20, IndexOperationLogByTime},
+        {30, IndexSalesReports},
+        {31, [](const QSqlDatabase &db) { CreateTextIndex(db, BillTextIndex()); }},
     };
     return list;
 }
