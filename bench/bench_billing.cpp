@@ -57,6 +57,7 @@ QString CopyWithoutReportAndTextIndexes()
             ExecSql(db, u"DROP TRIGGER cqsalebill_text_"_s + trigger);
         ExecSql(db, u"DROP TABLE cqsalebill_text_terms"_s);
         ExecSql(db, u"DROP TABLE cqsalebill_text"_s);
+        ExecSql(db, u"ANALYZE cqsalebill"_s); // as the copy with the indexes has its statistics
         return path;
     }();
     return copy;
