@@ -24,18 +24,49 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+QString FreshCopy(const QString &name)
+{
+    const QString path = QDir::tempPath() + u'/' + name;
+    for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
+        QFile::remove(path + suffix);
+    return QFile::copy(BenchDatabaseFile(), path) ? path : QString();
+}
+
 // A copy of the generated database that the save benchmarks may write to, made once per run.
 QString WritableBenchCopy()
 {
+    static const QString copy = FreshCopy(u"merido-bench-billing-copy.db"_s);
+    return copy;
+}
+
+// A writable copy without the summaries' covering indexes and the lines' text index, with the
+// single-column indexes those replaced: what a save paid for before them.
+QString CopyWithoutReportAndTextIndexes()
+{
     static const QString copy = [] {
-        const QString path = QDir::tempPath() + u"/merido-bench-billing-copy.db"_s;
-        for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
-            QFile::remove(path + suffix);
-        if (!QFile::copy(BenchDatabaseFile(), path))
+        const QString path = FreshCopy(u"merido-bench-billing-before.db"_s);
+        Database database(u"bench-before-indexes"_s);
+        if (path.isEmpty() || !database.open(path, SchemaMigrations()))
             return QString();
+        const QSqlDatabase db = database.connection();
+        for (const QString &report : {u"customer"_s, u"product"_s, u"salesman"_s, u"driver"_s, u"vehicle"_s})
+            ExecSql(db, u"DROP INDEX ix_cqsalebill_report_"_s + report);
+        for (const QString &column : {u"fyewuyuan"_s, u"fsiji"_s, u"fchepai"_s})
+            ExecSql(db, u"CREATE INDEX ix_cqsalebill_%1 ON cqsalebill (%1)"_s.arg(column));
+        for (const QString &trigger : {u"insert"_s, u"delete"_s, u"update"_s})
+            ExecSql(db, u"DROP TRIGGER cqsalebill_text_"_s + trigger);
+        ExecSql(db, u"DROP TABLE cqsalebill_text_terms"_s);
+        ExecSql(db, u"DROP TABLE cqsalebill_text"_s);
+        ExecSql(db, u"ANALYZE cqsalebill"_s); // as the copy with the indexes has its statistics
         return path;
     }();
     return copy;
+}
+
+// The database of a save benchmark: 0 as before the report and text indexes, 1 as it is.
+QString SaveBenchCopy(int withIndexes)
+{
+    return withIndexes ? WritableBenchCopy() : CopyWithoutReportAndTextIndexes();
 }
 
 // A clock after the generated bills that moves on at each save, so that a day's bills in the default
@@ -120,9 +151,10 @@ SaleBill ProductBill(const Workstation &station, int lines)
 // customer recording, operation log, commit. The numbering reads the day's rows, so the cost grows with
 // the bills of the day: state.range(0) bills a day (28 of 50 lines match the generated data's 1,400
 // lines a day; 96 is a very busy day).
+// state.range(1) chooses the database of SaveBenchCopy().
 void BM_SaveNewBill50Lines(benchmark::State &state)
 {
-    Workstation station(u"bench-save-new"_s, WritableBenchCopy());
+    Workstation station(u"bench-save-new"_s, SaveBenchCopy(int(state.range(1))));
     if (!station.ready())
         return state.SkipWithError("bench database could not be opened");
     const SaleBill bill = ProductBill(station, 50);
@@ -136,16 +168,16 @@ void BM_SaveNewBill50Lines(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SaveNewBill50Lines)
-    ->Arg(28)
-    ->Arg(96)
+    ->ArgsProduct({{28, 96}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// Saving an already saved 50-line bill again: its rows are deleted and written anew.
+// Saving an already saved 50-line bill again: its rows are deleted and written anew. state.range(0)
+// chooses the database of SaveBenchCopy().
 void BM_ResaveBill50Lines(benchmark::State &state)
 {
-    Workstation station(u"bench-save-again"_s, WritableBenchCopy());
+    Workstation station(u"bench-save-again"_s, SaveBenchCopy(int(state.range(0))));
     if (!station.ready())
         return state.SkipWithError("bench database could not be opened");
     SaleBill bill = ProductBill(station, 50);
@@ -154,7 +186,11 @@ void BM_ResaveBill50Lines(benchmark::State &state)
         if (!SaveBill(station.ctx, station.paras, bill).saved)
             return state.SkipWithError("save refused");
 }
-BENCHMARK(BM_ResaveBill50Lines)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ResaveBill50Lines)
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Loading a stored bill of state.range(0) lines.
 void BM_LoadBill(benchmark::State &state)

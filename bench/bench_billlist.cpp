@@ -11,15 +11,16 @@
 #include "core/sysparas.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 using namespace Qt::StringLiterals;
 
-// The bill list and the statement on the generated database, each beside the same statement run by
-// the sqlite3 shell on the same file (output thrown away), so the figures can be compared.
+// The bill list and the statement on the generated database, each beside the same statement run raw
+// through SQLite's C API in the same process (RawSqlite), so that their CPU times compare.
 namespace {
 
 constexpr int kScreenRows = 40; // rows a 1366x768 list shows
@@ -31,6 +32,8 @@ struct BenchList
     DataGrid grid;
     QString words;    // a customer and one of its products in the range
     QString customer; // the customer of the statement
+    QString phone;    // its phone number
+    QString product;  // the product code of one of its lines
     QDate to;         // the last 30 days of the generated bills
     QDate from;
 
@@ -49,11 +52,14 @@ struct BenchList
         last.next();
         to = QDate::fromString(last.value(0).toString().left(10), u"yyyy-MM-dd"_s);
         from = to.addDays(-29);
-        QSqlQuery pick = ExecSql(db(), u"select fcs, fxinghao from cqsalebill where FDate >= ? limit 1"_s,
-                                 {from.toString(u"yyyy-MM-dd"_s)});
+        QSqlQuery pick = ExecSql(
+            db(), u"select fcs, fxinghao, fcsphone, FBIANMA from cqsalebill where FDate >= ? limit 1"_s,
+            {from.toString(u"yyyy-MM-dd"_s)});
         pick.next();
         customer = pick.value(0).toString();
         words = customer + u' ' + pick.value(1).toString();
+        phone = pick.value(2).toString();
+        product = pick.value(3).toString();
         return true;
     }
     QSqlDatabase db() const { return database.connection(); }
@@ -67,13 +73,56 @@ struct BenchList
         options.footerCaption = u"合计"_s;
         return options;
     }
-    BoundSql listQuery(const QString &searchWords) const
+    BoundSql listQuery(const QString &searchWords, const QDate &first) const
     {
-        return BillListQuery({BillListStyle::Lines, from, to, searchWords, {}, true}, options().gridFields);
+        return BillListQuery(db(), {BillListStyle::Lines, first, to, searchWords, {}, true},
+                             options().gridFields);
     }
-    BoundSql statementQuery() const
+    BoundSql listQuery(const QString &searchWords) const { return listQuery(searchWords, from); }
+    // The same list with the words tested on every line of the range, as before the text index.
+    BoundSql scannedListQuery(const QString &searchWords, const QDate &first) const
     {
-        return StatementQuery(db(), {to.addYears(-1).addDays(1), to, customer, u"张三"_s});
+        BoundSql query = listQuery({}, first);
+        const BoundSql words = SearchWordsCondition(searchWords, BillSearchColumns(true, true));
+        query.sql.insert(query.sql.indexOf(u" order by"_s), words.sql);
+        query.values += words.values;
+        return query;
+    }
+    QDate yearStart() const { return to.addYears(-1).addDays(1); }
+    // The search words of a kind: 0 one Chinese character, 1 two, 2 a customer's whole name, 3 four
+    // digits of a phone number, 4 a product code in other letter case, 5 a customer and a product.
+    QString searchWords(int kind) const
+    {
+        switch (kind) {
+        case 0:
+            return customer.mid(2, 1);
+        case 1:
+            return customer.mid(2, 2);
+        case 2:
+            return customer;
+        case 3:
+            return phone.mid(3, 4);
+        case 4:
+            return product.toLower();
+        default:
+            return words;
+        }
+    }
+    BoundSql statementQuery() const { return StatementQuery(db(), {yearStart(), to, customer, u"张三"_s}); }
+    // The same statement with the words tested on every line of the year (the search before the text
+    // index).
+    BoundSql scannedStatementQuery() const
+    {
+        BoundSql query = statementQuery();
+        const BoundSql indexed = BillWordsCondition(db(), customer, BillSearchColumns(true, true));
+        const BoundSql scanned = SearchWordsCondition(customer, BillSearchColumns(true, true));
+        const qsizetype at = query.sql.indexOf(indexed.sql);
+        const qsizetype firstValue = query.sql.left(at).count(u'?');
+        query.sql.replace(at, indexed.sql.size(), scanned.sql);
+        query.values.remove(firstValue, indexed.values.size());
+        for (qsizetype i = 0; i < scanned.values.size(); ++i)
+            query.values.insert(firstValue + i, scanned.values[i]);
+        return query;
     }
 
     // Fills the grid as the list window does and returns when the first screen is there.
@@ -86,35 +135,17 @@ struct BenchList
     }
 };
 
-// The statement with its values written in as SQL literals, for the shell.
-QString literalSql(const BoundSql &query)
+// The statement run raw until maxRows rows are read (all when negative).
+void runRaw(benchmark::State &state, const BoundSql &query, qint64 maxRows = -1)
 {
-    QString sql;
-    int value = 0;
-    for (const QChar c : query.sql) {
-        if (c != u'?') {
-            sql += c;
-            continue;
-        }
-        const QVariant v = query.values.value(value++);
-        sql += v.typeId() == QMetaType::QString ? u'\'' + v.toString().replace(u"'"_s, u"''"_s) + u'\''
-                                                : v.toString();
-    }
-    return sql;
-}
-
-void runShell(benchmark::State &state, const BoundSql &query)
-{
-    const QString sql = literalSql(query) + u';';
+    RawSqlite raw(BenchDatabaseFile());
+    qint64 rows = 0;
     for (auto _ : state) {
-        QProcess shell;
-        shell.setStandardOutputFile(QProcess::nullDevice());
-        shell.start(u"sqlite3"_s, {BenchDatabaseFile(), sql});
-        if (!shell.waitForFinished(600'000) || shell.exitCode() != 0) {
-            state.SkipWithError("sqlite3 failed");
-            return;
-        }
+        rows = raw.run(query.sql, query.values, maxRows);
+        if (rows < 0)
+            return state.SkipWithError("the raw statement failed");
     }
+    state.counters["rows"] = double(rows);
 }
 
 } // namespace
@@ -133,13 +164,13 @@ static void BM_BillListTwoWords(benchmark::State &state)
 }
 BENCHMARK(BM_BillListTwoWords)->Unit(benchmark::kMillisecond);
 
-static void BM_BillListTwoWordsShell(benchmark::State &state)
+static void BM_BillListTwoWordsRaw(benchmark::State &state)
 {
     BenchList b;
     if (b.open(state))
-        runShell(state, b.listQuery(b.words));
+        runRaw(state, b.listQuery(b.words));
 }
-BENCHMARK(BM_BillListTwoWordsShell)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BillListTwoWordsRaw)->Unit(benchmark::kMillisecond);
 
 // 30 days without words: until the first screen of rows is in the grid.
 static void BM_BillListFirstScreen(benchmark::State &state)
@@ -172,13 +203,13 @@ static void BM_BillListWhole(benchmark::State &state)
 }
 BENCHMARK(BM_BillListWhole)->Unit(benchmark::kMillisecond);
 
-static void BM_BillListWholeShell(benchmark::State &state)
+static void BM_BillListWholeRaw(benchmark::State &state)
 {
     BenchList b;
     if (b.open(state))
-        runShell(state, b.listQuery({}));
+        runRaw(state, b.listQuery({}));
 }
-BENCHMARK(BM_BillListWholeShell)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BillListWholeRaw)->Unit(benchmark::kMillisecond);
 
 // One customer's statement over a year, read whole.
 static void BM_StatementOneCustomerYear(benchmark::State &state)
@@ -199,13 +230,58 @@ static void BM_StatementOneCustomerYear(benchmark::State &state)
 }
 BENCHMARK(BM_StatementOneCustomerYear)->Unit(benchmark::kMillisecond);
 
-static void BM_StatementOneCustomerYearShell(benchmark::State &state)
+static void BM_StatementOneCustomerYearRaw(benchmark::State &state)
 {
     BenchList b;
     if (b.open(state))
-        runShell(state, b.statementQuery());
+        runRaw(state, b.statementQuery());
 }
-BENCHMARK(BM_StatementOneCustomerYearShell)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatementOneCustomerYearRaw)->Unit(benchmark::kMillisecond);
+
+static void BM_StatementOneCustomerYearScanRaw(benchmark::State &state)
+{
+    BenchList b;
+    if (b.open(state))
+        runRaw(state, b.scannedStatementQuery());
+}
+BENCHMARK(BM_StatementOneCustomerYearScanRaw)->Unit(benchmark::kMillisecond);
+
+// Search words of each kind over a whole year: until the first screen of rows is in the grid (or the
+// whole result when it is smaller); beside it the same statement raw to its first screen, and raw the
+// statement that tests the words on every line of the year (the search before the text index).
+static void yearSearch(benchmark::State &state, int kind)
+{
+    BenchList b;
+    if (!b.open(state))
+        return;
+    const QString words = b.searchWords(kind);
+    for (auto _ : state)
+        b.showFirstScreen(b.listQuery(words, b.yearStart()));
+    b.grid.gridModel()->finishLoading();
+    state.counters["rows"] = b.grid.rowCount() - 1;
+    state.SetLabel(words.toStdString());
+}
+
+static const int kYearSearches = [] {
+    for (int kind = 0; kind <= 5; ++kind) {
+        const std::string suffix = "/" + std::to_string(kind);
+        benchmark::RegisterBenchmark(("BM_BillListYearSearch" + suffix).c_str(), yearSearch, kind)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_BillListYearSearchRaw" + suffix).c_str(), [kind](benchmark::State
+                                                                                               &state) {
+            BenchList b;
+            if (b.open(state))
+                runRaw(state, b.listQuery(b.searchWords(kind), b.yearStart()), kScreenRows);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_BillListYearScanRaw" + suffix).c_str(), [kind](benchmark::State
+                                                                                             &state) {
+            BenchList b;
+            if (b.open(state))
+                runRaw(state, b.scannedListQuery(b.searchWords(kind), b.yearStart()), kScreenRows);
+        })->Unit(benchmark::kMillisecond);
+    }
+    return 0;
+}();
 
 // The same customer's account for the year as the balances read it (opening balance, every entry with
 // its running balance, closing balance), without the search words: what the statement adds to the rows.

@@ -4,17 +4,18 @@
 #include "core/database.h"
 #include "reports/salesreport.h"
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <memory>
+#include <string>
+
 using namespace Qt::StringLiterals;
 
-// The sales reports on the generated million-line database, each beside the same statement run by the
-// sqlite3 shell (its own ".timer" figure, after one warming run in the same process, with the page
-// cache and memory mapping the program sets).
+// The sales reports on the generated databases, each beside the same statement run raw through SQLite's
+// C API (RawSqlite) in the same process, one after the other, so that their CPU times compare.
 
 namespace {
 
@@ -22,14 +23,17 @@ namespace {
 const DateRange kDefaultRange = DefaultReportRange(QDate(2026, 10, 27), u"7"_s);
 const DateRange kTwoYears{QDate(2024, 11, 1), QDate(2026, 10, 31)};
 const DateRange kOneYear{QDate(2025, 11, 1), QDate(2026, 10, 31)};
+constexpr int kMillion = 1'000'000;
 
 struct ReportBench
 {
-    Database database{u"bench-reports"_s};
     QString file;
+    Database database;
+    RawSqlite raw;
     QStringList product; // name and specification of a product on many lines
 
-    ReportBench() : file(BenchDatabaseFile())
+    explicit ReportBench(int lines)
+        : file(BenchDatabaseFile({.billRows = lines})), database(u"bench-reports-%1"_s.arg(lines)), raw(file)
     {
         if (!database.open(file, SchemaMigrations()))
             throw DatabaseError(database.errorText());
@@ -40,47 +44,18 @@ struct ReportBench
     }
 };
 
-ReportBench &Bench()
+ReportBench &Bench(int lines = kMillion)
 {
-    static ReportBench bench;
-    return bench;
+    static std::map<int, std::unique_ptr<ReportBench>> benches;
+    std::unique_ptr<ReportBench> &bench = benches[lines];
+    if (!bench)
+        bench = std::make_unique<ReportBench>(lines);
+    return *bench;
 }
 
-// The statement with its values written in, for the shell.
-QString LiteralSql(const ReportStatement &statement)
+void RunSummary(benchmark::State &state, SalesReportKind kind, const DateRange &range, int lines = kMillion)
 {
-    QString sql;
-    qsizetype next = 0;
-    for (const QChar ch : statement.sql) {
-        if (ch != u'?') {
-            sql += ch;
-            continue;
-        }
-        QString value = statement.values.at(next++).toString();
-        sql += u'\'' + value.replace(u'\'', u"''"_s) + u'\'';
-    }
-    return sql;
-}
-
-// The shell's own run time of the statement, in seconds; negative when the shell could not run it.
-double ShellSeconds(const QString &file, const QString &sql)
-{
-    const QString script = u"PRAGMA cache_size=-65536;\nPRAGMA mmap_size=268435456;\n.output /dev/null\n"_s +
-                           sql + u";\n.output stdout\n.timer on\n.output /dev/null\n"_s + sql + u";\n"_s;
-    QProcess shell;
-    shell.start(u"sqlite3"_s, {u"-readonly"_s, file});
-    shell.write(script.toUtf8());
-    shell.closeWriteChannel();
-    if (!shell.waitForFinished(120000))
-        return -1;
-    const QString output = QString::fromUtf8(shell.readAllStandardOutput());
-    const QRegularExpressionMatch match = QRegularExpression(u"Run Time: real ([0-9.]+)"_s).match(output);
-    return match.hasMatch() ? match.captured(1).toDouble() : -1;
-}
-
-void RunSummary(benchmark::State &state, SalesReportKind kind, const DateRange &range)
-{
-    ReportBench &bench = Bench();
+    ReportBench &bench = Bench(lines);
     qsizetype rows = 0;
     for (auto _ : state) {
         const QList<ReportRow> result =
@@ -91,18 +66,16 @@ void RunSummary(benchmark::State &state, SalesReportKind kind, const DateRange &
     state.counters["rows"] = double(rows);
 }
 
-void RunShell(benchmark::State &state, const ReportStatement &statement)
+void RunRaw(benchmark::State &state, const ReportStatement &statement, int lines = kMillion)
 {
-    ReportBench &bench = Bench();
-    const QString sql = LiteralSql(statement);
+    ReportBench &bench = Bench(lines);
+    qint64 rows = 0;
     for (auto _ : state) {
-        const double seconds = ShellSeconds(bench.file, sql);
-        if (seconds < 0) {
-            state.SkipWithError("the sqlite3 shell did not run the statement");
-            break;
-        }
-        state.SetIterationTime(seconds);
+        rows = bench.raw.run(statement.sql, statement.values);
+        if (rows < 0)
+            return state.SkipWithError("the raw statement failed");
     }
+    state.counters["rows"] = double(rows);
 }
 
 void BM_CustomerSummary_DefaultRange(benchmark::State &state)
@@ -111,23 +84,33 @@ void BM_CustomerSummary_DefaultRange(benchmark::State &state)
 }
 BENCHMARK(BM_CustomerSummary_DefaultRange)->Unit(benchmark::kMillisecond);
 
-void BM_CustomerSummary_DefaultRange_Shell(benchmark::State &state)
+void BM_CustomerSummary_DefaultRange_Raw(benchmark::State &state)
 {
-    RunShell(state, SummaryStatement(SalesReport(SalesReportKind::Customer), kDefaultRange, {}));
+    RunRaw(state, SummaryStatement(SalesReport(SalesReportKind::Customer), kDefaultRange, {}));
 }
-BENCHMARK(BM_CustomerSummary_DefaultRange_Shell)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomerSummary_DefaultRange_Raw)->Unit(benchmark::kMillisecond);
 
-void BM_CustomerSummary_TwoYears(benchmark::State &state)
-{
-    RunSummary(state, SalesReportKind::Customer, kTwoYears);
-}
-BENCHMARK(BM_CustomerSummary_TwoYears)->Unit(benchmark::kMillisecond);
-
-void BM_CustomerSummary_TwoYears_Shell(benchmark::State &state)
-{
-    RunShell(state, SummaryStatement(SalesReport(SalesReportKind::Customer), kTwoYears, {}));
-}
-BENCHMARK(BM_CustomerSummary_TwoYears_Shell)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Every summary over two years on 100,000 and 1,000,000 lines, each beside its raw statement.
+const int kTwoYearSummaries = [] {
+    for (const int lines : {100'000, kMillion}) {
+        for (const SalesReportKind kind : SalesReportKinds()) {
+            const std::string suffix = "/" + std::to_string(int(kind)) + "/" + std::to_string(lines);
+            benchmark::RegisterBenchmark(("BM_Summary_TwoYears" + suffix).c_str(),
+                                         [kind, lines](benchmark::State &state) {
+                                             RunSummary(state, kind, kTwoYears, lines);
+                                             state.SetLabel(SalesReport(kind).caption.toStdString());
+                                         })
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("BM_Summary_TwoYears_Raw" + suffix).c_str(),
+                                         [kind, lines](benchmark::State &state) {
+                                             RunRaw(state, SummaryStatement(SalesReport(kind), kTwoYears, {}),
+                                                    lines);
+                                         })
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    return 0;
+}();
 
 void BM_ProductDetail_OneYear(benchmark::State &state)
 {
@@ -143,11 +126,11 @@ void BM_ProductDetail_OneYear(benchmark::State &state)
 }
 BENCHMARK(BM_ProductDetail_OneYear)->Unit(benchmark::kMillisecond);
 
-void BM_ProductDetail_OneYear_Shell(benchmark::State &state)
+void BM_ProductDetail_OneYear_Raw(benchmark::State &state)
 {
-    RunShell(state, DetailStatement(SalesReport(SalesReportKind::Product), kOneYear, Bench().product));
+    RunRaw(state, DetailStatement(SalesReport(SalesReportKind::Product), kOneYear, Bench().product));
 }
-BENCHMARK(BM_ProductDetail_OneYear_Shell)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProductDetail_OneYear_Raw)->Unit(benchmark::kMillisecond);
 
 // The other summaries over the default range, and what a window reads before its first search.
 void BM_Summary_DefaultRange(benchmark::State &state)

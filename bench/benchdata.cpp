@@ -15,6 +15,8 @@
 #include <functional>
 #include <random>
 
+#include <sqlite3.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -243,4 +245,40 @@ QString BenchLogDatabaseFile(int rows)
 {
     return cachedDatabase(u"merido-bench-log-v%1-%2.db"_s.arg(CurrentSchemaVersion()).arg(rows),
                           [rows](const QSqlDatabase &db) { GenerateBenchLog(db, rows); });
+}
+
+RawSqlite::RawSqlite(const QString &file)
+{
+    sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(m_db, "PRAGMA cache_size=-65536; PRAGMA mmap_size=268435456;", nullptr, nullptr, nullptr);
+}
+
+RawSqlite::~RawSqlite()
+{
+    for (const auto &[sql, statement] : m_statements)
+        sqlite3_finalize(statement);
+    sqlite3_close(m_db);
+}
+
+qint64 RawSqlite::run(const QString &sql, const QVariantList &values, qint64 maxRows)
+{
+    sqlite3_stmt *&statement = m_statements[sql];
+    if (!statement && sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
+        return -1;
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &value = values.at(i);
+        if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
+            sqlite3_bind_int64(statement, i + 1, value.toLongLong());
+        else
+            sqlite3_bind_text(statement, i + 1, value.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    }
+    qint64 rows = 0;
+    int step = SQLITE_ROW;
+    while ((maxRows < 0 || rows < maxRows) && (step = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int column = sqlite3_column_count(statement) - 1; column >= 0; --column)
+            sqlite3_column_text(statement, column);
+        ++rows;
+    }
+    sqlite3_reset(statement);
+    return step == SQLITE_ROW || step == SQLITE_DONE ? rows : -1;
 }

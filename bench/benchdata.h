@@ -3,6 +3,12 @@
 #include "core/database.h"
 
 #include <QString>
+#include <QVariantList>
+
+#include <map>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 // Size of a generated database.
 struct BenchSize
@@ -21,7 +27,27 @@ void GenerateBenchData(const QSqlDatabase &db, const BenchSize &size, unsigned s
 QString BenchDatabaseFile(const BenchSize &size = {});
 
 // Fills the operation log of a freshly created database with entries spread evenly over the two
-// years before 2026-12-01: a dozen users (张伟, 王芳, ...), the usual modules and functions, a bill number as memo.
+// years before 2026-12-01: a dozen users (张伟, 王芳, ...), the usual modules and functions, a bill number as
+// memo.
 void GenerateBenchLog(const QSqlDatabase &db, int rows, unsigned seed = 20261212);
 // A database whose log holds that many generated entries, kept like BenchDatabaseFile().
 QString BenchLogDatabaseFile(int rows = 1'000'000);
+
+// The reference for a statement of the program: the same SQL and values run raw through SQLite's C API
+// on a connection of its own to the file, with the page cache and memory mapping the program sets, each
+// statement prepared once and reused. Every column of a row is read as the program reads it (text).
+class RawSqlite
+{
+public:
+    explicit RawSqlite(const QString &file);
+    ~RawSqlite();
+    RawSqlite(const RawSqlite &) = delete;
+    RawSqlite &operator=(const RawSqlite &) = delete;
+
+    // Steps through up to maxRows rows (all when negative) and returns how many it read; -1 on failure.
+    qint64 run(const QString &sql, const QVariantList &values, qint64 maxRows = -1);
+
+private:
+    sqlite3 *m_db = nullptr;
+    std::map<QString, sqlite3_stmt *> m_statements;
+};

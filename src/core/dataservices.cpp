@@ -1,6 +1,7 @@
 #include "dataservices.h"
 
 #include "apphome.h"
+#include "sqldialect.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -146,6 +147,25 @@ SqlCondition WordsCondition(const QStringList &words, const QStringList &columns
     }
     condition.clause = perWord.join(u" and "_s);
     return condition;
+}
+
+SqlCondition IndexedWordsCondition(const QSqlDatabase &db, const TextIndex &index, const QStringList &words,
+                                   const QStringList &columns)
+{
+    for ([[maybe_unused]] const QString &column : columns)
+        Q_ASSERT(index.columns.contains(column, Qt::CaseInsensitive));
+    const SqlCondition exact = WordsCondition(words, columns);
+    if (exact.clause.isEmpty())
+        return exact;
+    const SqlCondition candidates = SqlDialect::of(db).textCandidates(db, index, words);
+    if (candidates.clause.isEmpty())
+        return exact;
+    return {candidates.clause + u" and "_s + exact.clause, candidates.values + exact.values};
+}
+
+void CreateTextIndex(const QSqlDatabase &db, const TextIndex &index)
+{
+    SqlDialect::of(db).createTextIndex(db, index);
 }
 
 QStringList SplitWords(const QString &text)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class AppHome;
+struct TextIndex;
 
 // Table and column names come from the code and are checked to be plain names; every value of a
 // condition is bound. A failing statement throws DatabaseError.
@@ -50,13 +51,21 @@ QString ContainsPattern(const QString &text);
 // Every word must be found in one of the columns: "(a like ? escape '\' or b like ? ...) and (...)",
 // one pattern per word and column; blank words are skipped, and no words give an empty clause.
 SqlCondition WordsCondition(const QStringList &words, const QStringList &columns);
+// The same rule over columns of a text index: the index first narrows the rows to those that may hold
+// the words, so a search reads those instead of every row of the range. The columns must be among the
+// index's. Throws DatabaseError.
+SqlCondition IndexedWordsCondition(const QSqlDatabase &db, const TextIndex &index, const QStringList &words,
+                                   const QStringList &columns);
+// Creates the text index on the connection's database (a schema step).
+void CreateTextIndex(const QSqlDatabase &db, const TextIndex &index);
 
 // Stored pictures (cq_doc_photo), names matched without regard to letter case; the working copy is
 // gif/<name> in the home. None of these throws: a failure leaves the picture or file as it was.
 // LoadStoredPicture writes the working copy and returns the picture (null when none is stored).
 QImage LoadStoredPicture(const QSqlDatabase &db, const AppHome &home, const QString &name);
 // Saves the picture to the working copy and stores its bytes under the name; true on success.
-bool SaveStoredPicture(const QSqlDatabase &db, const AppHome &home, const QString &name, const QImage &picture);
+bool SaveStoredPicture(const QSqlDatabase &db, const AppHome &home, const QString &name,
+                       const QImage &picture);
 // Writes the working copy only; nothing happens when no picture is stored. True when a file was written.
 bool ExtractStoredPicture(const QSqlDatabase &db, const AppHome &home, const QString &name);
 

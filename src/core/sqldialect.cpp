@@ -1,6 +1,7 @@
 #include "sqldialect.h"
 
 #include "database.h"
+#include "dataservices.h"
 
 #include <QRegularExpression>
 
@@ -16,6 +17,57 @@ QStringList SqlDialect::tableNames(const QSqlDatabase &db) const
 }
 
 namespace {
+
+// A text index names a row by its bill and line in one whole number.
+constexpr int kLineBits = 20;
+// A word of one or two characters is looked up by the trigrams that begin with it. A word that begins
+// more of them than this, or that many rows, is too common for the index to narrow the rows: reading
+// the range is then as quick as finding each row.
+constexpr int kMostTermsOfShortWord = 400;
+constexpr qint64 kMostRowsOfShortWord = 50'000;
+
+// The row's columns as one text, each value followed by a blank (a search word never holds one) and
+// one more at the end: every character of a value then begins a trigram of the text.
+QString indexedText(const TextIndex &index, const QString &prefix, const QString &columnForm)
+{
+    QStringList values;
+    for (const QString &column : index.columns)
+        values << columnForm.arg(prefix + column);
+    return values.join(u" || ' ' || "_s) + u" || '  '"_s;
+}
+
+// The word with every ASCII letter in both cases (the databases' LIKE folds those letters only).
+QStringList letterCaseForms(const QList<uint> &chars)
+{
+    QStringList forms{QString()};
+    for (const uint code : chars) {
+        const char32_t c = code;
+        QStringList next;
+        const bool letter = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+        for (const QString &form : std::as_const(forms)) {
+            if (letter) {
+                next << form + QChar(char16_t(c | 0x20)) << form + QChar(char16_t(c & ~0x20));
+            } else {
+                next << form + QString::fromUcs4(&c, 1);
+            }
+        }
+        forms = next;
+    }
+    return forms;
+}
+
+QString ftsTerm(QString text)
+{
+    return u'"' + text.replace(u'"', u"\"\""_s) + u'"';
+}
+
+QString anyOf(const QStringList &forms)
+{
+    QStringList terms;
+    for (const QString &form : forms)
+        terms << ftsTerm(form);
+    return u'(' + terms.join(u" OR "_s) + u')';
+}
 
 class SqliteDialect final : public SqlDialect
 {
@@ -56,6 +108,91 @@ public:
                  const QVariant &key) const override
     {
         ExecChange(db, u"update %1 set %2=%2 where %2=?"_s.arg(table, keyColumn), {key});
+    }
+
+    // An FTS5 index of the rows' trigrams without a copy of their text (the table has it) and without
+    // positions: a row whose text holds every trigram of a word is a candidate, tested exactly after.
+    // Trigrams keep their letter case; the query asks for each case of the ASCII letters, as LIKE does.
+    void createTextIndex(const QSqlDatabase &db, const TextIndex &index) const override
+    {
+        const QString name = index.name;
+        const QString table = index.table;
+        const auto key = [&index](const QString &row) {
+            return u"%1.%2 * %4 + %1.%3"_s.arg(row, index.billColumn, index.lineColumn)
+                .arg(qint64(1) << kLineBits);
+        };
+        const auto text = [&index](const QString &row) {
+            return indexedText(index, row + u'.', u"ifnull(%1,'')"_s);
+        };
+        const QString insertNew =
+            u"INSERT INTO %1(rowid, ftext) VALUES (%2, %3);"_s.arg(name, key(u"new"_s), text(u"new"_s));
+        const QString deleteOld = u"INSERT INTO %1(%1, rowid, ftext) VALUES ('delete', %2, %3);"_s.arg(
+            name, key(u"old"_s), text(u"old"_s));
+        ExecSql(db, u"CREATE VIRTUAL TABLE %1 USING fts5(ftext, content='', detail='none', "
+                    "tokenize='trigram case_sensitive 1')"_s.arg(name));
+        ExecSql(db, u"CREATE VIRTUAL TABLE %1_terms USING fts5vocab(%1, 'row')"_s.arg(name));
+        ExecSql(db,
+                u"CREATE TRIGGER %1_insert AFTER INSERT ON %2 BEGIN %3 END"_s.arg(name, table, insertNew));
+        ExecSql(db,
+                u"CREATE TRIGGER %1_delete AFTER DELETE ON %2 BEGIN %3 END"_s.arg(name, table, deleteOld));
+        ExecSql(db, u"CREATE TRIGGER %1_update AFTER UPDATE OF %2 ON %3 BEGIN %4 %5 END"_s.arg(
+                        name, (QStringList{index.billColumn, index.lineColumn} + index.columns).join(u','),
+                        table, deleteOld, insertNew));
+        ExecSql(db, u"INSERT INTO %1(rowid, ftext) SELECT %2, %3 FROM %4 AS t"_s.arg(name, key(u"t"_s),
+                                                                                     text(u"t"_s), table));
+        ExecSql(db, u"INSERT INTO %1(%1) VALUES ('optimize')"_s.arg(name));
+    }
+
+    SqlCondition textCandidates(const QSqlDatabase &db, const TextIndex &index,
+                                const QStringList &words) const override
+    {
+        QStringList query;
+        for (const QString &word : words) {
+            const QList<uint> chars = word.trimmed().toUcs4();
+            if (chars.isEmpty())
+                continue;
+            if (chars.size() >= 3) {
+                for (qsizetype at = 0; at + 3 <= chars.size(); ++at)
+                    query << anyOf(letterCaseForms(chars.mid(at, 3)));
+                continue;
+            }
+            const std::optional<QStringList> terms = termsBeginningWith(db, index, chars);
+            if (!terms)
+                continue;
+            if (terms->isEmpty())
+                return {u"1=0"_s, {}}; // in no row at all
+            query << anyOf(*terms);
+        }
+        if (query.isEmpty())
+            return {};
+        return {u"(%1, %2) IN (SELECT rowid >> %4, rowid & %5 FROM %3 WHERE %3 MATCH ?)"_s
+                    .arg(index.billColumn, index.lineColumn, index.name)
+                    .arg(kLineBits)
+                    .arg((qint64(1) << kLineBits) - 1),
+                {query.join(u" AND "_s)}};
+    }
+
+private:
+    // The stored trigrams that begin with the characters in any letter case; nothing when they are too
+    // many or in too many rows.
+    static std::optional<QStringList> termsBeginningWith(const QSqlDatabase &db, const TextIndex &index,
+                                                         const QList<uint> &chars)
+    {
+        static constexpr char32_t kLast = 0x10FFFF;
+        QStringList terms;
+        qint64 rows = 0;
+        for (const QString &form : letterCaseForms(chars)) {
+            const QList<QVariantList> found = ExecRows(
+                db, u"SELECT term, doc FROM %1_terms WHERE term >= ? AND term < ? LIMIT ?"_s.arg(index.name),
+                {form, form + QString::fromUcs4(&kLast, 1), kMostTermsOfShortWord + 1});
+            for (const QVariantList &term : found) {
+                terms << term.value(0).toString();
+                rows += term.value(1).toLongLong();
+            }
+            if (terms.size() > kMostTermsOfShortWord || rows > kMostRowsOfShortWord)
+                return std::nullopt;
+        }
+        return terms;
     }
 };
 
@@ -145,6 +282,43 @@ public:
                  const QVariant &key) const override
     {
         ExecScalar(db, u"SELECT %2 FROM %1 WHERE %2=? FOR UPDATE"_s.arg(table, keyColumn), {key});
+    }
+
+    // A trigram index (pg_trgm) over the row's columns as one text. Only a superuser, or a database
+    // owner where the extension is trusted, may install pg_trgm; without it searches read the rows.
+    void createTextIndex(const QSqlDatabase &db, const TextIndex &index) const override
+    {
+        const bool available =
+            ExecScalar(db, u"SELECT EXISTS (SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm')"
+                           " OR EXISTS (SELECT 1 FROM pg_available_extension_versions WHERE name = 'pg_trgm'"
+                           " AND (trusted AND has_database_privilege(current_database(), 'CREATE')"
+                           " OR (SELECT rolsuper FROM pg_roles WHERE rolname = current_user)))"_s)
+                .value_or(QVariant(false))
+                .toBool();
+        if (!available)
+            return;
+        ExecSql(db, u"CREATE EXTENSION IF NOT EXISTS pg_trgm"_s);
+        ExecSql(db, u"CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((%3) gin_trgm_ops)"_s.arg(
+                        index.name, index.table, indexedText(index, QString(), u"%1::text"_s)));
+    }
+
+    // pg_trgm serves a LIKE pattern with three or more characters; ILIKE folds letters as citext does.
+    SqlCondition textCandidates(const QSqlDatabase &db, const TextIndex &index,
+                                const QStringList &words) const override
+    {
+        if (!ExecScalar(db, u"SELECT 1 FROM pg_indexes WHERE indexname = ?"_s, {index.name.toLower()}))
+            return {};
+        const QString text = indexedText(index, QString(), u"%1::text"_s);
+        SqlCondition condition;
+        QStringList tests;
+        for (const QString &word : words) {
+            if (word.trimmed().toUcs4().size() < 3)
+                continue;
+            tests << u"(%1) ILIKE ? ESCAPE '\\'"_s.arg(text);
+            condition.values << ContainsPattern(word.trimmed());
+        }
+        condition.clause = tests.join(u" AND "_s);
+        return condition;
     }
 };
 

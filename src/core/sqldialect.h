@@ -1,7 +1,21 @@
 #pragma once
 
+#include "database.h"
+
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+
+// A text index that finds the rows in which search words may occur without reading every row. A row
+// is named by two whole-number columns (a bill and its line, the line below 2^20).
+struct TextIndex
+{
+    QString name;
+    QString table;
+    QString billColumn;
+    QString lineColumn;
+    QStringList columns; // the text columns searched
+};
 
 // Everything that differs between the embedded SQLite file and a PostgreSQL server, in one place.
 // The schema is written once, in SQLite's words (resources/sql/*.sql and the migration steps); the
@@ -40,6 +54,15 @@ public:
     // SQLite steps through a result on demand; the server's driver would lose a result still being
     // read when the next statement runs on the connection, so there every result is read whole.
     virtual bool streamsResults() const = 0;
+    // Creates the text index with what the database offers (a schema step); the database keeps it up
+    // to date on every change of the table.
+    virtual void createTextIndex(const QSqlDatabase &db, const TextIndex &index) const = 0;
+    // A condition that keeps at least every row in which each word (not blank) occurs in one of the
+    // index's columns, letter case aside; the caller still tests the words exactly. An empty clause
+    // when the index cannot narrow these words (too short, or no index on this database).
+    virtual SqlCondition textCandidates(const QSqlDatabase &db, const TextIndex &index,
+                                        const QStringList &words) const = 0;
+
     // Names of the tables of the program's schema (lower case).
     QStringList tableNames(const QSqlDatabase &db) const;
 };

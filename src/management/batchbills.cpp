@@ -34,9 +34,9 @@ BoundSql BatchPrintQuery(const QDate &from, const QDate &to, const QString &cust
     return batchQuery(from, to, filter, u"asc"_s);
 }
 
-BoundSql BatchStatusQuery(const QDate &from, const QDate &to, const QString &words)
+BoundSql BatchStatusQuery(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &words)
 {
-    return batchQuery(from, to, SearchWordsCondition(words, BillSearchColumns(true, false)), u"desc"_s);
+    return batchQuery(from, to, BillWordsCondition(db, words, BillSearchColumns(true, false)), u"desc"_s);
 }
 
 std::vector<BatchBill> ReadBatchBills(const QSqlDatabase &db, const BoundSql &query, const TSysParas &sys)

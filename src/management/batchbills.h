@@ -27,7 +27,7 @@ struct BatchBill
 // The batch print window: the customer's bills (every customer's when the name is blank), oldest first.
 BoundSql BatchPrintQuery(const QDate &from, const QDate &to, const QString &customer);
 // The batch status window: the bills with every search word in one of their lines, newest first.
-BoundSql BatchStatusQuery(const QDate &from, const QDate &to, const QString &words);
+BoundSql BatchStatusQuery(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &words);
 
 // Runs one of the two queries. Throws DatabaseError.
 std::vector<BatchBill> ReadBatchBills(const QSqlDatabase &db, const BoundSql &query, const TSysParas &sys);

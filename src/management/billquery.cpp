@@ -6,6 +6,7 @@
 #include "core/database.h"
 #include "core/dataservices.h"
 #include "core/gridsettings.h"
+#include "core/sqldialect.h"
 #include "core/sysparas.h"
 
 #include <QSqlQuery>
@@ -77,6 +78,16 @@ bool containsField(const QStringList &fields, const QString &field)
     return fields.contains(field, Qt::CaseInsensitive);
 }
 
+BoundSql andClause(const SqlCondition &condition)
+{
+    return {condition.clause.isEmpty() ? QString() : u" and "_s + condition.clause, condition.values};
+}
+
+QStringList searchWords(const QString &text)
+{
+    return text.trimmed().split(u' ', Qt::SkipEmptyParts);
+}
+
 QString dayText(const QDate &date)
 {
     return date.toString(u"yyyy-MM-dd"_s);
@@ -123,8 +134,19 @@ QStringList BillSearchColumns(bool withPrinter, bool withPayment)
 
 BoundSql SearchWordsCondition(const QString &text, const QStringList &columns)
 {
-    const SqlCondition words = WordsCondition(text.trimmed().split(u' ', Qt::SkipEmptyParts), columns);
-    return {words.clause.isEmpty() ? QString() : u" and "_s + words.clause, words.values};
+    return andClause(WordsCondition(searchWords(text), columns));
+}
+
+const TextIndex &BillTextIndex()
+{
+    static const TextIndex index{u"cqsalebill_text"_s, u"cqsalebill"_s, u"FInterID"_s, u"FEntryID"_s,
+                                 BillSearchColumns(true, true)};
+    return index;
+}
+
+BoundSql BillWordsCondition(const QSqlDatabase &db, const QString &text, const QStringList &columns)
+{
+    return andClause(IndexedWordsCondition(db, BillTextIndex(), searchWords(text), columns));
 }
 
 BoundSql DateRangeCondition(const QDate &from, const QDate &to)
@@ -200,7 +222,7 @@ QStringList BillListFields(BillListStyle style)
     return billFields;
 }
 
-BoundSql BillListQuery(const BillListRequest &request, const QStringList &fields)
+BoundSql BillListQuery(const QSqlDatabase &db, const BillListRequest &request, const QStringList &fields)
 {
     const bool lines = request.style == BillListStyle::Lines;
     QStringList select;
@@ -231,7 +253,7 @@ BoundSql BillListQuery(const BillListRequest &request, const QStringList &fields
     BoundSql query;
     query.sql = u"select "_s + select.join(u',') + u" from cqsalebill where ftype=1"_s;
     const BoundSql dates = DateRangeCondition(request.from, request.to);
-    const BoundSql words = SearchWordsCondition(request.words, BillSearchColumns(lines, lines));
+    const BoundSql words = BillWordsCondition(db, request.words, BillSearchColumns(lines, lines));
     query.sql += dates.sql + words.sql;
     query.values = selectValues + dates.values + words.values;
     if (!request.allMakers) {

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+struct TextIndex;
 struct TSysParas;
 
 // A statement with a "?" for each bound value, in order.
@@ -39,6 +40,12 @@ QStringList BillSearchColumns(bool withPrinter, bool withPayment);
 // empty for no words.
 BoundSql SearchWordsCondition(const QString &text, const QStringList &columns);
 
+// The text index of the bill lines over every column a search word is looked for in (a schema step
+// creates it).
+const TextIndex &BillTextIndex();
+// SearchWordsCondition over bill lines, narrowed first by their text index. Throws DatabaseError.
+BoundSql BillWordsCondition(const QSqlDatabase &db, const QString &text, const QStringList &columns);
+
 // " and FDate >= ? and FDate < ?": the bill date, as a calendar day, from `from` to `to` inclusive.
 // The next day's date bounds the range so that the date index serves it.
 BoundSql DateRangeCondition(const QDate &from, const QDate &to);
@@ -64,7 +71,7 @@ QStringList BillListFields(BillListStyle style);
 // The statement for the request, reading the given fields (a subset of BillListFields; others are
 // left out) together with what the list needs for its rows: FInterID, FBillStatus and, for lines,
 // FEntryID.
-BoundSql BillListQuery(const BillListRequest &request, const QStringList &fields);
+BoundSql BillListQuery(const QSqlDatabase &db, const BillListRequest &request, const QStringList &fields);
 
 // The nine items of "快捷日期" in menu order, and the range each gives on the day.
 QStringList QuickDateItems();

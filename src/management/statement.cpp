@@ -85,7 +85,7 @@ BoundSql StatementQuery(const QSqlDatabase &db, const StatementRequest &request)
     const QString dayAfter = DateText(request.to.addDays(1));
     const QString notVoid = u"COALESCE(FBillStatus,'')<>?"_s;
     const QString inRange = u" and FDate>=? and FDate<?"_s;
-    const BoundSql billWords = SearchWordsCondition(request.words, BillSearchColumns(true, true));
+    const BoundSql billWords = BillWordsCondition(db, request.words, BillSearchColumns(true, true));
     const BoundSql receiptWords = SearchWordsCondition(request.words, kReceiptSearchColumns);
     auto same = [](const QString &name) { return name; };
     auto fromShown = [](const QString &name) { return u"s."_s + name; };

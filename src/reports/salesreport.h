@@ -137,7 +137,7 @@ QList<MonthAmount> QueryMonthlyAmounts(const QSqlDatabase &db, const SalesReport
 QStringList DistinctBillValues(const QSqlDatabase &db, const QString &column, const QString &whereColumn = {},
                                const QString &containing = {});
 
-// Indexes that let the reports read the date range from the index alone (a schema upgrade step).
+// Indexes that give each summary its groups in order from the index alone (a schema upgrade step).
 void IndexSalesReports(const QSqlDatabase &db);
 
 // The cell text of a value in the parameter patterns; blankZeros leaves an exact zero empty.

@@ -3,12 +3,14 @@
 #include "accounts/receipts.h"
 #include "admin/operationlog.h"
 #include "billing/returns.h"
+#include "core/dataservices.h"
 #include "core/gridsettings.h"
 #include "core/printviews.h"
 #include "management/billquery.h"
 #include "management/statement.h"
 #include "printing/printlog.h"
 #include "printing/templatestore.h"
+#include "reports/salesreport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -67,6 +69,8 @@ const std::vector<Migration> &SchemaMigrations()
         {20, IndexOperationLogByTime},
         {22, showReturns},
         {23, showBalances},
+        {30, IndexSalesReports},
+        {31, [](const QSqlDatabase &db) { CreateTextIndex(db, BillTextIndex()); }},
     };
     return list;
 }

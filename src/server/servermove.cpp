@@ -74,13 +74,17 @@ ServerMove::ServerMove(Database &source, const DatabaseTarget &server, const std
 {
 }
 
+// The file's own tables: not SQLite's, and not a text index with its shadow tables (the server builds
+// its own index from the rows).
 QStringList ServerMove::sourceTables() const
 {
     QStringList tables;
-    const QStringList all = m_source.connection().tables(QSql::Tables);
-    for (const QString &table : all)
-        if (!table.startsWith(u"sqlite_"_s))
-            tables << table;
+    const QList<QVariantList> rows =
+        ExecRows(m_source.connection(),
+                 u"SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
+                 " AND name NOT IN (SELECT name FROM pragma_table_list WHERE type IN ('virtual', 'shadow'))"_s);
+    for (const QVariantList &row : rows)
+        tables << row.value(0).toString();
     return tables;
 }
 

@@ -103,7 +103,7 @@ QStringList listRows(BillFixture &f, BillListStyle style, const QString &words, 
     BillRowsOptions options;
     options.gridFields = gridFields(fields);
     options.subtotals = subtotals;
-    BillRowsReader reader(f.db(), BillListQuery(request, options.gridFields), f.ctx.sys, options);
+    BillRowsReader reader(f.db(), BillListQuery(f.db(), request, options.gridFields), f.ctx.sys, options);
     return describe(readAll(reader));
 }
 
@@ -221,10 +221,11 @@ void TestBillList::subtotalsFollowEveryBill()
     options.footerFields = {u"fqty"_s, u"famount"_s};
     options.footerCaptionField = u"fcs"_s;
     options.footerCaption = u"合计"_s;
-    BillRowsReader reader(
-        f.db(),
-        BillListQuery({BillListStyle::Lines, kFrom, kTo, u"张三五金"_s, u"张三"_s, true}, options.gridFields),
-        f.ctx.sys, options);
+    BillRowsReader reader(f.db(),
+                          BillListQuery(f.db(),
+                                        {BillListStyle::Lines, kFrom, kTo, u"张三五金"_s, u"张三"_s, true},
+                                        options.gridFields),
+                          f.ctx.sys, options);
     readAll(reader);
     const QHash<int, QString> footer = reader.footer();
     QCOMPARE(footer.value(1), u"合计"_s);
@@ -332,11 +333,11 @@ void TestBillList::batchRules()
 
     // Batch status: newest first, words as in the line list but not in the payment fields; the
     // printer's name (fdayin 王五 on bill 1) is found.
-    bills = ReadBatchBills(f.db(), BatchStatusQuery(kFrom, kTo, u"王五"_s), f.ctx.sys);
+    bills = ReadBatchBills(f.db(), BatchStatusQuery(f.db(), kFrom, kTo, u"王五"_s), f.ctx.sys);
     QCOMPARE(bills.size(), std::size_t(2));
     QCOMPARE(bills[0].interId, qint64(6));
     QCOMPARE(bills[1].interId, qint64(1));
-    bills = ReadBatchBills(f.db(), BatchStatusQuery(kFrom, kTo, QString()), f.ctx.sys);
+    bills = ReadBatchBills(f.db(), BatchStatusQuery(f.db(), kFrom, kTo, QString()), f.ctx.sys);
     QCOMPARE(bills.front().interId, qint64(8));
 
     // The batch status window may void a printed bill, which the single-bill command refuses.

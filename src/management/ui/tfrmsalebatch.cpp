@@ -303,7 +303,7 @@ TfrmSaleBatchUpdateStatus::TfrmSaleBatchUpdateStatus(AppContext &ctx, QWidget *p
 
 BoundSql TfrmSaleBatchUpdateStatus::query() const
 {
-    return BatchStatusQuery(m_dtpfrom->date(), m_dtpto->date(), m_search->currentText());
+    return BatchStatusQuery(m_ctx.db(), m_dtpfrom->date(), m_dtpto->date(), m_search->currentText());
 }
 
 void TfrmSaleBatchUpdateStatus::changeChecked()

@@ -284,7 +284,7 @@ void Tfrmsalebillmanagement::search()
                                       m_edsearchcontent->currentText(),
                                       m_ctx.sys.UserName,
                                       CheckPermission(m_ctx.db(), m_ctx.sys, kAllMakersPermission)};
-        auto reader = std::make_unique<BillRowsReader>(m_ctx.db(), BillListQuery(request, options.gridFields),
+        auto reader = std::make_unique<BillRowsReader>(m_ctx.db(), BillListQuery(m_ctx.db(), request, options.gridFields),
                                                        m_ctx.sys, options);
         auto colour = [this](const BillListRow &row) {
             return row.kind == BillListRow::Kind::Subtotal ? kSubtotalColour
