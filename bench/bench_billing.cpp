@@ -230,18 +230,33 @@ void BM_CellEdit200Lines(benchmark::State &state)
 }
 BENCHMARK(BM_CellEdit200Lines)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The reference of a lookup: the statements it ran, replayed raw through SQLite's C API, each prepared
+// once and reused.
+void RunRawStatements(benchmark::State &state, const QStringList &statements)
+{
+    RawSqlite raw(BenchDatabaseFile());
+    for (auto _ : state)
+        raw.runAll(statements);
+    state.counters["statements"] = double(statements.size());
+}
+
 // Numbering on the million-row table in style state.range(0), on a day inside the generated bills: the
 // styles with a period read the period's greatest number from the bill-number index (the month of
 // style 5 holds about 43,000 generated rows); styles 1 and 4 read the latest bill; 7 and 8 read nothing.
-void BM_MakeBillNo(benchmark::State &state)
+struct Numbering
 {
-    Workstation station(u"bench-number"_s, BenchDatabaseFile());
-    if (!station.ready())
-        return state.SkipWithError("bench database could not be opened");
-    station.clock.setMoment(QDateTime(QDate(2025, 6, 16), QTime(10, 0)));
-    station.ctx.sys.BILLNOSTYLE = QString::number(state.range(0));
-    const QString code = CustomerCodeOf(station.db(), ProductBill(station, 0).header.customer);
-    for (auto _ : state) {
+    Workstation station{u"bench-number"_s, BenchDatabaseFile()};
+    QString code;
+
+    explicit Numbering(int style)
+    {
+        station.clock.setMoment(QDateTime(QDate(2025, 6, 16), QTime(10, 0)));
+        station.ctx.sys.BILLNOSTYLE = QString::number(style);
+        if (station.ready())
+            code = CustomerCodeOf(station.db(), ProductBill(station, 0).header.customer);
+    }
+    void makeNumber() const
+    {
         try {
             benchmark::DoNotOptimize(
                 MakeBillNo(station.db(), station.ctx.sys, station.clock, kSaleBillType, code));
@@ -249,8 +264,27 @@ void BM_MakeBillNo(benchmark::State &state)
             // The generated numbers ("XS-yyyyMM-n") do not continue in these styles; the reads are the same.
         }
     }
+};
+
+void BM_MakeBillNo(benchmark::State &state)
+{
+    const Numbering numbering(static_cast<int>(state.range(0)));
+    if (!numbering.station.ready())
+        return state.SkipWithError("bench database could not be opened");
+    for (auto _ : state)
+        numbering.makeNumber();
 }
 BENCHMARK(BM_MakeBillNo)->DenseRange(1, 10)->Unit(benchmark::kMicrosecond);
+
+void BM_MakeBillNoRaw(benchmark::State &state)
+{
+    const Numbering numbering(static_cast<int>(state.range(0)));
+    if (!numbering.station.ready())
+        return state.SkipWithError("bench database could not be opened");
+    RunRawStatements(state,
+                     StatementsRunBy(numbering.station.db(), [&numbering] { numbering.makeNumber(); }));
+}
+BENCHMARK(BM_MakeBillNoRaw)->DenseRange(1, 10)->Unit(benchmark::kMicrosecond);
 
 // The items of one header combo box (distinct payment styles) when the window opens.
 void BM_DistinctBillValues(benchmark::State &state)
@@ -282,25 +316,48 @@ SoldProduct LatestSoldProduct(const Workstation &station)
 // One price lookup on the million-row table, per price source: 0 出厂价, 1 销售价1, 2 最近该产品售价,
 // 3 最近该客户售价, 4 客户关联产品价格, 5 最近该客户售价 for a customer who never bought the product (all
 // the product's lines are looked at), 6 the second-unit price.
-void BM_GetPrice(benchmark::State &state)
+struct PriceLookup
 {
-    Workstation station(u"bench-price"_s, BenchDatabaseFile());
-    if (!station.ready())
-        return state.SkipWithError("bench database could not be opened");
-    const SoldProduct sold = LatestSoldProduct(station);
-    const QStringList sources{u"出厂价"_s,         u"销售价1"_s,          u"最近该产品售价"_s,
-                              u"最近该客户售价"_s, u"客户关联产品价格"_s, u"最近该客户售价"_s};
-    const int which = static_cast<int>(state.range(0));
-    const QString customer = which == 5 ? u"从未买过的客户"_s : sold.customer;
-    for (auto _ : state) {
+    Workstation station{u"bench-price"_s, BenchDatabaseFile()};
+    int which;
+    SoldProduct sold;
+
+    explicit PriceLookup(int which) : which(which)
+    {
+        if (station.ready())
+            sold = LatestSoldProduct(station);
+    }
+    void lookUp() const
+    {
+        static const QStringList sources{u"出厂价"_s,         u"销售价1"_s,          u"最近该产品售价"_s,
+                                         u"最近该客户售价"_s, u"客户关联产品价格"_s, u"最近该客户售价"_s};
+        const QString customer = which == 5 ? u"从未买过的客户"_s : sold.customer;
         if (which == 6)
             benchmark::DoNotOptimize(GetLastPrice2(station.db(), sold.name, sold.specification));
         else
             benchmark::DoNotOptimize(
                 GetPrice(station.db(), sources[which], sold.name, sold.specification, customer));
     }
+};
+
+void BM_GetPrice(benchmark::State &state)
+{
+    const PriceLookup lookup(static_cast<int>(state.range(0)));
+    if (!lookup.station.ready())
+        return state.SkipWithError("bench database could not be opened");
+    for (auto _ : state)
+        lookup.lookUp();
 }
 BENCHMARK(BM_GetPrice)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+
+void BM_GetPriceRaw(benchmark::State &state)
+{
+    const PriceLookup lookup(static_cast<int>(state.range(0)));
+    if (!lookup.station.ready())
+        return state.SkipWithError("bench database could not be opened");
+    RunRawStatements(state, StatementsRunBy(lookup.station.db(), [&lookup] { lookup.lookUp(); }));
+}
+BENCHMARK(BM_GetPriceRaw)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 // A code typed into a line: the product, its price from the customer's last price, the amounts and
 // the totals of a 20-line bill.

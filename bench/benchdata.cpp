@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -247,6 +248,25 @@ QString BenchLogDatabaseFile(int rows)
                           [rows](const QSqlDatabase &db) { GenerateBenchLog(db, rows); });
 }
 
+QStringList StatementsRunBy(const QSqlDatabase &db, const std::function<void()> &action)
+{
+    sqlite3 *handle = *static_cast<sqlite3 *const *>(db.driver()->handle().constData());
+    QStringList statements;
+    const auto record = [](unsigned, void *context, void *statement, void *text) {
+        // Statements run by triggers come as comments; the trigger runs again in the replay.
+        if (QByteArray(static_cast<const char *>(text)).startsWith("--"))
+            return 0;
+        char *expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement));
+        static_cast<QStringList *>(context)->append(QString::fromUtf8(expanded));
+        sqlite3_free(expanded);
+        return 0;
+    };
+    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, record, &statements);
+    action();
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    return statements;
+}
+
 RawSqlite::RawSqlite(const QString &file)
 {
     sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
@@ -281,4 +301,10 @@ qint64 RawSqlite::run(const QString &sql, const QVariantList &values, qint64 max
     }
     sqlite3_reset(statement);
     return step == SQLITE_ROW || step == SQLITE_DONE ? rows : -1;
+}
+
+void RawSqlite::runAll(const QStringList &statements)
+{
+    for (const QString &sql : statements)
+        run(sql, {});
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <map>
 
 struct sqlite3;
@@ -36,6 +37,10 @@ QString BenchLogDatabaseFile(int rows = 1'000'000);
 // The reference for a statement of the program: the same SQL and values run raw through SQLite's C API
 // on a connection of its own to the file, with the page cache and memory mapping the program sets, each
 // statement prepared once and reused. Every column of a row is read as the program reads it (text).
+// The statements an action runs on an SQLite connection, in order, each as SQLite ran it with its
+// values written in: what RawSqlite replays as the reference for the action.
+QStringList StatementsRunBy(const QSqlDatabase &db, const std::function<void()> &action);
+
 class RawSqlite
 {
 public:
@@ -46,6 +51,9 @@ public:
 
     // Steps through up to maxRows rows (all when negative) and returns how many it read; -1 on failure.
     qint64 run(const QString &sql, const QVariantList &values, qint64 maxRows = -1);
+
+    // Runs each statement once, in order, as run() does.
+    void runAll(const QStringList &statements);
 
 private:
     sqlite3 *m_db = nullptr;

@@ -42,9 +42,13 @@ BillType readBillType(const QSqlDatabase &db, int billType)
 // without a period part.
 QString periodPart(int style, const QDateTime &now, const QString &prefix, const QString &customer)
 {
-    const QString month = now.toString(u"yyyyMM"_s);
-    const QString day = now.toString(u"yyyyMMdd"_s);
-    const QString second = now.toString(u"yyyyMMddhhmmss"_s);
+    // "yyyyMMddhhmmss"; a year, a month and a day are its beginnings.
+    const QDate date = now.date();
+    const QTime time = now.time();
+    const QString stamp = QString::asprintf("%04d%02d%02d%02d%02d%02d", date.year(), date.month(), date.day(),
+                                            time.hour(), time.minute(), time.second());
+    const QString month = stamp.left(6);
+    const QString day = stamp.left(8);
     switch (style) {
     case 2:
         return month;
@@ -57,11 +61,11 @@ QString periodPart(int style, const QDateTime &now, const QString &prefix, const
     case 6:
         return prefix + day;
     case 7:
-        return second;
+        return stamp;
     case 8:
-        return prefix + second;
+        return prefix + stamp;
     case 9:
-        return customer + u'-' + now.toString(u"yyyy"_s);
+        return customer + u'-' + stamp.left(4);
     case 10:
         return customer + u'-' + month;
     default:

@@ -19,17 +19,17 @@ QString productPriceColumn(const QString &style)
     return columns.value(style.trimmed());
 }
 
-QString firstValue(QSqlQuery query)
+// The first column of the query's first row as text; empty when there is no row or it is NULL.
+QString firstText(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
-    return query.next() ? query.value(0).toString() : QString();
+    return ExecScalar(db, sql, values).value_or(QVariant()).toString();
 }
 
 QString productPrice(const QSqlDatabase &db, const QString &column, const QString &name,
                      const QString &specification)
 {
-    return firstValue(
-        ExecSql(db, u"select "_s + column + u" from cqproduct where FXinghao=? and FGuige=? limit 1"_s,
-                {name.trimmed(), specification.trimmed()}));
+    return firstText(db, u"select "_s + column + u" from cqproduct where FXinghao=? and FGuige=? limit 1"_s,
+                     {name.trimmed(), specification.trimmed()});
 }
 
 // The latest non-zero value of a price column of the product's bill lines, to one customer or to all.
@@ -43,7 +43,7 @@ QString latestBillPrice(const QSqlDatabase &db, const QString &column, const QSt
         sql += u" and fcs=?"_s;
         values << customer->trimmed();
     }
-    return firstValue(ExecSql(db, sql + u" order by FInterID desc,FEntryID desc limit 1"_s, values));
+    return firstText(db, sql + u" order by FInterID desc,FEntryID desc limit 1"_s, values);
 }
 
 // The price as the shortest decimal text: no grouping, no trailing zeros, at most 15 digits.
@@ -68,9 +68,9 @@ QString GetPrice(const QSqlDatabase &db, const QString &source, const QString &n
     if (wanted == u"最近该客户售价")
         return latestBillPrice(db, u"fprice"_s, name, specification, customer);
     if (wanted == u"客户关联产品价格") {
-        const QString style = firstValue(
-            ExecSql(db, u"select FPRICESTYLE from picuslink where FParentID<>0 and FName=? limit 1"_s,
-                    {customer.trimmed()}));
+        const QString style =
+            firstText(db, u"select FPRICESTYLE from picuslink where FParentID<>0 and FName=? limit 1"_s,
+                      {customer.trimmed()});
         const QString column = productPriceColumn(style);
         return column.isEmpty() ? QString() : productPrice(db, column, name, specification);
     }
@@ -86,8 +86,8 @@ QString GetLastPrice2(const QSqlDatabase &db, const QString &name, const QString
 
 double CustomerDiscountRate(const QSqlDatabase &db, const QString &customer)
 {
-    const QString text = firstValue(ExecSql(
-        db, u"select FZHEKOU from picuslink where FParentID<>0 and FName=? limit 1"_s, {customer.trimmed()}));
+    const QString text = firstText(
+        db, u"select FZHEKOU from picuslink where FParentID<>0 and FName=? limit 1"_s, {customer.trimmed()});
     bool ok = false;
     const double rate = QString(text).remove(u',').trimmed().toDouble(&ok);
     return ok && rate != 0.0 ? rate : 1.0;
@@ -98,13 +98,14 @@ std::optional<LastSale> CustomerLastSale(const QSqlDatabase &db, const QString &
 {
     if (customer.trimmed().isEmpty() || (name.trimmed() + specification.trimmed()).isEmpty())
         return std::nullopt;
-    QSqlQuery query = ExecSql(db,
-                              u"select fprice,FDate from cqsalebill where fcs=? and FXinghao=? and FGuige=?"
-                              " and fprice>0 order by FInterID desc,FEntryID desc limit 1"_s,
-                              {customer.trimmed(), name.trimmed(), specification.trimmed()});
-    if (!query.next())
+    const QList<QVariantList> rows =
+        ExecRows(db,
+                 u"select fprice,FDate from cqsalebill where fcs=? and FXinghao=? and FGuige=?"
+                 " and fprice>0 order by FInterID desc,FEntryID desc limit 1"_s,
+                 {customer.trimmed(), name.trimmed(), specification.trimmed()});
+    if (rows.isEmpty())
         return std::nullopt;
-    return LastSale{query.value(0).toString(), query.value(1).toString().left(10)};
+    return LastSale{rows[0][0].toString(), rows[0][1].toString().left(10)};
 }
 
 bool FillLinePrice(const QSqlDatabase &db, const TSysParas &sys, SaleBill &bill, int row, ProductWay way,

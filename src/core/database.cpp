@@ -13,6 +13,7 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -257,6 +258,111 @@ QSqlQuery ExecSql(const QSqlDatabase &db, const QString &sql, const QVariantList
 
 namespace {
 
+// SQLite's own statement under a query the driver prepared; null on a server. The lookups and changes
+// that run thousands of times step it directly: the driver would copy the column descriptions and the
+// first row on every run, which costs more than the lookup itself.
+sqlite3_stmt *sqliteStatement(const QSqlQuery &query)
+{
+    const QVariant handle = query.result()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(handle.constData());
+}
+
+// Binds the values as the driver would; false when one is of a type only the driver knows how to
+// write (dates and the like), which then runs through the driver.
+bool bindDirectly(sqlite3_stmt *statement, const QVariantList &values)
+{
+    sqlite3_reset(statement);
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant value = boundValue(values[i]);
+        const int at = i + 1;
+        int result = SQLITE_OK;
+        switch (value.isValid() ? value.typeId() : QMetaType::UnknownType) {
+        case QMetaType::UnknownType:
+            result = sqlite3_bind_null(statement, at);
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+            result = sqlite3_bind_int64(statement, at, value.toLongLong());
+            break;
+        case QMetaType::Double:
+            result = sqlite3_bind_double(statement, at, value.toDouble());
+            break;
+        case QMetaType::QString: {
+            // The file keeps UTF-8: text bound as UTF-8 is compared without converting it first.
+            const QByteArray text = value.toString().toUtf8();
+            result = sqlite3_bind_text(statement, at, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            result = sqlite3_bind_blob(statement, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default:
+            return false;
+        }
+        if (result != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+// A column of the current row as the driver reads it.
+QVariant columnValue(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_BLOB: {
+        const char *bytes = static_cast<const char *>(sqlite3_column_blob(statement, column));
+        return QByteArray(bytes, sqlite3_column_bytes(statement, column));
+    }
+    default: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+    }
+    }
+}
+
+[[noreturn]] void throwSqliteFailure(sqlite3_stmt *statement, const QSqlDatabase &db, const QString &sql)
+{
+    sqlite3 *connection = sqlite3_db_handle(statement);
+    const QSqlError error(QString(), QString::fromUtf8(sqlite3_errmsg(connection)), QSqlError::StatementError,
+                          QString::number(sqlite3_extended_errcode(connection)));
+    sqlite3_reset(statement);
+    throw DatabaseError(error, sql, db.driver());
+}
+
+// Steps the statement to its end or to maxRows rows and resets it, so that it holds no read snapshot.
+QList<QVariantList> stepRows(sqlite3_stmt *statement, const QSqlDatabase &db, const QString &sql,
+                             qsizetype maxRows)
+{
+    QList<QVariantList> rows;
+    const int columns = sqlite3_column_count(statement);
+    while (rows.size() < maxRows) {
+        const int result = sqlite3_step(statement);
+        if (result == SQLITE_DONE)
+            break;
+        if (result != SQLITE_ROW)
+            throwSqliteFailure(statement, db, sql);
+        QVariantList row;
+        row.reserve(columns);
+        for (int column = 0; column < columns; ++column)
+            row << columnValue(statement, column);
+        rows << row;
+    }
+    sqlite3_reset(statement);
+    return rows;
+}
+
 // Runs the connection's prepared statement of the text and reads at most maxRows rows whole, so that
 // no caller ever holds the statement itself.
 QList<QVariantList> readPrepared(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
@@ -264,6 +370,8 @@ QList<QVariantList> readPrepared(const QSqlDatabase &db, const QString &sql, con
 {
     return withReconnect(db, sql, [&] {
         QSqlQuery &prepared = preparedStatement(db, sql);
+        if (sqlite3_stmt *statement = sqliteStatement(prepared); statement && bindDirectly(statement, values))
+            return stepRows(statement, db, sql, maxRows);
         bindAll(prepared, values);
         if (!prepared.exec())
             throwFailure(prepared, sql);
@@ -289,6 +397,10 @@ int ExecChange(const QSqlDatabase &db, const QString &sql, const QVariantList &v
     // A change cut off by a lost connection may have been made: it is never run twice.
     ensureConnected(db);
     QSqlQuery &prepared = preparedStatement(db, sql);
+    if (sqlite3_stmt *statement = sqliteStatement(prepared); statement && bindDirectly(statement, values)) {
+        stepRows(statement, db, sql, std::numeric_limits<qsizetype>::max());
+        return sqlite3_changes(sqlite3_db_handle(statement));
+    }
     bindAll(prepared, values);
     if (!prepared.exec())
         throwFailure(prepared, sql);
@@ -385,8 +497,11 @@ void ExecSqlScript(const QSqlDatabase &db, const QString &script)
 
 bool IsSqlIdentifier(const QString &name)
 {
-    static const QRegularExpression pattern(u"^[\\p{L}_][\\p{L}\\p{N}_]*$"_s);
-    return pattern.match(name).hasMatch();
+    // A letter or underscore, then letters, digits and underscores: checked on every numbering, so no
+    // regular expression.
+    if (name.isEmpty() || !(name.front().isLetter() || name.front() == u'_'))
+        return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
 }
 
 static QString resourceText(const QString &path)

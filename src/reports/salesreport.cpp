@@ -356,7 +356,7 @@ QStringList DistinctBillValues(const QSqlDatabase &db, const QString &column, co
 // no table reads and no sort, whatever the range. The product and profit reports share one.
 void IndexSalesReports(const QSqlDatabase &db)
 {
-    const QString counted = u"FDate, FBillStatus, fqty, fprice, famount, FGRCB"_s;
+    const QString counted = u"FDate, FBillStatus, ftype, fqty, fprice, famount, FGRCB"_s;
     const QList<std::pair<QString, QString>> keys = {{u"customer"_s, u"fcs"_s},
                                                      {u"product"_s, u"fname, fxinghao, fguige, funit"_s},
                                                      {u"salesman"_s, u"fyewuyuan"_s},
