@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <string>
 
@@ -188,6 +189,34 @@ static void BM_BillListFirstScreen(benchmark::State &state)
     state.counters["columns"] = b.grid.colCount() - 1;
 }
 BENCHMARK(BM_BillListFirstScreen)->Unit(benchmark::kMillisecond);
+
+// What the list of 30 days costs in memory once every row is in the grid, against its cell texts
+// (UTF-16, as the grid keeps them): the heap in use before and after, read from malloc. The second
+// run counts, so that SQLite's page cache (bounded, shared by every window) is already filled.
+static void BM_BillListMemory(benchmark::State &state)
+{
+    BenchList b;
+    if (!b.open(state))
+        return;
+    double growth = 0;
+    for (auto _ : state) {
+        b.grid.gridModel()->setGridRowCount(1);
+        malloc_trim(0);
+        const size_t before = mallinfo2().uordblks;
+        b.showFirstScreen(b.listQuery({}));
+        b.grid.gridModel()->finishLoading();
+        growth = double(mallinfo2().uordblks) - double(before);
+    }
+    double text = 0;
+    for (int row = 1; row < b.grid.rowCount(); ++row)
+        for (int col = 0; col < b.grid.colCount(); ++col)
+            text += double(b.grid.cell(col, row).size() * sizeof(QChar));
+    state.counters["rows"] = b.grid.rowCount() - 1;
+    state.counters["text_MB"] = text / 1e6;
+    state.counters["growth_MB"] = growth / 1e6;
+    state.counters["growth_per_text"] = growth / text;
+}
+BENCHMARK(BM_BillListMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The same until the last row and the footer are there.
 static void BM_BillListWhole(benchmark::State &state)

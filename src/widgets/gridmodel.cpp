@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -47,35 +48,83 @@ GridRowCells::GridRowCells(const QStringList &texts)
     for (const QString &text : texts)
         length += text.size();
     m_text.reserve(length);
-    m_ends.reserve(texts.size());
+    QList<qsizetype> ends;
+    ends.reserve(texts.size());
     for (const QString &text : texts) {
         m_text += text;
-        m_ends << m_text.size();
+        ends << m_text.size();
     }
+    setEnds(ends);
+}
+
+GridRowCells::GridRowCells(QStringView texts, const QList<qsizetype> &ends) : m_text(texts.toString())
+{
+    setEnds(ends);
+}
+
+qsizetype GridRowCells::end(int col) const
+{
+    const char *at = m_ends.constData() + qsizetype(col) * endWidth();
+    if (m_wide) {
+        quint32 value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    }
+    quint16 value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+void GridRowCells::setEnds(const QList<qsizetype> &ends)
+{
+    m_wide = m_text.size() > std::numeric_limits<quint16>::max();
+    m_ends.resize(ends.size() * endWidth());
+    char *at = m_ends.data();
+    for (const qsizetype value : ends) {
+        if (m_wide) {
+            const auto wide = quint32(value);
+            std::memcpy(at, &wide, sizeof wide);
+        } else {
+            const auto narrow = quint16(value);
+            std::memcpy(at, &narrow, sizeof narrow);
+        }
+        at += endWidth();
+    }
+}
+
+QList<qsizetype> GridRowCells::ends() const
+{
+    QList<qsizetype> values(count());
+    for (int col = 0; col < count(); ++col)
+        values[col] = end(col);
+    return values;
 }
 
 QStringView GridRowCells::view(int col) const
 {
-    const qsizetype start = col == 0 ? 0 : m_ends.at(col - 1);
-    return QStringView(m_text).sliced(start, m_ends.at(col) - start);
+    return QStringView(m_text).sliced(start(col), end(col) - start(col));
 }
 
 void GridRowCells::set(int col, QStringView text)
 {
-    const qsizetype start = col == 0 ? 0 : m_ends.at(col - 1);
-    const qsizetype change = text.size() - (m_ends.at(col) - start);
-    m_text.replace(start, m_ends.at(col) - start, text.data(), text.size());
-    for (int i = col; i < count(); ++i)
-        m_ends[i] += change;
+    const qsizetype begin = start(col);
+    const qsizetype change = text.size() - (end(col) - begin);
+    QList<qsizetype> moved = ends();
+    m_text.replace(begin, end(col) - begin, text.data(), text.size());
+    for (int i = col; i < moved.size(); ++i)
+        moved[i] += change;
+    setEnds(moved);
 }
 
 void GridRowCells::resize(int count)
 {
     if (count == this->count())
         return;
+    QList<qsizetype> kept = ends();
     if (count < this->count())
-        m_text.truncate(count == 0 ? 0 : m_ends.at(count - 1));
-    m_ends.resize(count, m_text.size());
+        m_text.truncate(count == 0 ? 0 : kept.at(count - 1));
+    kept.resize(count, m_text.size());
+    setEnds(kept);
 }
 
 bool GridModel::holds(const QModelIndex &index) const

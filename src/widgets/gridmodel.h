@@ -46,17 +46,18 @@ struct GridCellStyle
 };
 
 // The texts of one row stored back to back in one string, with the end of each cell: a list of
-// 100,000 rows and 40 columns costs 200,000 allocations instead of four million. A copy shares the
-// texts until one of them changes.
+// 100,000 rows and 40 columns costs 200,000 allocations instead of four million. The ends take two
+// bytes each while the row's text is shorter than 65,536 characters (nearly always), four after, so
+// that a list costs little more than its texts. A copy shares the texts until one of them changes.
 class GridRowCells
 {
 public:
     GridRowCells() = default;
     explicit GridRowCells(const QStringList &texts);
     // Cells from texts back to back and the end of each cell in them.
-    GridRowCells(QStringView texts, const QList<qsizetype> &ends) : m_text(texts.toString()), m_ends(ends) {}
+    GridRowCells(QStringView texts, const QList<qsizetype> &ends);
 
-    int count() const { return int(m_ends.size()); }
+    int count() const { return int(m_ends.size() / endWidth()); }
     QStringView view(int col) const;
     QString at(int col) const { return view(col).toString(); }
     void set(int col, QStringView text);
@@ -64,8 +65,16 @@ public:
     void resize(int count);
 
 private:
+    int endWidth() const { return m_wide ? 4 : 2; }
+    qsizetype end(int col) const;
+    qsizetype start(int col) const { return col == 0 ? 0 : end(col - 1); }
+    // Writes the ends anew, as wide as the text's length needs.
+    void setEnds(const QList<qsizetype> &ends);
+    QList<qsizetype> ends() const;
+
     QString m_text;
-    QList<qsizetype> m_ends;
+    QByteArray m_ends;
+    bool m_wide = false;
 };
 
 struct GridRow

@@ -96,6 +96,20 @@ void TestDataGrid::rowCellsKeepTheirBoundaries()
     QCOMPARE(cells.count(), 4);
     QCOMPARE(cells.at(2), QString());
     QCOMPARE(cells.at(1), QString());
+
+    // A row whose texts outgrow 65,535 characters (a long memo) keeps every cell, and so does the
+    // row that shrinks back below it.
+    const QString memo(70'000, u'备');
+    cells.set(2, memo);
+    cells.set(3, u"己"_s);
+    QCOMPARE(cells.at(2), memo);
+    QCOMPARE(cells.at(3), u"己"_s);
+    const GridRowCells built(QStringList{QString(), memo, u"庚"_s});
+    QCOMPARE(built.at(1).size(), memo.size());
+    QCOMPARE(built.at(2), u"庚"_s);
+    cells.set(2, u"短"_s);
+    QCOMPARE(cells.at(2), u"短"_s);
+    QCOMPARE(cells.at(3), u"己"_s);
 }
 
 void TestDataGrid::modelStaysConsistent()
