@@ -102,6 +102,12 @@ double FittingPointSize(const QString &text, const QFont &font, const QSizeF &bo
     }
 }
 
+double OneLineWidthMm(const QString &text, const QFont &font)
+{
+    const QFontMetricsF metrics(sized(font, font.pointSizeF()), measuringDevice());
+    return metrics.horizontalAdvance(text) / (kDotsPerMm * kWidthReserve);
+}
+
 FittedText SetText(const QString &text, QFont font, double pointSize, const QSizeF &boxMm, bool wrap)
 {
     font = sized(font, pointSize);

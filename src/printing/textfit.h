@@ -26,5 +26,8 @@ FittedText FitText(const QString &text, const QFont &font, const QSizeF &boxMm, 
 double FittingPointSize(const QString &text, const QFont &font, const QSizeF &boxMm, bool wrap,
                         double minimumPointSize = kMinimumLegiblePointSize);
 
+// The width a box needs to hold the text on one line at the font's own size, in millimetres.
+double OneLineWidthMm(const QString &text, const QFont &font);
+
 // The text set at exactly this size: wrapped when asked, cut off with "…" where it does not fit.
 FittedText SetText(const QString &text, QFont font, double pointSize, const QSizeF &boxMm, bool wrap);

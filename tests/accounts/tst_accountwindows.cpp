@@ -1,6 +1,7 @@
 #include "../billing/billfixture.h"
 #include "activewindow.h"
 #include "fakedialogs.h"
+#include "fakereportoutput.h"
 
 #include "accounts/receipts.h"
 #include "accounts/ui/tfrmreceiptedit.h"
@@ -8,6 +9,7 @@
 #include "accounts/ui/tfrmreceivables.h"
 #include "billing/billstore.h"
 #include "management/ui/tfrmrptsale11.h"
+#include "printing/ui/reportpreviewdialog.h"
 #include "shell/ui/commands.h"
 #include "shell/ui/tfrmmain2.h"
 #include "widgets/datagrid.h"
@@ -15,10 +17,12 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
@@ -108,6 +112,7 @@ class TestAccountWindows : public QObject
 
 private Q_SLOTS:
     void receiptEnteredWithAllocationThenDeleted();
+    void receiptsListedPrintedAsShown();
     void receivablesAgedAndDrilledDownToTheStatement();
 };
 
@@ -210,6 +215,81 @@ void TestAccountWindows::receiptEnteredWithAllocationThenDeleted()
     QSqlQuery logged = ExecSql(b.f.db(), u"select FModule,FMemo from piOperation where FFunction='删除'"_s);
     QVERIFY(logged.next());
     QCOMPARE(logged.value(0).toString() + logged.value(1).toString(), u"收款单"_s + billNo);
+}
+
+// The clerk lists December's receipts of the shops, with the customer moved to the front and the note
+// hidden, and prints them from the preview; a search that finds nothing leaves nothing to print.
+void TestAccountWindows::receiptsListedPrintedAsShown()
+{
+    Books b;
+    b.receive(u"五金店"_s, {2026, 12, 5}, 120);
+    b.receive(u"杂货店"_s, {2026, 12, 8}, 80.5);
+    b.receive(u"建材行"_s, {2026, 12, 10}, 25);
+    b.receive(u"五金店"_s, {2026, 11, 20}, 30);
+
+    TfrmReceipts list(b.f.ctx);
+    FakeReportOutput output;
+    output.outcomes = {PrintOutcome::Printed};
+    list.setReportOutput(&output);
+    list.resize(1366, 768);
+    QVERIFY(ShowActive(list));
+    DataGrid &grid = *list.grid();
+    type(u"店"_s);
+    key(Qt::Key_Return);
+    QCOMPARE(column(grid, 4), (QStringList{u"五金店"_s, u"杂货店"_s}));
+    grid.horizontalHeader()->moveSection(grid.horizontalHeader()->visualIndex(4), 1);
+    grid.setColWidth(9, 0);
+    key(Qt::Key_P, Qt::AltModifier);
+    QTRY_COMPARE(output.previewed.size(), 1);
+    const PreparedReport &report = output.previewed.first();
+    QCOMPARE(report.documentName(), u"收款单(2026-12-01至2026-12-31)"_s);
+    QCOMPARE(report.pages.size(), 1u);
+    const QStringList texts = PageTexts(report.pages.front());
+    QCOMPARE(texts.mid(0, 11),
+             (QStringList{u"收款单"_s, u"2026-12-01 至 2026-12-31　检索内容：店"_s, u"客户名称"_s,
+                          u"收款单号"_s, u"收款日期"_s, u"收款金额"_s, u"已分配"_s, u"未分配(预收)"_s,
+                          u"收款方式"_s, u"制单人"_s, u"五金店"_s}));
+    QCOMPARE(texts.mid(11, 3), (QStringList{grid.cell(2, 1), u"2026-12-05"_s, u"120.00"_s}));
+    QVERIFY(texts.contains(u"杂货店"_s) && texts.contains(u"80.50"_s) && !texts.contains(u"建材行"_s));
+    const qsizetype total = texts.indexOf(u"合计"_s);
+    QVERIFY(total > 0);
+    QCOMPARE(texts.mid(total + 1, 3), (QStringList{u"200.50"_s, u"0.00"_s, u"200.50"_s}));
+    QCOMPARE(texts.last(), u"第1页 共1页"_s);
+    QCOMPARE(QApplication::focusWidget(), &grid);
+
+    // The preview the clerk gets; Esc closes it, and only the printed list was logged.
+    PrinterOutput printer(b.dialogs);
+    list.setReportOutput(&printer);
+    bool previewed = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *preview = qobject_cast<ReportPreviewDialog *>(QApplication::activeModalWidget());
+        QVERIFY(preview);
+        auto closeOnFailure = qScopeGuard([preview] { preview->reject(); });
+        preview->resize(1366, 768);
+        QVERIFY(ShowActive(*preview));
+        saveScreenshot(*preview, u"receipts-print-preview.png"_s);
+        key(Qt::Key_Escape);
+        QVERIFY(!preview->isVisible());
+        closeOnFailure.dismiss();
+        previewed = true;
+    });
+    list.printList();
+    QVERIFY(previewed);
+    QSqlQuery logged =
+        ExecSql(b.f.db(), u"select count(*) from piOperation where FModule=? and FFunction=?"_s,
+                {u"收款单"_s, u"打印"_s});
+    QVERIFY(logged.next());
+    QCOMPARE(logged.value(0).toInt(), 1);
+
+    list.setReportOutput(&output);
+    QVERIFY(ShowActive(list));
+    key(Qt::Key_F, Qt::ControlModifier);
+    type(u"无此客户"_s);
+    key(Qt::Key_Return);
+    QVERIFY(!list.findChild<QPushButton *>(u"btnPrint"_s)->isEnabled());
+    key(Qt::Key_P, Qt::AltModifier);
+    QTest::qWait(200);
+    QCOMPARE(output.previewed.size(), 1);
 }
 
 // 五金店 owes 60 of its deliveries of 12-01 and 10-20 after paying 120 on account; 建材行 owes a

@@ -2,12 +2,15 @@
 
 #include "accounts/ui/tfrmreceiptedit.h"
 #include "core/appcontext.h"
+#include "printing/listreport.h"
+#include "printing/ui/reportoutput.h"
 #include "reports/ui/reportgrid.h"
 #include "users/ui/permissionguard.h"
 #include "widgets/datagrid.h"
 #include "widgets/dialogs.h"
 #include "widgets/mnemonics.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -49,6 +52,33 @@ QList<ReportColumn> receiptColumns()
     return columns;
 }
 
+// The list as the grid shows it: its visible columns in their order, its rows in their order, its
+// summed columns totalled in the footer's pattern.
+ListReport listOfGrid(const DataGrid &grid)
+{
+    GridModel &model = *grid.gridModel();
+    model.finishLoading();
+    ListReport list;
+    QList<int> shown;
+    for (const int col : grid.displayOrder()) {
+        const GridColumn &column = model.column(col);
+        if (grid.colWidth(col) <= 0 || !column.exported)
+            continue;
+        shown << col;
+        list.columns.push_back({.caption = column.caption,
+                                .align = column.alignment.value_or(Qt::AlignLeft),
+                                .sum = column.sumPattern.has_value(),
+                                .pattern = column.sumPattern.value_or(QString())});
+    }
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        QVariantList cells;
+        for (const int col : shown)
+            cells << grid.cell(col, row);
+        list.rows.push_back(cells);
+    }
+    return list;
+}
+
 ReportRow rowOf(const Receipt &receipt)
 {
     return {QString::number(receipt.itemId), receipt.billNo, DateText(receipt.date), receipt.customer,
@@ -58,8 +88,10 @@ ReportRow rowOf(const Receipt &receipt)
 
 } // namespace
 
-TfrmReceipts::TfrmReceipts(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
+TfrmReceipts::TfrmReceipts(AppContext &ctx, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_printer(std::make_unique<PrinterOutput>(*ctx.dialogs))
 {
+    m_output = m_printer.get();
     setObjectName(u"TfrmReceipts"_s);
     setWindowTitle(kTitle.trimmed());
     setMinimumWidth(kMinimumWidth);
@@ -83,6 +115,8 @@ TfrmReceipts::TfrmReceipts(AppContext &ctx, QWidget *parent) : QWidget(parent), 
         m_searchEdit->selectAll();
     });
 }
+
+TfrmReceipts::~TfrmReceipts() = default;
 
 QWidget *TfrmReceipts::buildTitlePanel()
 {
@@ -144,15 +178,19 @@ QWidget *TfrmReceipts::buildStrip()
     remove->setObjectName(u"btnDelete"_s);
     m_export = new QPushButton(u"导出(&E)"_s, strip);
     m_export->setObjectName(u"btnExport"_s);
+    m_print = new QPushButton(u"打印(&P)"_s, strip);
+    m_print->setObjectName(u"btnPrint"_s);
+    m_print->setEnabled(false);
     add->setToolTip(u"Ctrl+N"_s);
     AddShortcut(add, QKeySequence::New);
     connect(add, &QPushButton::clicked, this, &TfrmReceipts::newReceipt);
     connect(remove, &QPushButton::clicked, this, &TfrmReceipts::deleteReceipt);
     connect(m_export, &QPushButton::clicked, this, &TfrmReceipts::exportGrid);
+    connect(m_print, &QPushButton::clicked, this, &TfrmReceipts::printList);
 
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(8, 3, 8, 3);
-    for (QPushButton *button : {add, remove, m_export})
+    for (QPushButton *button : {add, remove, m_export, m_print})
         row->addWidget(button);
     row->addStretch();
     return strip;
@@ -198,8 +236,11 @@ void TfrmReceipts::search()
             if (columns.at(col - 1).footerSum)
                 model->setFooterSum(col, m_ctx.sys.jineround);
         model->updateFooterSums();
+        m_listedRange = range;
+        m_listedWords = words.simplified();
     });
     m_grid->setCurrentRow(1);
+    m_print->setEnabled(receiptOfRow(1) != 0);
 }
 
 void TfrmReceipts::applyQuickDate(QuickDate item)
@@ -254,9 +295,30 @@ void TfrmReceipts::deleteReceipt()
 
 void TfrmReceipts::exportGrid()
 {
-    const DateRange range = dateRange();
-    ExportReport(m_ctx, this, *m_grid, m_export, kReceiptExport,
-                 u"收款单(%1至%2)"_s.arg(DateText(range.from), DateText(range.to)), kTitle);
+    ExportReport(m_ctx, this, *m_grid, m_export, kReceiptExport, listName(), kTitle);
+}
+
+void TfrmReceipts::printList()
+{
+    if (receiptOfRow(1) == 0 || !RequirePermission(m_ctx, this, kReceiptExport))
+        return;
+    ListReport list = listOfGrid(*m_grid);
+    list.title = kTitle.trimmed();
+    list.subtitle = u"%1 至 %2"_s.arg(DateText(m_listedRange.from), DateText(m_listedRange.to));
+    if (!m_listedWords.isEmpty())
+        list.subtitle += u"　检索内容：%1"_s.arg(m_listedWords);
+    list.documentName = listName();
+    QApplication::setOverrideCursor(Qt::WaitCursor); // thousands of receipts take a moment to lay out
+    const PreparedReport report = MakeListReport(list).prepare();
+    QApplication::restoreOverrideCursor();
+    if (m_output->preview(report, PrinterSetup{}, this) == PrintOutcome::Printed)
+        m_ctx.log(kTitle.trimmed(), u"打印"_s, u"报表打印"_s);
+    m_grid->setFocus();
+}
+
+QString TfrmReceipts::listName() const
+{
+    return u"收款单(%1至%2)"_s.arg(DateText(m_listedRange.from), DateText(m_listedRange.to));
 }
 
 qint64 TfrmReceipts::receiptOfRow(int row) const
