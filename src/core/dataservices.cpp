@@ -149,18 +149,18 @@ SqlCondition WordsCondition(const QStringList &words, const QStringList &columns
     return condition;
 }
 
-SqlCondition IndexedWordsCondition(const QSqlDatabase &db, const TextIndex &index, const QStringList &words,
+IndexedWords IndexedWordsCondition(const QSqlDatabase &db, const TextIndex &index, const QStringList &words,
                                    const QStringList &columns)
 {
     for ([[maybe_unused]] const QString &column : columns)
         Q_ASSERT(index.columns.contains(column, Qt::CaseInsensitive));
     const SqlCondition exact = WordsCondition(words, columns);
     if (exact.clause.isEmpty())
-        return exact;
+        return {exact};
     const SqlCondition candidates = SqlDialect::of(db).textCandidates(db, index, words);
     if (candidates.clause.isEmpty())
-        return exact;
-    return {candidates.clause + u" and "_s + exact.clause, candidates.values + exact.values};
+        return {exact, true};
+    return {{candidates.clause + u" and "_s + exact.clause, candidates.values + exact.values}};
 }
 
 void CreateTextIndex(const QSqlDatabase &db, const TextIndex &index)

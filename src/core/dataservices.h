@@ -52,9 +52,15 @@ QString ContainsPattern(const QString &text);
 // one pattern per word and column; blank words are skipped, and no words give an empty clause.
 SqlCondition WordsCondition(const QStringList &words, const QStringList &columns);
 // The same rule over columns of a text index: the index first narrows the rows to those that may hold
-// the words, so a search reads those instead of every row of the range. The columns must be among the
-// index's. Throws DatabaseError.
-SqlCondition IndexedWordsCondition(const QSqlDatabase &db, const TextIndex &index, const QStringList &words,
+// the words, so a search reads those instead of every row of the range. A word the index cannot serve
+// (too short for it, or so common that narrowing would not pay) is tested on every row of the range.
+// The columns must be among the index's. Throws DatabaseError.
+struct IndexedWords
+{
+    SqlCondition condition;
+    bool readsEveryRow = false; // some word is tested on every row of the range
+};
+IndexedWords IndexedWordsCondition(const QSqlDatabase &db, const TextIndex &index, const QStringList &words,
                                    const QStringList &columns);
 // Creates the text index on the connection's database (a schema step).
 void CreateTextIndex(const QSqlDatabase &db, const TextIndex &index);

@@ -172,6 +172,9 @@ public:
                 {query.join(u" AND "_s)}};
     }
 
+    // A unary plus keeps the column's value and collation and hides its indexes from the planner.
+    QString withoutIndex(const QString &column) const override { return u'+' + column; }
+
 private:
     // The stored trigrams that begin with the characters in any letter case; nothing when they are too
     // many or in too many rows.
@@ -320,6 +323,9 @@ public:
         condition.clause = tests.join(u" AND "_s);
         return condition;
     }
+
+    // The server weighs the order and the range by itself.
+    QString withoutIndex(const QString &column) const override { return column; }
 };
 
 } // namespace

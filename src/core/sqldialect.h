@@ -62,6 +62,9 @@ public:
     // when the index cannot narrow these words (too short, or no index on this database).
     virtual SqlCondition textCandidates(const QSqlDatabase &db, const TextIndex &index,
                                         const QStringList &words) const = 0;
+    // The column as a condition writes it when its index must not be chosen: a query that finds many
+    // rows then reads them in the order it hands them out, and its first rows come without sorting all.
+    virtual QString withoutIndex(const QString &column) const = 0;
 
     // Names of the tables of the program's schema (lower case).
     QStringList tableNames(const QSqlDatabase &db) const;

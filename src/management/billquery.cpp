@@ -146,12 +146,12 @@ const TextIndex &BillTextIndex()
 
 BoundSql BillWordsCondition(const QSqlDatabase &db, const QString &text, const QStringList &columns)
 {
-    return andClause(IndexedWordsCondition(db, BillTextIndex(), searchWords(text), columns));
+    return andClause(IndexedWordsCondition(db, BillTextIndex(), searchWords(text), columns).condition);
 }
 
-BoundSql DateRangeCondition(const QDate &from, const QDate &to)
+BoundSql DateRangeCondition(const QDate &from, const QDate &to, const QString &column)
 {
-    return {u" and FDate >= ? and FDate < ?"_s, {dayText(from), dayText(to.addDays(1))}};
+    return {u" and %1 >= ? and %1 < ?"_s.arg(column), {dayText(from), dayText(to.addDays(1))}};
 }
 
 namespace {
@@ -252,8 +252,14 @@ BoundSql BillListQuery(const QSqlDatabase &db, const BillListRequest &request, c
 
     BoundSql query;
     query.sql = u"select "_s + select.join(u',') + u" from cqsalebill where ftype=1"_s;
-    const BoundSql dates = DateRangeCondition(request.from, request.to);
-    const BoundSql words = BillWordsCondition(db, request.words, BillSearchColumns(lines, lines));
+    const IndexedWords indexed =
+        IndexedWordsCondition(db, BillTextIndex(), searchWords(request.words), BillSearchColumns(lines, lines));
+    // A word too common for the text index matches much of the range: the lines are then read newest
+    // first, as the list shows them, so that its first screen comes before the whole range is sorted.
+    const bool newestFirst = lines && indexed.readsEveryRow;
+    const BoundSql dates = DateRangeCondition(request.from, request.to,
+                                              newestFirst ? SqlDialect::of(db).withoutIndex(u"FDate"_s) : u"FDate"_s);
+    const BoundSql words = andClause(indexed.condition);
     query.sql += dates.sql + words.sql;
     query.values = selectValues + dates.values + words.values;
     if (!request.allMakers) {

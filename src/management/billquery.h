@@ -47,8 +47,9 @@ const TextIndex &BillTextIndex();
 BoundSql BillWordsCondition(const QSqlDatabase &db, const QString &text, const QStringList &columns);
 
 // " and FDate >= ? and FDate < ?": the bill date, as a calendar day, from `from` to `to` inclusive.
-// The next day's date bounds the range so that the date index serves it.
-BoundSql DateRangeCondition(const QDate &from, const QDate &to);
+// The next day's date bounds the range so that the date index serves it. The column may be written
+// otherwise (SqlDialect::withoutIndex).
+BoundSql DateRangeCondition(const QDate &from, const QDate &to, const QString &column = QStringLiteral("FDate"));
 
 // What the bill list asks for.
 struct BillListRequest

@@ -72,6 +72,7 @@ class TestBillSearch : public QObject
 private Q_SLOTS:
     void indexFindsWhatLikeFinds_data();
     void indexFindsWhatLikeFinds();
+    void commonShortWordListsEveryLineNewestFirst();
 };
 
 void TestBillSearch::indexFindsWhatLikeFinds_data()
@@ -132,12 +133,43 @@ void TestBillSearch::indexFindsWhatLikeFinds()
     const QStringList split = words.split(u' ');
     const QStringList columns = BillSearchColumns(true, true);
     const QStringList plain = linesWhere(t.db(), WordsCondition(split, columns));
-    QCOMPARE(linesWhere(t.db(), IndexedWordsCondition(t.db(), BillTextIndex(), split, columns)), plain);
-    QCOMPARE(linesWhere(t.db(), IndexedWordsCondition(t.db(), later, split, columns)), plain);
+    QCOMPARE(linesWhere(t.db(), IndexedWordsCondition(t.db(), BillTextIndex(), split, columns).condition), plain);
+    QCOMPARE(linesWhere(t.db(), IndexedWordsCondition(t.db(), later, split, columns).condition), plain);
     // The server's LIKE on citext folds every letter (full-width too); the file's folds ASCII only.
     if (t.onServer() && words == u"ＡＢＣ")
         lines = QStringList{u"3/1"_s};
     QCOMPARE(plain, lines);
+}
+
+// A one-character word in more lines than the index narrows well is tested on every line of the range;
+// the list then reads the lines newest first and still finds exactly what LIKE finds.
+void TestBillSearch::commonShortWordListsEveryLineNewestFirst()
+{
+    TestHome t;
+    Transaction transaction(t.db());
+    for (int bill = 1; bill <= 450; ++bill) {
+        // Each product name brings trigrams of its own that begin with 建; bill 7 has none.
+        const QString product = bill == 7 ? u"铜合页"_s : u"建"_s + QChar(0x4E00 + bill) + u"型"_s;
+        ExecSql(t.db(),
+                u"insert into cqsalebill(FInterID,FEntryID,ftype,fbillno,FDate,fcs,fxinghao) values(?,1,1,?,?,?,?)"_s,
+                {bill, u"XS-%1"_s.arg(bill), u"2026-06-%1"_s.arg(1 + bill % 28, 2, 10, QChar(u'0')), u"李四"_s, product});
+    }
+    ExecSql(t.db(), u"insert into cqsalebill(FInterID,FEntryID,ftype,fbillno,FDate,fxinghao) values(451,1,1,'XS-451','2026-08-01','建材')"_s);
+    transaction.commit();
+
+    const QStringList columns = BillSearchColumns(true, true);
+    QVERIFY(IndexedWordsCondition(t.db(), BillTextIndex(), {u"建"_s}, columns).readsEveryRow);
+    const BillListRequest request{BillListStyle::Lines, {2026, 6, 1}, {2026, 6, 30}, u"建"_s, u"张三"_s, true};
+    const BoundSql query = BillListQuery(t.db(), request, BillListFields(BillListStyle::Lines));
+    QSqlQuery listed = ExecSql(t.db(), query.sql, query.values);
+    QList<int> bills;
+    while (listed.next())
+        bills << listed.value(0).toInt();
+    QList<int> expected;
+    for (int bill = 450; bill >= 1; --bill)
+        if (bill != 7)
+            expected << bill;
+    QCOMPARE(bills, expected);
 }
 
 QTEST_GUILESS_MAIN(TestBillSearch)
