@@ -10,9 +10,6 @@
 #include "core/clock.h"
 #include "core/database.h"
 
-#include <QDir>
-#include <QFile>
-#include <QLockFile>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -54,25 +51,8 @@ void addReceipts(const QSqlDatabase &db)
 
 QString receivablesFile()
 {
-    const QString file = QDir::tempPath() + u"/merido-bench-receivables-v%1.db"_s.arg(CurrentSchemaVersion());
-    QLockFile lock(file + u".lock"_s);
-    lock.setStaleLockTime(0);
-    lock.lock();
-    if (QFile::exists(file))
-        return file;
-    const QString building = file + u".building"_s;
-    QFile::remove(building);
-    if (!QFile::copy(BenchDatabaseFile(), building))
-        throw DatabaseError(u"the generated database could not be copied"_s);
-    {
-        Database database(u"bench-receipts"_s);
-        if (!database.open(building, SchemaMigrations()))
-            throw DatabaseError(database.errorText());
-        addReceipts(database.connection());
-    }
-    QSqlDatabase::removeDatabase(u"bench-receipts"_s);
-    QFile::rename(building, file);
-    return file;
+    return CachedBenchDatabase(u"merido-bench-receivables-v%1.db"_s.arg(CurrentSchemaVersion()), addReceipts,
+                               BenchDatabaseFile());
 }
 
 struct ReceivablesBench

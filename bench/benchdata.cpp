@@ -175,11 +175,8 @@ void GenerateBenchData(const QSqlDatabase &db, const BenchSize &size, unsigned s
     ExecSql(db, u"ANALYZE"_s);
 }
 
-namespace {
-
-// A generated database kept in the temporary folder under the name: made by the first program that
-// asks (the others wait for it), reused after.
-QString cachedDatabase(const QString &name, const std::function<void(const QSqlDatabase &)> &fill)
+QString CachedBenchDatabase(const QString &name, const std::function<void(const QSqlDatabase &)> &fill,
+                            const QString &startFrom)
 {
     const QString file = QDir::tempPath() + u'/' + name;
     // Several benchmark programs may start at once: one generates, the others wait for it.
@@ -190,6 +187,8 @@ QString cachedDatabase(const QString &name, const std::function<void(const QSqlD
         return file;
     const QString building = file + u".building"_s;
     QFile::remove(building);
+    if (!startFrom.isEmpty() && !QFile::copy(startFrom, building))
+        throw DatabaseError(u"the database to start from could not be copied"_s);
     {
         Database database(u"bench-generate"_s);
         if (!database.open(building, SchemaMigrations()))
@@ -203,11 +202,9 @@ QString cachedDatabase(const QString &name, const std::function<void(const QSqlD
     return file;
 }
 
-} // namespace
-
 QString BenchDatabaseFile(const BenchSize &size)
 {
-    return cachedDatabase(u"merido-bench-v%1-%2-%3-%4.db"_s.arg(CurrentSchemaVersion())
+    return CachedBenchDatabase(u"merido-bench-v%1-%2-%3-%4.db"_s.arg(CurrentSchemaVersion())
                               .arg(size.customers)
                               .arg(size.products)
                               .arg(size.billRows),
@@ -244,7 +241,7 @@ void GenerateBenchLog(const QSqlDatabase &db, int rows, unsigned seed)
 
 QString BenchLogDatabaseFile(int rows)
 {
-    return cachedDatabase(u"merido-bench-log-v%1-%2.db"_s.arg(CurrentSchemaVersion()).arg(rows),
+    return CachedBenchDatabase(u"merido-bench-log-v%1-%2.db"_s.arg(CurrentSchemaVersion()).arg(rows),
                           [rows](const QSqlDatabase &db) { GenerateBenchLog(db, rows); });
 }
 

@@ -26,6 +26,11 @@ void GenerateBenchData(const QSqlDatabase &db, const BenchSize &size, unsigned s
 // A generated database kept between runs in the temporary folder (made on first use, reused after).
 // The benchmarks open it read-mostly; a benchmark that writes works on a copy.
 QString BenchDatabaseFile(const BenchSize &size = {});
+// A database kept in the temporary folder under the name: made by the first program that asks (the
+// others wait for it), reused after. It starts as a copy of startFrom (a new database when empty) and
+// is filled by fill.
+QString CachedBenchDatabase(const QString &name, const std::function<void(const QSqlDatabase &)> &fill,
+                            const QString &startFrom = {});
 
 // Fills the operation log of a freshly created database with entries spread evenly over the two
 // years before 2026-12-01: a dozen users (张伟, 王芳, ...), the usual modules and functions, a bill number as

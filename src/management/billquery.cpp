@@ -144,9 +144,18 @@ const TextIndex &BillTextIndex()
     return index;
 }
 
+namespace {
+
+IndexedWords billWords(const QSqlDatabase &db, const QString &text, const QStringList &columns)
+{
+    return IndexedWordsCondition(db, BillTextIndex(), searchWords(text), columns);
+}
+
+} // namespace
+
 BoundSql BillWordsCondition(const QSqlDatabase &db, const QString &text, const QStringList &columns)
 {
-    return andClause(IndexedWordsCondition(db, BillTextIndex(), searchWords(text), columns).condition);
+    return andClause(billWords(db, text, columns).condition);
 }
 
 BoundSql DateRangeCondition(const QDate &from, const QDate &to, const QString &column)
@@ -252,8 +261,7 @@ BoundSql BillListQuery(const QSqlDatabase &db, const BillListRequest &request, c
 
     BoundSql query;
     query.sql = u"select "_s + select.join(u',') + u" from cqsalebill where ftype=1"_s;
-    const IndexedWords indexed =
-        IndexedWordsCondition(db, BillTextIndex(), searchWords(request.words), BillSearchColumns(lines, lines));
+    const IndexedWords indexed = billWords(db, request.words, BillSearchColumns(lines, lines));
     // A word too common for the text index matches much of the range: the lines are then read newest
     // first, as the list shows them, so that its first screen comes before the whole range is sorted.
     const bool newestFirst = lines && indexed.readsEveryRow;

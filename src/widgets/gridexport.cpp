@@ -10,13 +10,20 @@
 
 using namespace Qt::StringLiterals;
 
+QList<int> ShownExportedColumns(const DataGrid &grid)
+{
+    QList<int> shown;
+    for (int col : grid.displayOrder())
+        if (grid.colWidth(col) > 0 && grid.gridModel()->column(col).exported)
+            shown << col;
+    return shown;
+}
+
 SheetData GridSheet(const DataGrid &grid, const QString &sheetName)
 {
     QList<GridSheetColumn> columns{{0, grid.colWidth(0)}};
-    const QList<int> order = grid.displayOrder();
-    for (int col : order)
-        if (grid.colWidth(col) > 0 && grid.gridModel()->column(col).exported)
-            columns << GridSheetColumn{col, grid.colWidth(col)};
+    for (int col : ShownExportedColumns(grid))
+        columns << GridSheetColumn{col, grid.colWidth(col)};
     QStringList footer;
     if (grid.isFooterVisible())
         for (int col = 0; col < grid.colCount(); ++col)

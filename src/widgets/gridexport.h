@@ -9,6 +9,9 @@ struct AppContext;
 inline const QString kXlsFilter = QStringLiteral("Excel文件（*.XLS） (*.XLS *.xls)");
 inline const QString kXlsxFilter = QStringLiteral("Excel 2007+ (*.xlsx)");
 
+// The columns the user sees and may take out of the program (exported), in their display order; the
+// row-number column not among them.
+QList<int> ShownExportedColumns(const DataGrid &grid);
 // The grid as the user sees it, for BuildGridSheet: the row-number column and the visible columns in
 // their display order with their widths, and the footer texts when the footer is shown.
 SheetData GridSheet(const DataGrid &grid, const QString &sheetName);

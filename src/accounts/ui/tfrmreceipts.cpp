@@ -8,6 +8,7 @@
 #include "users/ui/permissionguard.h"
 #include "widgets/datagrid.h"
 #include "widgets/dialogs.h"
+#include "widgets/gridexport.h"
 #include "widgets/mnemonics.h"
 
 #include <QApplication>
@@ -59,12 +60,9 @@ ListReport listOfGrid(const DataGrid &grid)
     GridModel &model = *grid.gridModel();
     model.finishLoading();
     ListReport list;
-    QList<int> shown;
-    for (const int col : grid.displayOrder()) {
+    const QList<int> shown = ShownExportedColumns(grid);
+    for (const int col : shown) {
         const GridColumn &column = model.column(col);
-        if (grid.colWidth(col) <= 0 || !column.exported)
-            continue;
-        shown << col;
         list.columns.push_back({.caption = column.caption,
                                 .align = column.alignment.value_or(Qt::AlignLeft),
                                 .sum = column.sumPattern.has_value(),
