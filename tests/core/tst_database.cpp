@@ -23,6 +23,8 @@ private Q_SLOTS:
     void upgradeRunsEachStepOnceAndStopsAtAFailingStep();
     void refusesAFileOfAnotherProgram();
     void transactionRollsBackUnlessCommitted();
+    void reusedStatementsKeepEveryKindOfValue();
+    void onlyPlainNamesAreSqlIdentifiers();
 };
 
 static QStringList columnsOf(const QSqlDatabase &db, const QString &table)
@@ -215,4 +217,49 @@ void TestDatabase::transactionRollsBackUnlessCommitted()
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
+// The statements that run many times (lookups, a save's changes) write and read numbers, texts,
+// pictures and NULL as they are; an empty text or picture stays empty, never NULL; a refused change
+// says so in the program's words, and the next statement works.
+void TestDatabase::reusedStatementsKeepEveryKindOfValue()
+{
+    TestHome t;
+    const QSqlDatabase db = t.db();
+    ExecSql(db, u"CREATE TABLE t_values (fkey INTEGER NOT NULL, fint INTEGER, freal REAL, ftext TEXT, fblob BLOB)"_s);
+    const QString insert = u"insert into t_values(fkey,fint,freal,ftext,fblob) values(?,?,?,?,?)"_s;
+    const QByteArray picture("\0\xff\x01", 3);
+    QCOMPARE(ExecChange(db, insert, {1, qint64(1) << 40, 2.5, u"甲乙 ABC"_s, picture}), 1);
+    ExecChange(db, insert, {2, 0, 0.0, QString(), QByteArray()});
+    ExecChange(db, insert, {3, QVariant(), QVariant(), QVariant(), QVariant()});
+
+    const QList<QVariantList> rows =
+        ExecRows(db, u"select fint,freal,ftext,fblob from t_values order by fkey"_s);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[0][0].toLongLong(), qint64(1) << 40);
+    QCOMPARE(rows[0][1].toDouble(), 2.5);
+    QCOMPARE(rows[0][2].toString(), u"甲乙 ABC"_s);
+    QCOMPARE(rows[0][3].toByteArray(), picture);
+    QVERIFY(rows[1][2].isValid() && rows[1][2].toString().isEmpty());
+    QVERIFY(rows[1][3].isValid() && rows[1][3].toByteArray().isEmpty());
+    for (const QVariant &value : rows[2])
+        QVERIFY(!value.isValid());
+    QCOMPARE(ExecScalar(db, u"select ftext from t_values where fkey=?"_s, {1})->toString(), u"甲乙 ABC"_s);
+    QVERIFY(!ExecScalar(db, u"select ftext from t_values where fkey=?"_s, {9}));
+
+    try {
+        ExecChange(db, insert, {QVariant(), 1, 1.0, u"x"_s, QByteArray()});
+        QFAIL("a row without its key was stored");
+    } catch (const DatabaseError &error) {
+        QCOMPARE(error.text(), DatabaseError::userMessage(DatabaseError::Kind::Other));
+    }
+    QCOMPARE(ExecScalar(db, u"select count(*) from t_values where fkey=?"_s, {2})->toInt(), 1);
+}
+
+void TestDatabase::onlyPlainNamesAreSqlIdentifiers()
+{
+    for (const QString &name : {u"cqsalebill"_s, u"_x1"_s, u"销售表2"_s, u"FInterID"_s})
+        QVERIFY2(IsSqlIdentifier(name), qPrintable(name));
+    for (const QString &name : {QString(), u"1abc"_s, u"a b"_s, u"a;drop"_s, u"t.x"_s, u"a-b"_s, u"\"x\""_s})
+        QVERIFY2(!IsSqlIdentifier(name), qPrintable(name));
+}
+
 #include "tst_database.moc"
