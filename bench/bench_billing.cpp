@@ -49,10 +49,11 @@ QString CopyWithoutReportAndTextIndexes()
         if (path.isEmpty() || !database.open(path, SchemaMigrations()))
             return QString();
         const QSqlDatabase db = database.connection();
-        for (const QString &report : {u"customer"_s, u"product"_s, u"salesman"_s, u"driver"_s, u"vehicle"_s})
+        for (const QString &report : {u"customer"_s, u"item"_s, u"salesman"_s, u"driver"_s, u"vehicle"_s})
             ExecSql(db, u"DROP INDEX ix_cqsalebill_report_"_s + report);
         for (const QString &column : {u"fyewuyuan"_s, u"fsiji"_s, u"fchepai"_s})
             ExecSql(db, u"CREATE INDEX ix_cqsalebill_%1 ON cqsalebill (%1)"_s.arg(column));
+        ExecSql(db, u"CREATE INDEX ix_cqsalebill_product ON cqsalebill (fxinghao, fguige, FInterID)"_s);
         for (const QString &trigger : {u"insert"_s, u"delete"_s, u"update"_s})
             ExecSql(db, u"DROP TRIGGER cqsalebill_text_"_s + trigger);
         ExecSql(db, u"DROP TABLE cqsalebill_text_terms"_s);
@@ -160,12 +161,15 @@ void BM_SaveNewBill50Lines(benchmark::State &state)
     const SaleBill bill = ProductBill(station, 50);
     SaveClock &clock = SaveClockFor(static_cast<int>(state.range(0)));
     station.ctx.clock = &clock;
+    const qint64 pagesBefore = PagesWritten(station.db());
     for (auto _ : state) {
         SaleBill fresh = bill;
         clock.step();
         if (!SaveBill(station.ctx, station.paras, fresh).saved)
             return state.SkipWithError("save refused");
     }
+    state.counters["pages"] = benchmark::Counter(double(PagesWritten(station.db()) - pagesBefore),
+                                                 benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SaveNewBill50Lines)
     ->ArgsProduct({{28, 96}, {0, 1}})

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QLockFile>
 #include <QSqlDriver>
@@ -243,6 +244,37 @@ QString BenchLogDatabaseFile(int rows)
 {
     return CachedBenchDatabase(u"merido-bench-log-v%1-%2.db"_s.arg(CurrentSchemaVersion()).arg(rows),
                           [rows](const QSqlDatabase &db) { GenerateBenchLog(db, rows); });
+}
+
+bool BenchOnServer()
+{
+    return qEnvironmentVariableIsSet("MERIDO_BENCH_SERVER");
+}
+
+bool OpenBenchDatabase(Database &database, const QString &file)
+{
+    if (!BenchOnServer())
+        return database.open(file, SchemaMigrations());
+    static const QRegularExpression pattern(u"^(.*):(\\d+)/(.+)$"_s);
+    const QRegularExpressionMatch match = pattern.match(qEnvironmentVariable("MERIDO_BENCH_SERVER"));
+    if (!match.hasMatch())
+        return false;
+    DatabaseTarget server;
+    server.kind = DatabaseTarget::Kind::PostgreSQL;
+    server.host = match.captured(1);
+    server.port = match.captured(2).toInt();
+    server.name = match.captured(3);
+    server.user = u"postgres"_s;
+    return database.open(server, SchemaMigrations());
+}
+
+qint64 PagesWritten(const QSqlDatabase &db)
+{
+    sqlite3 *handle = *static_cast<sqlite3 *const *>(db.driver()->handle().constData());
+    int written = 0;
+    int highWater = 0;
+    sqlite3_db_status(handle, SQLITE_DBSTATUS_CACHE_WRITE, &written, &highWater, 0);
+    return written;
 }
 
 QStringList StatementsRunBy(const QSqlDatabase &db, const std::function<void()> &action)

@@ -26,6 +26,11 @@ void GenerateBenchData(const QSqlDatabase &db, const BenchSize &size, unsigned s
 // A generated database kept between runs in the temporary folder (made on first use, reused after).
 // The benchmarks open it read-mostly; a benchmark that writes works on a copy.
 QString BenchDatabaseFile(const BenchSize &size = {});
+// Opens the bench's database: the PostgreSQL database that MERIDO_BENCH_SERVER names as
+// SOCKETDIR:PORT/NAME (user postgres; a firm moved there from the file, see move_firm), else the file.
+bool OpenBenchDatabase(Database &database, const QString &file);
+// True when the benchmarks run on the server; their raw references then do not run (they are SQLite's).
+bool BenchOnServer();
 // A database kept in the temporary folder under the name: made by the first program that asks (the
 // others wait for it), reused after. It starts as a copy of startFrom (a new database when empty) and
 // is filled by fill.
@@ -45,6 +50,9 @@ QString BenchLogDatabaseFile(int rows = 1'000'000);
 // The statements an action runs on an SQLite connection, in order, each as SQLite ran it with its
 // values written in: what RawSqlite replays as the reference for the action.
 QStringList StatementsRunBy(const QSqlDatabase &db, const std::function<void()> &action);
+
+// Database pages an SQLite connection has written so far (to its write-ahead log).
+qint64 PagesWritten(const QSqlDatabase &db);
 
 class RawSqlite
 {

@@ -353,21 +353,24 @@ QStringList DistinctBillValues(const QSqlDatabase &db, const QString &column, co
 
 // A summary sums the counted lines of a range by its key. An index that begins with the key and holds
 // the date, the status and the summed columns hands over the groups in key order from the index alone:
-// no table reads and no sort, whatever the range. The product and profit reports share one.
+// no table reads and no sort of lines, whatever the range. The product and profit reports share one,
+// which begins with the name and specification so that it also serves the product's lookups (latest
+// prices, renames) in place of a second scattered product index that every saved line would write.
 void IndexSalesReports(const QSqlDatabase &db)
 {
     const QString counted = u"FDate, FBillStatus, ftype, fqty, fprice, famount, FGRCB"_s;
     const QList<std::pair<QString, QString>> keys = {{u"customer"_s, u"fcs"_s},
-                                                     {u"product"_s, u"fname, fxinghao, fguige, funit"_s},
+                                                     {u"item"_s, u"fxinghao, fguige, fname, funit"_s},
                                                      {u"salesman"_s, u"fyewuyuan"_s},
                                                      {u"driver"_s, u"fsiji"_s},
                                                      {u"vehicle"_s, u"fchepai"_s}};
     for (const auto &[name, key] : keys)
         ExecSql(db, u"CREATE INDEX IF NOT EXISTS ix_cqsalebill_report_%1 ON cqsalebill (%2, %3)"_s.arg(
                         name, key, counted));
-    // The lists of earlier salesmen, drivers and plates read the leading column of the new indexes.
-    for (const QString &column : {u"fyewuyuan"_s, u"fsiji"_s, u"fchepai"_s})
-        ExecSql(db, u"DROP INDEX IF EXISTS ix_cqsalebill_"_s + column);
+    // The lists of earlier salesmen, drivers and plates read the leading column of the new indexes, the
+    // product lookups the item index; the product index of the first form began with the description.
+    for (const QString &replaced : {u"fyewuyuan"_s, u"fsiji"_s, u"fchepai"_s, u"product"_s, u"report_product"_s})
+        ExecSql(db, u"DROP INDEX IF EXISTS ix_cqsalebill_"_s + replaced);
     // Over a long range SQLite reads these indexes key by key (a skip-scan) instead of the date index
     // only when the table's statistics tell it how few keys there are.
     ExecSql(db, u"ANALYZE cqsalebill"_s);

@@ -71,6 +71,7 @@ const std::vector<Migration> &SchemaMigrations()
         {23, showBalances},
         {30, IndexSalesReports},
         {31, [](const QSqlDatabase &db) { CreateTextIndex(db, BillTextIndex()); }},
+        {32, IndexSalesReports}, // the product report's index takes over the product index
     };
     return list;
 }
