@@ -35,7 +35,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 21;
 
 qint64 clockNs(clockid_t clock)
 {
@@ -171,7 +171,7 @@ int main(int argc, char *argv[])
         qFatal("could not copy the bench database");
 
     // The program's runs and the bare window's alternate, so that both see the same machine.
-    std::vector<double> toLogin, cpuToLogin, toMain, bareToWindow, bareCpuToWindow;
+    std::vector<double> toLogin, cpuToLogin, toMain, bareToWindow, bareCpuToWindow, cpuRatios;
     for (int i = 0; i < kRuns; ++i) {
         const Run run = measure(QCoreApplication::applicationFilePath(), u"--child"_s, home.path());
         std::printf("run %d: start to login shown %.1f ms, %.1f ms CPU (application object ready after %.1f ms), "
@@ -185,11 +185,12 @@ int main(int argc, char *argv[])
                     bare.cpuToLogin);
         bareToWindow.push_back(bare.toLogin);
         bareCpuToWindow.push_back(bare.cpuToLogin);
+        cpuRatios.push_back(run.cpuToLogin / bare.cpuToLogin);
     }
     std::printf("median of %d runs: bare Qt window shown %.1f ms, %.1f ms CPU; login shown %.1f ms, %.1f ms CPU "
-                "(%.2fx the bare window's CPU)\n",
+                "(%.2fx the bare window's CPU; median of the runs' own ratios %.2fx)\n",
                 kRuns, median(bareToWindow), median(bareCpuToWindow), median(toLogin), median(cpuToLogin),
-                median(cpuToLogin) / median(bareCpuToWindow));
+                median(cpuToLogin) / median(bareCpuToWindow), median(cpuRatios));
 
     const QString digest = HashPassword(QString());
     QElapsedTimer verify;

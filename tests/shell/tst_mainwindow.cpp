@@ -3,6 +3,7 @@
 #include "fakedialogs.h"
 
 #include "shell/startpanel.h"
+#include "shell/ui/program.h"
 #include "shell/ui/tfrmmain2.h"
 #include "users/ui/tfrmlogin.h"
 #include "core/appcontext.h"
@@ -19,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -138,6 +140,54 @@ void addClerk(const QSqlDatabase &db)
             {HashPassword(u"pw"_s)});
 }
 
+// Works the whole program by keyboard: at the login's first painting it notes whether a main window
+// exists, logs in with Enter, Enter; it accepts every message and closes the main window once painted.
+class ProgramClerk : public QObject
+{
+public:
+    bool mainWindowAtLogin = true;
+    QString mainCaption;
+    bool mainMaximised = false;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        if (auto *login = qobject_cast<TfrmLogin *>(watched); login && !m_loginSeen) {
+            m_loginSeen = true;
+            mainWindowAtLogin = !mainWindows().isEmpty();
+            QTimer::singleShot(0, login, [login] {
+                QTest::keyClick(login->focusWidget(), Qt::Key_Return);
+                QTest::keyClick(login->focusWidget(), Qt::Key_Return);
+            });
+        } else if (auto *box = qobject_cast<QMessageBox *>(watched)) {
+            QTimer::singleShot(0, box, [box] {
+                if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->accept();
+            });
+        } else if (auto *main = qobject_cast<TfrmMain2 *>(watched); main && mainCaption.isEmpty()) {
+            mainCaption = main->windowTitle();
+            mainMaximised = main->isMaximized();
+            QTimer::singleShot(0, main, [main] { main->close(); });
+        }
+        return false;
+    }
+
+    static QList<TfrmMain2 *> mainWindows()
+    {
+        QList<TfrmMain2 *> windows;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *main = qobject_cast<TfrmMain2 *>(widget))
+                windows << main;
+        return windows;
+    }
+
+private:
+    bool m_loginSeen = false;
+};
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -145,6 +195,7 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void programPaintsTheLoginBeforeBuildingTheMainWindow();
     void cancelledLoginEndsBeforeAnythingElse();
     void firstShowingFillsTheFrame();
     void everyCommandHasItsPlaceAndOnlyThoseWithAWindowAreEnabled();
@@ -165,6 +216,23 @@ private Q_SLOTS:
     void hiddenLogoSettingHidesTheLogo();
     void secondStartRestoresAMinimisedWindow();
 };
+
+void TestMainWindow::programPaintsTheLoginBeforeBuildingTheMainWindow()
+{
+    TestHome t;
+    qputenv("MERIDO_HOME", t.home().root().toUtf8());
+    ProgramClerk clerk;
+    qApp->installEventFilter(&clerk);
+    QTimer::singleShot(60'000, qApp, [] { QApplication::exit(3); }); // never hang the suite
+    const int code = RunProgram();
+    qApp->removeEventFilter(&clerk);
+    qunsetenv("MERIDO_HOME");
+    QCOMPARE(code, 0);
+    QVERIFY(!clerk.mainWindowAtLogin);
+    QVERIFY(clerk.mainCaption.contains(u" - 系统管理员 - "_s));
+    QVERIFY(clerk.mainMaximised);
+    QVERIFY(ProgramClerk::mainWindows().isEmpty());
+}
 
 void TestMainWindow::cancelledLoginEndsBeforeAnythingElse()
 {

@@ -434,6 +434,10 @@ void TestUserWindows::screenshot()
     users.show();
     QVERIFY(QTest::qWaitForWindowExposed(&users));
     QVERIFY(users.grab().save(QDir(folder).filePath(u"users.png"_s)));
+    TfrmLogin login(f.admin);
+    login.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&login));
+    QVERIFY(login.grab().save(QDir(folder).filePath(u"login.png"_s)));
 }
 
 QTEST_MAIN(TestUserWindows)

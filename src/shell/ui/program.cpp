@@ -3,6 +3,8 @@
 #include "shell/ui/application.h"
 #include "shell/ui/singleinstance.h"
 #include "shell/ui/tfrmmain2.h"
+#include "users/ui/tfrmlogin.h"
+#include "widgets/windowmarker.h"
 #include "core/appcontext.h"
 #include "core/homedatabase.h"
 #include "schema/schemamigrations.h"
@@ -10,9 +12,13 @@
 #include "widgets/dialogs.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <cstdio>
+#include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +63,32 @@ static int moveToServer(const AppHome &home, const QString &spec)
     return 0;
 }
 
+namespace {
+
+// Runs an action once, as soon as the widget has been painted for the first time.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget *widget, std::function<void()> action) : m_action(std::move(action))
+    {
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, m_action);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+} // namespace
+
 int RunProgram()
 {
     const QStringList arguments = QApplication::arguments();
@@ -75,10 +107,24 @@ int RunProgram()
     if (application)
         application->setDialogs(&dialogs);
     AppContext context{home, &database, {}, &clock, &dialogs};
-    TfrmMain2 window(context, MainCommands(), MainAutoBackup());
-    QObject::connect(&guard, &SingleInstance::activationRequested, &window, &TfrmMain2::bringToFront);
-    if (!window.start())
-        return window.connectionFailed() ? 1 : 0;
+    // The login is on the screen first; the main window, with its menus and start buttons, is built
+    // after the login's first painting, while the clerk types the password.
+    TfrmLogin login(context);
+    std::optional<TfrmMain2> window;
+    const auto buildWindow = [&] {
+        if (!window)
+            window.emplace(context, MainCommands(), MainAutoBackup());
+    };
+    AfterFirstPaint later(&login, buildWindow);
+    const QMetaObject::Connection loginToFront =
+        QObject::connect(&guard, &SingleInstance::activationRequested, &login, [&login] { BringToFront(&login); });
+    login.exec();
+    QObject::disconnect(loginToFront);
+    if (!login.loginSucceeded())
+        return login.connectionFailed() ? 1 : 0;
+    buildWindow();
+    QObject::connect(&guard, &SingleInstance::activationRequested, &*window, &TfrmMain2::bringToFront);
+    window->showLoggedIn();
     const int code = QApplication::exec();
     if (application)
         application->setDialogs(nullptr);

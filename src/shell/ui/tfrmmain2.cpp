@@ -120,6 +120,12 @@ bool TfrmMain2::start()
     m_login->exec();
     if (!m_login->loginSucceeded())
         return false;
+    showLoggedIn();
+    return true;
+}
+
+void TfrmMain2::showLoggedIn()
+{
     m_started = true;
 
     const TSysParas &sys = m_context.sys;
@@ -137,7 +143,6 @@ bool TfrmMain2::start()
         move(screen->availableGeometry().center() - rect().center());
     showMaximized();
     centreStartButtons();
-    return true;
 }
 
 bool TfrmMain2::connectionFailed() const

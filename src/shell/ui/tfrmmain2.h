@@ -28,10 +28,13 @@ public:
               QWidget *parent = nullptr);
     ~TfrmMain2() override;
 
-    // The first showing: the login, then the parameters, timers, caption, logo and status bar, and the
-    // window ends maximised. False when the login did not succeed; then nothing else has happened.
+    // The first showing: the login, then showLoggedIn(). False when the login did not succeed; then
+    // nothing else has happened.
     bool start();
     bool connectionFailed() const;
+    // After a login made elsewhere: the parameters, timers, caption, logo and status bar, and the window
+    // ends maximised.
+    void showLoggedIn();
 
     // Brings the open window of the class forward, or makes one; either way maximised and in front.
     QWidget *OpenChildForm(const WindowFactory &window);

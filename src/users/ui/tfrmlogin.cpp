@@ -58,9 +58,13 @@ TfrmLogin::TfrmLogin(AppContext &context, QWidget *parent)
     asterisks->setParent(this);
     m_edPassword->setStyle(asterisks);
     m_passwordHint->setObjectName(u"lpasswordhint"_s);
-    m_passwordHint->setStyleSheet(u"color: #808080;"_s);
     m_version->setObjectName(u"lver"_s);
-    m_version->setStyleSheet(u"color: #808080;"_s);
+    // Grey by palette: a style sheet would cost the login a style of its own before it is first shown.
+    for (QLabel *label : {m_passwordHint, m_version}) {
+        QPalette grey = label->palette();
+        grey.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+        label->setPalette(grey);
+    }
     m_btnLogin->setObjectName(u"btnLogin"_s);
     m_btnClose->setObjectName(u"btnclose"_s);
     // Enter moves from the name to the password and logs in from there; no button is a default.
