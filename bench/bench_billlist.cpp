@@ -40,7 +40,7 @@ struct BenchList
 
     bool open(benchmark::State &state)
     {
-        if (!database.open(BenchDatabaseFile(), SchemaMigrations())) {
+        if (!OpenBenchDatabase(database, BenchDatabaseFile())) {
             state.SkipWithError("bench database could not be opened");
             return false;
         }
@@ -74,10 +74,10 @@ struct BenchList
         options.footerCaption = u"合计"_s;
         return options;
     }
-    BoundSql listQuery(const QString &searchWords, const QDate &first) const
+    BoundSql listQuery(const QString &searchWords, const QDate &first,
+                       BillListStyle style = BillListStyle::Lines) const
     {
-        return BillListQuery(db(), {BillListStyle::Lines, first, to, searchWords, {}, true},
-                             options().gridFields);
+        return BillListQuery(db(), {style, first, to, searchWords, {}, true}, options().gridFields);
     }
     BoundSql listQuery(const QString &searchWords) const { return listQuery(searchWords, from); }
     // The same list with the words tested on every line of the range, as before the text index.
@@ -139,6 +139,8 @@ struct BenchList
 // The statement run raw until maxRows rows are read (all when negative).
 void runRaw(benchmark::State &state, const BoundSql &query, qint64 maxRows = -1)
 {
+    if (BenchOnServer())
+        return state.SkipWithError("the raw reference runs on the SQLite file only");
     RawSqlite raw(BenchDatabaseFile());
     qint64 rows = 0;
     for (auto _ : state) {
@@ -301,6 +303,13 @@ static const int kYearSearches = [] {
             BenchList b;
             if (b.open(state))
                 runRaw(state, b.listQuery(b.searchWords(kind), b.yearStart()), kScreenRows);
+        })->Unit(benchmark::kMillisecond);
+        // One row per bill: our statement itself, read as far as the first screen.
+        benchmark::RegisterBenchmark(("BM_BillsStyleYearSearchRaw" + suffix).c_str(), [kind](benchmark::State
+                                                                                                 &state) {
+            BenchList b;
+            if (b.open(state))
+                runRaw(state, b.listQuery(b.searchWords(kind), b.yearStart(), BillListStyle::Bills), kScreenRows);
         })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_BillListYearScanRaw" + suffix).c_str(), [kind](benchmark::State
                                                                                              &state) {

@@ -35,7 +35,7 @@ struct ReportBench
     explicit ReportBench(int lines)
         : file(BenchDatabaseFile({.billRows = lines})), database(u"bench-reports-%1"_s.arg(lines)), raw(file)
     {
-        if (!database.open(file, SchemaMigrations()))
+        if (!OpenBenchDatabase(database, file))
             throw DatabaseError(database.errorText());
         QSqlQuery query =
             ExecSql(database.connection(), u"SELECT fxinghao,fguige FROM cqsalebill WHERE FInterID=1"_s);
@@ -68,6 +68,8 @@ void RunSummary(benchmark::State &state, SalesReportKind kind, const DateRange &
 
 void RunRaw(benchmark::State &state, const ReportStatement &statement, int lines = kMillion)
 {
+    if (BenchOnServer())
+        return state.SkipWithError("the raw reference runs on the SQLite file only");
     ReportBench &bench = Bench(lines);
     qint64 rows = 0;
     for (auto _ : state) {

@@ -45,19 +45,6 @@ const QStringList &lineFields()
     return fields;
 }
 
-// The header columns a bill row of the bill style groups by.
-const QStringList &billGroupFields()
-{
-    static const QStringList fields =
-        QStringList{u"FInterID"_s,    u"FBillStatus"_s, u"fbillno"_s,   u"fzbbillno"_s,  u"finvoiceno"_s,
-                    u"FDate"_s,       u"fcontractno"_s, u"fcs"_s,       u"fzhidan"_s,    u"fjingshou"_s,
-                    u"fyewuyuan"_s,   u"faddress"_s,    u"fcsbianma"_s, u"fcsaddress"_s, u"fcsphone"_s,
-                    u"fcsfax"_s,      u"fcslinker"_s,   u"fsiji"_s,     u"fchepai"_s,    u"forderno"_s,
-                    u"fzhidantime"_s, u"fmemo"_s} +
-        numbered(u"fmemo"_s, 2, 9);
-    return fields;
-}
-
 const QStringList &billSumFields()
 {
     static const QStringList fields =
@@ -240,8 +227,14 @@ BoundSql BillListQuery(const QSqlDatabase &db, const BillListRequest &request, c
         if (!select.contains(expression, Qt::CaseInsensitive))
             select << expression;
     };
+    // A bill row groups its lines by the bill alone: the header columns are the same on every line of
+    // a bill, so each is taken as its smallest value. Grouped by the bill id only, the rows come in the
+    // id order of the primary key, and a list read newest first needs no sort.
+    const auto headerColumn = [lines](const QString &field) {
+        return lines ? field : u"min(%1) as %1"_s.arg(field);
+    };
     add(u"FInterID"_s);
-    add(u"FBillStatus"_s);
+    add(headerColumn(u"FBillStatus"_s));
     if (lines)
         add(u"FEntryID"_s);
     for (const QString &field : BillListFields(request.style)) {
@@ -254,8 +247,8 @@ BoundSql BillListQuery(const QSqlDatabase &db, const BillListRequest &request, c
             selectValues << kFullyReturned << kPartlyReturned;
         } else if (!lines && containsField(billSumFields(), field)) {
             add(u"sum("_s + field + u") as "_s + field);
-        } else {
-            add(field);
+        } else if (!containsField({u"FInterID"_s, u"FBillStatus"_s}, field)) {
+            add(headerColumn(field));
         }
     }
 
@@ -264,7 +257,7 @@ BoundSql BillListQuery(const QSqlDatabase &db, const BillListRequest &request, c
     const IndexedWords indexed = billWords(db, request.words, BillSearchColumns(lines, lines));
     // A word too common for the text index matches much of the range: the lines are then read newest
     // first, as the list shows them, so that its first screen comes before the whole range is sorted.
-    const bool newestFirst = lines && indexed.readsEveryRow;
+    const bool newestFirst = indexed.readsEveryRow;
     const BoundSql dates = DateRangeCondition(request.from, request.to,
                                               newestFirst ? SqlDialect::of(db).withoutIndex(u"FDate"_s) : u"FDate"_s);
     const BoundSql words = andClause(indexed.condition);
@@ -277,7 +270,7 @@ BoundSql BillListQuery(const QSqlDatabase &db, const BillListRequest &request, c
     if (lines)
         query.sql += u" order by FInterID DESC, FEntryID asc"_s;
     else
-        query.sql += u" group by "_s + billGroupFields().join(u',') + u" order by FInterID DESC"_s;
+        query.sql += u" group by FInterID order by FInterID DESC"_s;
     return query;
 }
 

@@ -72,7 +72,7 @@ class TestBillSearch : public QObject
 private Q_SLOTS:
     void indexFindsWhatLikeFinds_data();
     void indexFindsWhatLikeFinds();
-    void commonShortWordListsEveryLineNewestFirst();
+    void commonShortWordListsNewestFirstInBothStyles();
 };
 
 void TestBillSearch::indexFindsWhatLikeFinds_data()
@@ -143,7 +143,7 @@ void TestBillSearch::indexFindsWhatLikeFinds()
 
 // A one-character word in more lines than the index narrows well is tested on every line of the range;
 // the list then reads the lines newest first and still finds exactly what LIKE finds.
-void TestBillSearch::commonShortWordListsEveryLineNewestFirst()
+void TestBillSearch::commonShortWordListsNewestFirstInBothStyles()
 {
     TestHome t;
     Transaction transaction(t.db());
@@ -151,25 +151,36 @@ void TestBillSearch::commonShortWordListsEveryLineNewestFirst()
         // Each product name brings trigrams of its own that begin with 建; bill 7 has none.
         const QString product = bill == 7 ? u"铜合页"_s : u"建"_s + QChar(0x4E00 + bill) + u"型"_s;
         ExecSql(t.db(),
-                u"insert into cqsalebill(FInterID,FEntryID,ftype,fbillno,FDate,fcs,fxinghao) values(?,1,1,?,?,?,?)"_s,
+                u"insert into cqsalebill(FInterID,FEntryID,ftype,fbillno,FDate,fcs,fxinghao,fqty) values(?,1,1,?,?,?,?,2)"_s,
                 {bill, u"XS-%1"_s.arg(bill), u"2026-06-%1"_s.arg(1 + bill % 28, 2, 10, QChar(u'0')), u"李四"_s, product});
     }
+    ExecSql(t.db(), u"insert into cqsalebill(FInterID,FEntryID,ftype,fbillno,FDate,fcs,fxinghao,fqty)"
+                    " values(450,2,1,'XS-450','2026-06-03','李四','建材',3)"_s);
     ExecSql(t.db(), u"insert into cqsalebill(FInterID,FEntryID,ftype,fbillno,FDate,fxinghao) values(451,1,1,'XS-451','2026-08-01','建材')"_s);
     transaction.commit();
+    QVERIFY(IndexedWordsCondition(t.db(), BillTextIndex(), {u"建"_s}, BillSearchColumns(true, true)).readsEveryRow);
 
-    const QStringList columns = BillSearchColumns(true, true);
-    QVERIFY(IndexedWordsCondition(t.db(), BillTextIndex(), {u"建"_s}, columns).readsEveryRow);
-    const BillListRequest request{BillListStyle::Lines, {2026, 6, 1}, {2026, 6, 30}, u"建"_s, u"张三"_s, true};
-    const BoundSql query = BillListQuery(t.db(), request, BillListFields(BillListStyle::Lines));
-    QSqlQuery listed = ExecSql(t.db(), query.sql, query.values);
-    QList<int> bills;
-    while (listed.next())
-        bills << listed.value(0).toInt();
-    QList<int> expected;
+    QList<int> everyBill; // newest first, without bill 7
     for (int bill = 450; bill >= 1; --bill)
         if (bill != 7)
-            expected << bill;
-    QCOMPARE(bills, expected);
+            everyBill << bill;
+    for (const BillListStyle style : {BillListStyle::Lines, BillListStyle::Bills}) {
+        const BillListRequest request{style, {2026, 6, 1}, {2026, 6, 30}, u"建"_s, u"张三"_s, true};
+        const BoundSql query = BillListQuery(t.db(), request, BillListFields(style));
+        QSqlQuery listed = ExecSql(t.db(), query.sql, query.values);
+        QList<int> bills;
+        QList<double> quantities;
+        while (listed.next()) {
+            bills << listed.value(u"FInterID"_s).toInt();
+            quantities << listed.value(u"fqty"_s).toDouble();
+        }
+        QList<int> expected = everyBill;
+        if (style == BillListStyle::Lines)
+            expected.prepend(450); // its two lines
+        QCOMPARE(bills, expected);
+        QCOMPARE(quantities.first(), style == BillListStyle::Lines ? 2.0 : 5.0);
+        QCOMPARE(quantities.last(), 2.0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBillSearch)
