@@ -113,9 +113,12 @@ public:
     // An FTS5 index of the rows' trigrams without a copy of their text (the table has it) and without
     // positions: a row whose text holds every trigram of a word is a candidate, tested exactly after.
     // Trigrams keep their letter case; the query asks for each case of the ASCII letters, as LIKE does.
+    // An index made before is left as it is.
     void createTextIndex(const QSqlDatabase &db, const TextIndex &index) const override
     {
         const QString name = index.name;
+        if (ExecScalar(db, u"SELECT 1 FROM sqlite_master WHERE name=?"_s, {name}))
+            return;
         const QString table = index.table;
         const auto key = [&index](const QString &row) {
             return u"%1.%2 * %4 + %1.%3"_s.arg(row, index.billColumn, index.lineColumn)
@@ -287,8 +290,10 @@ public:
         ExecScalar(db, u"SELECT %2 FROM %1 WHERE %2=? FOR UPDATE"_s.arg(table, keyColumn), {key});
     }
 
-    // A trigram index (pg_trgm) over the row's columns as one text. Only a superuser, or a database
-    // owner where the extension is trusted, may install pg_trgm; without it searches read the rows.
+    // A trigram index (pg_trgm) over the row's columns as one text, and, for words of one or two
+    // characters (which hold no trigram), an index of every single character and pair of the text in
+    // lower case. Only a superuser, or a database owner where the extension is trusted, may install
+    // pg_trgm; without it searches read the rows. Adds the parts an earlier version did not make.
     void createTextIndex(const QSqlDatabase &db, const TextIndex &index) const override
     {
         const bool available =
@@ -300,25 +305,39 @@ public:
                 .toBool();
         if (!available)
             return;
+        const QString text = indexedText(index, QString(), u"%1::text"_s);
         ExecSql(db, u"CREATE EXTENSION IF NOT EXISTS pg_trgm"_s);
         ExecSql(db, u"CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin ((%3) gin_trgm_ops)"_s.arg(
-                        index.name, index.table, indexedText(index, QString(), u"%1::text"_s)));
+                        index.name, index.table, text));
+        // The index keeps each distinct element once, so the pairs need no sorting out here.
+        ExecSql(db, u"CREATE OR REPLACE FUNCTION merido_short_grams(t text) RETURNS text[] LANGUAGE sql"
+                    " IMMUTABLE PARALLEL SAFE AS $$ SELECT coalesce(array_agg(substr(t, i, 1))"
+                    " || array_agg(substr(t, i, 2)), '{}') FROM generate_series(1, length(t)) i $$"_s);
+        ExecSql(db, u"CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3)"_s.arg(
+                        shortWordIndex(index), index.table, shortGrams(index)));
     }
 
     // pg_trgm serves a LIKE pattern with three or more characters; ILIKE folds letters as citext does.
+    // A shorter word is one of the text's characters or pairs, compared in lower case as ILIKE does.
     SqlCondition textCandidates(const QSqlDatabase &db, const TextIndex &index,
                                 const QStringList &words) const override
     {
-        if (!ExecScalar(db, u"SELECT 1 FROM pg_indexes WHERE indexname = ?"_s, {index.name.toLower()}))
-            return {};
+        QStringList indexes;
+        for (const QList<QVariant> &row : ExecRows(db, u"SELECT indexname FROM pg_indexes WHERE indexname IN (?, ?)"_s,
+                                                  {index.name.toLower(), shortWordIndex(index)}))
+            indexes << row.value(0).toString();
         const QString text = indexedText(index, QString(), u"%1::text"_s);
         SqlCondition condition;
         QStringList tests;
         for (const QString &word : words) {
-            if (word.trimmed().toUcs4().size() < 3)
-                continue;
-            tests << u"(%1) ILIKE ? ESCAPE '\\'"_s.arg(text);
-            condition.values << ContainsPattern(word.trimmed());
+            const qsizetype length = word.trimmed().toUcs4().size();
+            if (length >= 3 && indexes.contains(index.name.toLower())) {
+                tests << u"(%1) ILIKE ? ESCAPE '\\'"_s.arg(text);
+                condition.values << ContainsPattern(word.trimmed());
+            } else if (length > 0 && length < 3 && indexes.contains(shortWordIndex(index))) {
+                tests << shortGrams(index) + u" @> ARRAY[lower(CAST(? AS text))]"_s;
+                condition.values << word.trimmed();
+            }
         }
         condition.clause = tests.join(u" AND "_s);
         return condition;
@@ -326,6 +345,14 @@ public:
 
     // The server weighs the order and the range by itself.
     QString withoutIndex(const QString &column) const override { return column; }
+
+private:
+    static QString shortWordIndex(const TextIndex &index) { return index.name.toLower() + u"_short"_s; }
+    // The expression of the short-word index, as a query must write it for the index to serve.
+    static QString shortGrams(const TextIndex &index)
+    {
+        return u"merido_short_grams(lower(%1))"_s.arg(indexedText(index, QString(), u"%1::text"_s));
+    }
 };
 
 } // namespace

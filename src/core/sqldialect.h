@@ -54,8 +54,8 @@ public:
     // SQLite steps through a result on demand; the server's driver would lose a result still being
     // read when the next statement runs on the connection, so there every result is read whole.
     virtual bool streamsResults() const = 0;
-    // Creates the text index with what the database offers (a schema step); the database keeps it up
-    // to date on every change of the table.
+    // Creates the text index with what the database offers (a schema step), or the parts of it an
+    // earlier version did not make; the database keeps it up to date on every change of the table.
     virtual void createTextIndex(const QSqlDatabase &db, const TextIndex &index) const = 0;
     // A condition that keeps at least every row in which each word (not blank) occurs in one of the
     // index's columns, letter case aside; the caller still tests the words exactly. An empty clause

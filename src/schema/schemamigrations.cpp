@@ -54,6 +54,12 @@ void showBalances(const QSqlDatabase &db)
     UpdateShippedStatementTemplate(db);
 }
 
+// The bill lines' search index, or what an earlier version of it lacks.
+void indexBillText(const QSqlDatabase &db)
+{
+    CreateTextIndex(db, BillTextIndex());
+}
+
 } // namespace
 
 const std::vector<Migration> &SchemaMigrations()
@@ -70,8 +76,9 @@ const std::vector<Migration> &SchemaMigrations()
         {22, showReturns},
         {23, showBalances},
         {30, IndexSalesReports},
-        {31, [](const QSqlDatabase &db) { CreateTextIndex(db, BillTextIndex()); }},
+        {31, indexBillText},
         {32, IndexSalesReports}, // the product report's index takes over the product index
+        {33, indexBillText}, // on a server, the index of short words joins the trigrams
     };
     return list;
 }

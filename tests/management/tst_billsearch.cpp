@@ -158,7 +158,9 @@ void TestBillSearch::commonShortWordListsNewestFirstInBothStyles()
                     " values(450,2,1,'XS-450','2026-06-03','李四','建材',3)"_s);
     ExecSql(t.db(), u"insert into cqsalebill(FInterID,FEntryID,ftype,fbillno,FDate,fxinghao) values(451,1,1,'XS-451','2026-08-01','建材')"_s);
     transaction.commit();
-    QVERIFY(IndexedWordsCondition(t.db(), BillTextIndex(), {u"建"_s}, BillSearchColumns(true, true)).readsEveryRow);
+    // Too common for SQLite's trigrams; the server looks single characters up in an index of their own.
+    QCOMPARE(IndexedWordsCondition(t.db(), BillTextIndex(), {u"建"_s}, BillSearchColumns(true, true)).readsEveryRow,
+             !t.onServer());
 
     QList<int> everyBill; // newest first, without bill 7
     for (int bill = 450; bill >= 1; --bill)
