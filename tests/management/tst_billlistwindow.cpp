@@ -23,6 +23,8 @@
 #include <QMenu>
 #include <QScopeGuard>
 #include <QTimer>
+#include "core/dataservices.h"
+
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -102,6 +104,7 @@ class TestBillListWindow : public QObject
 
 private Q_SLOTS:
     void clerkFindsSignsBackAndChangesBills();
+    void billsStyleShowsOneRowPerBill();
     void bigTotalsAreDrawnWholeAndARangeIsChecked();
     void doubleClickOnTheTitleKeepsAChosenPicture();
     void returnsFromTheListMarkTheNote();
@@ -308,6 +311,33 @@ void TestBillListWindow::returnsFromTheListMarkTheNote()
     giveBack(false);
     QCOMPARE(notes, 2);
     QCOMPARE(w.dialogs.lastMessage(), u"本单的货物已全部退回或本单已作废，没有可退的数量。"_s);
+}
+
+// "1": a row per bill, its lines' quantities summed, newest first; a search word sums only the
+// lines it is found in.
+void TestBillListWindow::billsStyleShowsOneRowPerBill()
+{
+    ListFixture w;
+    w.f.setParameter(u"查单界面数据展示方式"_s, u"1"_s);
+    Tfrmsalebillmanagement &window = w.open();
+    const auto bills = [&w] {
+        w.grid().gridModel()->finishLoading();
+        QStringList texts;
+        for (int row = 1; row < w.grid().rowCount(); ++row)
+            texts << w.cell(row, u"fcs"_s) + u' ' + w.cell(row, u"fqty"_s);
+        return texts;
+    };
+    QCOMPARE(bills(), (QStringList{u"张三五金 4.00"_s, u"李四商行 1.00"_s, u"张三五金 103.00"_s}));
+    QCOMPARE(w.grid().gridModel()->footerText(w.grid().columnByField(u"fqty"_s)), u"108.000"_s);
+    if (const QString folder = qEnvironmentVariable("MERIDO_SCREENSHOTS"); !folder.isEmpty())
+        QVERIFY(window.grab().save(QDir(folder).filePath(u"bill-list-bills.png"_s)));
+
+    QTRY_VERIFY(window.searchBox()->hasFocus());
+    ListFixture::type(u"垫"_s);
+    ListFixture::key(Qt::Key_Return);
+    QCOMPARE(bills(), QStringList{u"张三五金 100.00"_s});
+    QCOMPARE(w.cell(1, u"fbillno"_s),
+             GetFieldValue(w.f.db(), u"cqsalebill"_s, u"fbillno"_s, {u"where FInterID=?"_s, {w.screws}}));
 }
 
 QTEST_MAIN(TestBillListWindow)
