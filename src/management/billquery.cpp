@@ -257,9 +257,8 @@ BoundSql BillListQuery(const QSqlDatabase &db, const BillListRequest &request, c
     const IndexedWords indexed = billWords(db, request.words, BillSearchColumns(lines, lines));
     // A word too common for the text index matches much of the range: the lines are then read newest
     // first, as the list shows them, so that its first screen comes before the whole range is sorted.
-    const bool newestFirst = indexed.readsEveryRow;
-    const BoundSql dates = DateRangeCondition(request.from, request.to,
-                                              newestFirst ? SqlDialect::of(db).withoutIndex(u"FDate"_s) : u"FDate"_s);
+    const BoundSql dates = DateRangeCondition(
+        request.from, request.to, indexed.readsEveryRow ? SqlDialect::of(db).withoutIndex(u"FDate"_s) : u"FDate"_s);
     const BoundSql words = andClause(indexed.condition);
     query.sql += dates.sql + words.sql;
     query.values = selectValues + dates.values + words.values;
