@@ -1,6 +1,7 @@
 #include "accounts/receipts.h"
 
 #include "billing/billnumber.h"
+#include "billing/notepayments.h"
 #include "billing/salebill.h"
 #include "core/appcontext.h"
 #include "core/database.h"
@@ -12,13 +13,6 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Money is compared to the cent.
-constexpr double kCent = 0.005;
-
-} // namespace
 
 bool PayableNote::settled() const
 {
@@ -151,6 +145,10 @@ QString SaveReceipt(const AppContext &ctx, Receipt &receipt, const QList<Allocat
 
     Transaction transaction(db);
     LockBillNumbering(db, kReceiptBillType);
+    QList<qint64> noteIds;
+    for (const Allocation &allocation : allocations)
+        noteIds << allocation.interId;
+    LockBills(db, noteIds);
     QHash<qint64, PayableNote> notes;
     for (const PayableNote &note : CustomerNotes(db, customer, false))
         notes.insert(note.interId, note);
@@ -164,15 +162,12 @@ QString SaveReceipt(const AppContext &ctx, Receipt &receipt, const QList<Allocat
     receipt.customer = customer;
     receipt.maker = ctx.sys.UserName;
     receipt.billNo = MakeBillNo(db, ctx.sys, *ctx.clock, kReceiptBillType, CustomerCodeOf(db, customer));
-    QSqlQuery insert = ExecSql(db,
-                               u"insert into cqreceipt(FBillNo,FDate,fcs,FAmount,FMethod,FMemo,FMaker,FMakeTime)"
-                               " values(?,?,?,?,?,?,?,?) returning FItemID"_s,
-                               {receipt.billNo, DateText(receipt.date), customer, receipt.amount,
-                                receipt.method.trimmed(), receipt.memo.trimmed(), receipt.maker,
-                                DateTimeText(ctx.clock->now())});
-    insert.next();
-    receipt.itemId = insert.value(0).toLongLong();
-    insert.finish(); // a statement still open would keep the commit from ending
+    receipt.itemId = TakeNextId(db, kReceiptIds);
+    ExecChange(db,
+               u"insert into cqreceipt(FItemID,FBillNo,FDate,fcs,FAmount,FMethod,FMemo,FMaker,FMakeTime)"
+               " values(?,?,?,?,?,?,?,?,?)"_s,
+               {receipt.itemId, receipt.billNo, DateText(receipt.date), customer, receipt.amount,
+                receipt.method.trimmed(), receipt.memo.trimmed(), receipt.maker, DateTimeText(ctx.clock->now())});
     receipt.allocated = 0.0;
     for (const Allocation &allocation : allocations) {
         if (allocation.amount < kCent)
@@ -196,6 +191,7 @@ void DeleteReceipt(const AppContext &ctx, qint64 itemId)
     for (QSqlQuery query = ExecSql(db, u"select FInterID from cqreceiptalloc where FReceiptID=?"_s, {itemId});
          query.next();)
         notes << query.value(0).toLongLong();
+    LockBills(db, notes);
     ExecSql(db, u"delete from cqreceiptalloc where FReceiptID=?"_s, {itemId});
     ExecSql(db, u"delete from cqreceipt where FItemID=?"_s, {itemId});
     for (const qint64 note : std::as_const(notes))
@@ -230,13 +226,4 @@ QList<Receipt> ListReceipts(const QSqlDatabase &db, const QDate &from, const QDa
         receipts << receipt;
     }
     return receipts;
-}
-
-void RefreshNotePayment(const QSqlDatabase &db, qint64 interId)
-{
-    ExecSql(db,
-            u"update cqsalebill set FAleadyPayAmount=coalesce((select sum(a.FAmount) from cqreceiptalloc a"
-            " where a.FInterID=?),0), FLastPayDate=coalesce((select max(r.FDate) from cqreceiptalloc a join"
-            " cqreceipt r on r.FItemID=a.FReceiptID where a.FInterID=?),'') where FInterID=? and ftype=1"_s,
-            {interId, interId, interId});
 }

@@ -75,7 +75,3 @@ void DeleteReceipt(const AppContext &ctx, qint64 itemId);
 // The receipts dated in the range whose number, customer, method, note or maker hold every word,
 // by date and number.
 QList<Receipt> ListReceipts(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &words);
-
-// Recomputes the note's paid amount (FAleadyPayAmount) and last payment date (FLastPayDate) from the
-// receipts applied to it; every row of the note carries them.
-void RefreshNotePayment(const QSqlDatabase &db, qint64 interId);

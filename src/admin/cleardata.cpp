@@ -44,8 +44,10 @@ void ClearData(const QSqlDatabase &db, ClearTarget target)
         statements = {u"delete from cq_doc_template where FGONGNENG=103"_s};
         break;
     case ClearTarget::Bills:
-        statements = {u"delete from cqsalequote"_s, u"delete from cqorderbill"_s,
-                      u"delete from cqsalebill"_s};
+        // What belongs to the bills goes with them: the receipts stay, their money unallocated. Ids go
+        // on from their counter, so a new bill never meets an old bill's payments or prints.
+        statements = {u"delete from cqsalequote"_s, u"delete from cqorderbill"_s, u"delete from cqreceiptalloc"_s,
+                      u"delete from cqprintlog"_s,  u"delete from cqsalebill"_s};
         break;
     case ClearTarget::OperationLog:
         statements = {u"delete from piOperation"_s};

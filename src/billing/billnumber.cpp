@@ -1,5 +1,7 @@
 #include "billing/billnumber.h"
 
+#include "billing/billparas.h"
+#include "billing/salebill.h"
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/dataservices.h"
@@ -21,7 +23,18 @@ struct BillType
     QString table;
     QString idField;
     QString latestBillSql; // its first value is the id of the type's latest bill
+    QString kindCondition; // " and ftype=…" for a kind of the bill table, which holds both kinds
 };
+
+// Delivery notes and return notes share the bill table; each kind numbers in a series of its own.
+QString kindConditionOf(int billType)
+{
+    if (billType == kSaleBillType)
+        return u" and ftype=%1"_s.arg(static_cast<int>(BillKind::Delivery));
+    if (billType == kReturnBillType)
+        return u" and ftype=%1"_s.arg(static_cast<int>(BillKind::Return));
+    return {};
+}
 
 BillType readBillType(const QSqlDatabase &db, int billType)
 {
@@ -32,7 +45,8 @@ BillType readBillType(const QSqlDatabase &db, int billType)
     if (rows.isEmpty())
         throw DatabaseError(u"单据类型%1不存在，数据库不完整。"_s.arg(billType));
     const QVariantList &row = rows.first();
-    BillType type{row[0].toString(), row[1].toString().trimmed(), row[2].toString().trimmed(), row[3].toString()};
+    BillType type{row[0].toString(), row[1].toString().trimmed(), row[2].toString().trimmed(), row[3].toString(),
+                  kindConditionOf(billType)};
     if (!IsSqlIdentifier(type.table) || !IsSqlIdentifier(type.idField))
         throw DatabaseError(u"单据类型%1的表名或内码字段无效。"_s.arg(billType));
     return type;
@@ -78,6 +92,11 @@ bool hasSerial(int style)
     return style != 7 && style != 8;
 }
 
+bool hasPrefix(int style)
+{
+    return style == 4 || style == 5 || style == 6 || style == 8;
+}
+
 // Styles 1 and 4 count on from the latest bill of the whole type; the others within their period.
 bool serialPerPeriod(int style)
 {
@@ -87,7 +106,7 @@ bool serialPerPeriod(int style)
 // The number of the latest bill of the whole type; nothing when it has no bill yet.
 std::optional<QString> latestBillNoOfType(const QSqlDatabase &db, const BillType &type)
 {
-    QSqlQuery query = ExecSql(db, type.latestBillSql);
+    QSqlQuery query = ExecSql(db, type.latestBillSql + type.kindCondition);
     const QString latestId = query.next() && !query.isNull(0) ? query.value(0).toString().trimmed() : QString();
     if (latestId.isEmpty())
         return std::nullopt;
@@ -105,7 +124,8 @@ std::optional<QString> latestBillNoOfPeriod(const QSqlDatabase &db, const BillTy
     const std::optional<QVariant> greatest =
         ExecScalar(db,
                    u"select FBillNo from "_s + type.table +
-                       u" where FBillNo>=? and FBillNo<? order by FBillNo desc limit 1"_s,
+                       u" where FBillNo>=? and FBillNo<?"_s + type.kindCondition +
+                       u" order by FBillNo desc limit 1"_s,
                    {period + u'0', period + u':'});
     if (!greatest)
         return std::nullopt;
@@ -115,8 +135,8 @@ std::optional<QString> latestBillNoOfPeriod(const QSqlDatabase &db, const BillTy
         return number;
     const std::optional<QVariant> latest =
         ExecScalar(db,
-                   u"select FBillNo from "_s + type.table + u" where FBillNo>=? and FBillNo<? order by "_s +
-                       type.idField + u" desc limit 1"_s,
+                   u"select FBillNo from "_s + type.table + u" where FBillNo>=? and FBillNo<?"_s +
+                       type.kindCondition + u" order by "_s + type.idField + u" desc limit 1"_s,
                    {period + u'0', period + u':'});
     return latest ? latest->toString() : number;
 }
@@ -160,7 +180,11 @@ QString MakeBillNo(const QSqlDatabase &db, const TSysParas &sys, const Clock &cl
     const QString customer =
         customerCode.trimmed().isEmpty() ? u"!!"_s + type.prefix : customerCode.trimmed();
     const int style = sys.BILLNOSTYLE.trimmed().toInt();
-    const QString period = periodPart(style, now, type.prefix, customer);
+    QString period = periodPart(style, now, type.prefix, customer);
+    // A return note's number always begins with its prefix: in the styles without one, the two kinds
+    // of the bill table would otherwise make the same numbers.
+    if (billType == kReturnBillType && !hasPrefix(style))
+        period.prepend(type.prefix);
     if (!hasSerial(style))
         return period;
     const std::optional<QString> latestNo =

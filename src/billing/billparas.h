@@ -5,6 +5,8 @@
 
 // The bill type every sale bill is numbered and logged under.
 inline constexpr int kSaleBillType = 103;
+// The bill type return notes are numbered and printed under (a row of cqStockBillType of its own).
+inline constexpr int kReturnBillType = 104;
 
 // The sale bill's type as loaded at start.
 struct TBillParas

@@ -1,11 +1,15 @@
 #include "billing/billstatus.h"
 
+#include "billing/notepayments.h"
+#include "billing/billflow.h"
 #include "billing/returns.h"
 #include "billing/salebill.h"
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/dataservices.h"
+#include "printing/printlog.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -42,6 +46,44 @@ const CommandFacts &factsOf(BillStatusCommand command)
 QString notSavedText(BillStatusCommand command)
 {
     return QString::fromUtf16(factsOf(command).notSaved);
+}
+
+// The numbers of the live returns made against the delivery note.
+QStringList liveReturnsOf(const QSqlDatabase &db, qint64 interId)
+{
+    QStringList numbers;
+    for (const QVariantList &row : ExecRows(db,
+                                            u"select distinct fbillno from cqsalebill where FSrcInterID=? and FSrcInterID<>0"
+                                            " and ftype=? and FBillStatus<>? order by fbillno"_s,
+                                            {interId, static_cast<int>(BillKind::Return), kStatusVoid}))
+        numbers << row[0].toString().trimmed();
+    return numbers;
+}
+
+bool isDeliveryNote(const QSqlDatabase &db, qint64 interId)
+{
+    return GetCount(db, u"cqsalebill"_s, u"FInterID"_s,
+                    {u"where FInterID=? and ftype=?"_s, {interId, static_cast<int>(BillKind::Delivery)}}) > 0;
+}
+
+// A delivery note that others depend on is taken out of use only after them: its live returns must be
+// voided first, and the money receipts applied to it goes back to them, which the clerk confirms.
+BillStatusDecision withLedgerRules(const QSqlDatabase &db, qint64 interId, BillStatusCommand command,
+                                   BillStatusDecision decision)
+{
+    if (decision.refused() || !decision.discards || !isDeliveryNote(db, interId))
+        return decision;
+    const QString action = command == BillStatusCommand::Delete ? u"删除"_s : u"作废"_s;
+    const QStringList returns = liveReturnsOf(db, interId);
+    if (!returns.isEmpty())
+        return {u"本单已有退货单【%1】，请先作废退货单，再%2本单。"_s.arg(returns.join(u"、"_s), action), {}, {}};
+    const QList<NoteAllocation> allocations = NoteAllocations(db, interId);
+    if (!allocations.isEmpty())
+        decision.question = u"本单已收款%1元（收款单%2），%3后这笔钱退回收款单，成为未分配的预收款。\n"_s.arg(
+                                QString::number(AllocatedTotal(allocations), 'f', 2), ReceiptNumbers(allocations),
+                                action) +
+                            decision.question;
+    return decision;
 }
 
 bool billExists(const QSqlDatabase &db, qint64 interId)
@@ -127,27 +169,97 @@ BillStatusDecision DecideBillStatusChange(const QSqlDatabase &db, qint64 interId
     QSqlQuery bill = ExecSql(
         db, u"select FBillStatus, fbillno, fcs from cqsalebill where FInterID=? limit 1"_s, {interId});
     bill.next();
-    return DecideBillStatus(command, bill.value(0).toString(), bill.value(1).toString().trimmed(),
-                            bill.value(2).toString().trimmed());
+    return withLedgerRules(db, interId, command,
+                           DecideBillStatus(command, bill.value(0).toString(), bill.value(1).toString().trimmed(),
+                                            bill.value(2).toString().trimmed()));
 }
 
 BillStatusOutcome ChangeBillStatus(const QSqlDatabase &db, qint64 interId, BillStatusCommand command)
 {
     Transaction transaction(db);
+    // A return voided or deleted no longer counts on the delivery note it gave goods back to.
+    const qint64 returnedTo =
+        ExecScalar(db, u"select FSrcInterID from cqsalebill where FInterID=? and ftype=? limit 1"_s,
+                   {interId, static_cast<int>(BillKind::Return)})
+            .value_or(0)
+            .toLongLong();
+    LockBills(db, {interId, returnedTo});
     const BillStatusDecision decision = DecideBillStatusChange(db, interId, command);
     if (decision.refused())
         return {false, decision.refusal, {}};
-    // A return voided or deleted no longer counts on the delivery note it gave goods back to.
-    QSqlQuery source =
-        ExecSql(db, u"select FSrcInterID from cqsalebill where FInterID=? and ftype=? limit 1"_s,
-                {interId, static_cast<int>(BillKind::Return)});
-    const qint64 returnedTo = source.next() ? source.value(0).toLongLong() : 0;
-    if (command == BillStatusCommand::Delete)
+    if (decision.discards)
+        FreeAllocationsAbove(db, interId, 0.0);
+    if (command == BillStatusCommand::Delete) {
         ExecSql(db, u"delete from cqsalebill where FInterID=?"_s, {interId});
-    else
+        DeleteBillPrints(db, interId);
+    } else {
         ExecSql(db, u"update cqsalebill set FBillStatus=? where FInterID=?"_s, {decision.newStatus, interId});
+    }
     if (returnedTo != 0)
         RefreshReturnedQty(db, returnedTo);
     transaction.commit();
     return {true, {}, decision.newStatus};
+}
+
+BillStatusDecision DecideBatchStatus(const QSqlDatabase &db, const QList<qint64> &interIds, const QString &status)
+{
+    if (status != kStatusVoid)
+        return {{}, {}, status};
+    const QSet<qint64> chosen(interIds.begin(), interIds.end());
+    double paid = 0.0;
+    int paidNotes = 0;
+    for (const qint64 interId : interIds) {
+        if (!isDeliveryNote(db, interId))
+            continue;
+        for (const QVariantList &row :
+             ExecRows(db, u"select distinct FInterID,fbillno from cqsalebill where FSrcInterID=? and FSrcInterID<>0"
+                          " and ftype=? and FBillStatus<>?"_s,
+                      {interId, static_cast<int>(BillKind::Return), kStatusVoid}))
+            if (!chosen.contains(row[0].toLongLong()))
+                return {u"送货单【%1】已有退货单【%2】，请先作废退货单，或把它一起选上。"_s.arg(StoredBillNo(db, interId),
+                                                                                        row[1].toString().trimmed()),
+                        {}, {}};
+        const double allocated = AllocatedTotal(NoteAllocations(db, interId));
+        if (allocated >= kCent) {
+            paid += allocated;
+            ++paidNotes;
+        }
+    }
+    if (paidNotes == 0)
+        return {{}, {}, status};
+    return {{}, u"选中的送货单中有%1张已收款，共%2元。作废后这些钱退回收款单，成为未分配的预收款。确实要继续吗？"_s.arg(
+                    QString::number(paidNotes), QString::number(paid, 'f', 2)),
+            status, true};
+}
+
+QString ChangeBatchStatus(const QSqlDatabase &db, const QList<qint64> &interIds, const QString &status)
+{
+    Transaction transaction(db);
+    QList<qint64> sources;
+    for (const qint64 interId : interIds)
+        for (const QVariantList &row : ExecRows(db,
+                                                u"select FSrcInterID from cqsalebill where FInterID=? and ftype=?"
+                                                " and FSrcInterID<>0 limit 1"_s,
+                                                {interId, static_cast<int>(BillKind::Return)}))
+            sources << row[0].toLongLong();
+    LockBills(db, interIds + sources);
+    const BillStatusDecision decision = DecideBatchStatus(db, interIds, status);
+    if (decision.refused())
+        return decision.refusal;
+    for (const qint64 interId : interIds) {
+        ExecSql(db, u"update cqsalebill set FBillStatus=? where FInterID=?"_s, {status, interId});
+        if (status == kStatusVoid)
+            FreeAllocationsAbove(db, interId, 0.0);
+    }
+    // A void return brought back must still fit its note, which must itself be live.
+    for (const qint64 source : std::as_const(sources)) {
+        RefreshReturnedQty(db, source);
+        const QString billNo = StoredBillNo(db, source);
+        if (StoredBillStatus(db, source) == kStatusVoid && !liveReturnsOf(db, source).isEmpty())
+            return u"送货单【%1】已作废，按它开的退货单不能恢复。"_s.arg(billNo);
+        if (std::optional<QString> broken = CheckDeliveryKeepsItsReturns(db, source))
+            return u"送货单【%1】：%2"_s.arg(billNo, *broken);
+    }
+    transaction.commit();
+    return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -54,6 +55,9 @@ BillStatusDecision DecideBillStatus(BillStatusCommand command, const QString &st
 // or deleted meanwhile; id 0 is the unsaved bill) is refused with the command's "not saved" text.
 BillStatusDecision DecideBillStatusChange(const QSqlDatabase &db, qint64 interId, BillStatusCommand command);
 
+// Voiding or deleting a delivery note is refused while live returns stand against it, and asks the
+// clerk to confirm that the money receipts applied to it goes back to them (unallocated).
+
 // Carries the command out on every row of the bill in one transaction. The status is read again
 // inside it, so a change made meanwhile elsewhere cannot lead to a forbidden transition; the outcome
 // then carries that refusal and nothing is written. Throws DatabaseError with the bill unchanged.
@@ -64,3 +68,14 @@ struct BillStatusOutcome
     QString status; // the new status when changed; empty after a delete
 };
 BillStatusOutcome ChangeBillStatus(const QSqlDatabase &db, qint64 interId, BillStatusCommand command);
+
+// "批量更改状态": the status on every chosen bill, without the status checks of the single-bill commands
+// but with the ledger's: voiding a delivery note whose live returns are not voided with it is refused,
+// and the money receipts applied to voided notes goes back to them after the question. The status in
+// newStatus, a refusal, or the question to confirm first.
+BillStatusDecision DecideBatchStatus(const QSqlDatabase &db, const QList<qint64> &interIds, const QString &status);
+
+// Carries the batch change out in one transaction, deciding again under the bills' locks: nothing
+// changes when it is refused, or when a void return brought back no longer fits its delivery note.
+// The refusal; empty when changed. Throws DatabaseError with no bill changed.
+QString ChangeBatchStatus(const QSqlDatabase &db, const QList<qint64> &interIds, const QString &status);

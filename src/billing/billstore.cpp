@@ -1,9 +1,9 @@
 #include "billing/billstore.h"
 
-#include "accounts/receipts.h"
 #include "billing/billnumber.h"
 #include "billing/billparas.h"
 #include "billing/billrecording.h"
+#include "billing/notepayments.h"
 #include "billing/returns.h"
 #include "core/appcontext.h"
 #include "core/chinesetext.h"
@@ -101,6 +101,8 @@ bool isProductLine(const QString &rule, const SaleBill &bill, int row)
     return false;
 }
 
+const QString kVoidBillNotSaved = u"本单在【已作废】状态，不能再次编辑并保存！"_s;
+
 SaveOutcome refusal(const QString &message, BillFocus focus = BillFocus::None,
                     SaveOutcome::Kind kind = SaveOutcome::Kind::Information)
 {
@@ -124,27 +126,28 @@ SaveOutcome cellRefusal(const SaleBill &bill, int row, int column)
 // What a saved bill keeps from its stored rows.
 struct StoredBill
 {
-    QString status, makerTime, printer, printTime;
+    QString status, makerTime, printer, printTime, customer;
 };
 
 StoredBill readStoredBill(const QSqlDatabase &db, qint64 interId)
 {
     const QList<QVariantList> rows = ExecRows(db,
-                                              u"select FBillStatus,fzhidantime,fdayin,fdayintime from cqsalebill"
+                                              u"select FBillStatus,fzhidantime,fdayin,fdayintime,fcs from cqsalebill"
                                               " where FInterID=? order by FEntryID limit 1"_s,
                                               {interId});
     if (rows.isEmpty())
         return {};
     const QVariantList &row = rows.first();
-    return {row[0].toString().trimmed(), row[1].toString(), row[2].toString(), row[3].toString()};
+    return {row[0].toString().trimmed(), row[1].toString(), row[2].toString(), row[3].toString(),
+            row[4].toString().trimmed()};
 }
 
 // One save: the checks, then the writes on a copy of the bill that replaces it once committed.
 class BillSave
 {
 public:
-    BillSave(const AppContext &ctx, const TBillParas &paras, SaleBill &bill)
-        : m_ctx(ctx), m_paras(paras), m_bill(bill), m_db(ctx.db())
+    BillSave(const AppContext &ctx, const TBillParas &paras, SaleBill &bill, const SaveOptions &options)
+        : m_ctx(ctx), m_paras(paras), m_bill(bill), m_options(options), m_db(ctx.db())
     {
     }
 
@@ -165,12 +168,16 @@ private:
     void insertLines(SaleBill &work);
     void recordProducts(const SaleBill &work) const;
     void recordCosts(const SaleBill &work) const;
-    std::optional<QString> refreshLedger(const SaleBillHeader &header);
+    void normaliseReturnLinks();
+    std::optional<SaveOutcome> customerKeptWithItsLedger() const;
+    std::optional<SaveOutcome> refreshLedger(const SaleBillHeader &header);
+    std::optional<SaveOutcome> keepPaymentsWithinDue(qint64 noteId);
     SaveOutcome returnRefusal(const ReturnRefusal &refused) const;
 
     const AppContext &m_ctx;
     const TBillParas &m_paras;
     SaleBill &m_bill;
+    const SaveOptions m_options;
     QSqlDatabase m_db;
     StoredBill m_stored;
     QList<int> m_lines;       // the rows stored, in order
@@ -207,13 +214,23 @@ std::optional<SaveOutcome> BillSave::checkAndStore()
     if (lockFirst)
         LockBillNumbering(m_db, kSaleBillType);
     adoptEarlierSave();
+    normaliseReturnLinks();
     if (std::optional<SaveOutcome> refused = checkHeader())
         return refused;
     if (std::optional<SaveOutcome> refused = checkLines())
         return refused;
     if (!lockFirst)
         LockBillNumbering(m_db, kSaleBillType);
-    // Under the numbering lock, as every save locks first: a return then locks its delivery note.
+    // One lock order everywhere: the numbering, then the notes (the bill and the note a return gives
+    // back to), then their receipts. The stored status is read again under it.
+    LockBills(m_db, {m_bill.header.interId, m_bill.header.sourceInterId});
+    if (m_bill.isSaved()) {
+        m_stored = readStoredBill(m_db, m_bill.header.interId);
+        if (m_stored.status == kStatusVoid)
+            return refusal(kVoidBillNotSaved);
+        if (std::optional<SaveOutcome> refused = customerKeptWithItsLedger())
+            return refused;
+    }
     if (std::optional<ReturnRefusal> refused = CheckReturnFits(m_db, m_bill, m_lines))
         return returnRefusal(*refused);
     // The writing works on a copy: a save that fails leaves the bill as typed, for the next try.
@@ -221,11 +238,40 @@ std::optional<SaveOutcome> BillSave::checkAndStore()
     if (std::optional<SaveOutcome> refused = takeNumber(work))
         return refused;
     write(work);
-    if (std::optional<QString> broken = refreshLedger(work.header))
-        return refusal(*broken);
+    if (std::optional<SaveOutcome> refused = refreshLedger(work.header))
+        return refused;
     transaction.commit();
     m_bill = work;
     return std::nullopt;
+}
+
+// Only a return against a delivery note links its lines to the note's lines; a delivery note and a
+// standalone return carry no links.
+void BillSave::normaliseReturnLinks()
+{
+    SaleBillHeader &header = m_bill.header;
+    if (header.kind != BillKind::Return)
+        header.sourceInterId = 0;
+    if (header.sourceInterId != 0)
+        return;
+    for (int row = 0; row < m_bill.rowCount(); ++row)
+        m_bill.setSourceEntry(row, 0);
+}
+
+// Returns and receipts belong to the note's customer: a note that has them keeps its customer.
+std::optional<SaveOutcome> BillSave::customerKeptWithItsLedger() const
+{
+    const SaleBillHeader &header = m_bill.header;
+    if (header.kind != BillKind::Delivery || header.customer.trimmed().compare(m_stored.customer, Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    const bool hasReturns =
+        GetCount(m_db, u"cqsalebill"_s, u"FInterID"_s,
+                 {u"where FSrcInterID=? and FSrcInterID<>0 and ftype=? and FBillStatus<>?"_s,
+                  {header.interId, static_cast<int>(BillKind::Return), kStatusVoid}}) > 0;
+    if (!hasReturns && NoteAllocations(m_db, header.interId).isEmpty())
+        return std::nullopt;
+    return refusal(u"本单已有退货单或收款，不能更改客户【%1】。如确需更改，请先作废退货单、删除收款单。"_s.arg(m_stored.customer),
+                   BillFocus::Customer);
 }
 
 // A bill never saved whose key is stored was saved after all: the connection broke while its COMMIT
@@ -249,7 +295,7 @@ std::optional<SaveOutcome> BillSave::checkHeader()
     if (m_bill.isSaved()) {
         m_stored = readStoredBill(m_db, header.interId);
         if (m_stored.status == kStatusVoid)
-            return refusal(u"本单在【已作废】状态，不能再次编辑并保存！"_s);
+            return refusal(kVoidBillNotSaved);
     }
     if (header.customer.trimmed().isEmpty())
         return refusal(u"必须输入【客户名称】！"_s, BillFocus::Customer);
@@ -360,12 +406,15 @@ void BillSave::write(SaleBill &work)
     SaleBillHeader &header = work.header;
     if (work.isSaved()) {
         ExecChange(m_db, u"delete from cqsalebill where FInterID=?"_s, {header.interId});
-        // The print data stays as stored: a print made elsewhere since loading is not undone.
+        // The status and print data stay as stored: a print, sign-back or void made elsewhere since
+        // loading is not undone by an older screen.
+        if (!m_stored.status.isEmpty())
+            header.status = m_stored.status;
         if (!m_stored.printTime.isEmpty())
             header.printer = m_stored.printer;
         header.printTime = m_stored.printTime;
     } else {
-        header.interId = GetNextID(m_db, u"cqsalebill"_s, u"FInterID"_s).toLongLong();
+        header.interId = TakeNextId(m_db, kBillIds);
         header.printTime.clear();
     }
     insertLines(work);
@@ -382,19 +431,36 @@ void BillSave::write(SaleBill &work)
 }
 
 // A delivery note written again must still carry the returns made against it; its lines get back
-// their returned quantities and payments, and a return updates the note it gives goods back to.
-std::optional<QString> BillSave::refreshLedger(const SaleBillHeader &header)
+// their returned quantities and payments, and a return updates the note it gives goods back to. Either
+// way the note must not hold more receipt money than it now asks.
+std::optional<SaveOutcome> BillSave::refreshLedger(const SaleBillHeader &header)
 {
     if (header.kind == BillKind::Return) {
-        if (header.sourceInterId != 0)
-            RefreshReturnedQty(m_db, header.sourceInterId);
-        return std::nullopt;
+        if (header.sourceInterId == 0)
+            return std::nullopt;
+        RefreshReturnedQty(m_db, header.sourceInterId);
+        return keepPaymentsWithinDue(header.sourceInterId);
     }
     if (std::optional<QString> broken = CheckDeliveryKeepsItsReturns(m_db, header.interId))
-        return broken;
+        return refusal(*broken);
     RefreshReturnedQty(m_db, header.interId);
     RefreshNotePayment(m_db, header.interId);
-    return std::nullopt;
+    return keepPaymentsWithinDue(header.interId);
+}
+
+std::optional<SaveOutcome> BillSave::keepPaymentsWithinDue(qint64 noteId)
+{
+    const QString billNo = GetFieldValue(m_db, u"cqsalebill"_s, u"fbillno"_s, {u"where FInterID=? limit 1"_s, {noteId}});
+    const QString question = PaidBeyondDueQuestion(m_db, noteId, billNo);
+    if (question.isEmpty())
+        return std::nullopt;
+    if (m_options.freeExcessPayments) {
+        FreeAllocationsAbove(m_db, noteId, NoteDue(m_db, noteId));
+        return std::nullopt;
+    }
+    SaveOutcome outcome;
+    outcome.question = question;
+    return outcome;
 }
 
 SaveOutcome BillSave::returnRefusal(const ReturnRefusal &refused) const
@@ -606,9 +672,9 @@ void readHeader(const QSqlQuery &query, const QSqlRecord &record, SaleBillHeader
 
 } // namespace
 
-SaveOutcome SaveBill(const AppContext &ctx, const TBillParas &paras, SaleBill &bill)
+SaveOutcome SaveBill(const AppContext &ctx, const TBillParas &paras, SaleBill &bill, const SaveOptions &options)
 {
-    return BillSave(ctx, paras, bill).run();
+    return BillSave(ctx, paras, bill, options).run();
 }
 
 bool LoadBill(const QSqlDatabase &db, const BillPatterns &patterns, qint64 interId, SaleBill &bill)

@@ -3,7 +3,6 @@
 #include "billing/billparas.h"
 #include "billing/billstore.h"
 #include "core/database.h"
-#include "core/sqldialect.h"
 
 #include <QHash>
 #include <QSet>
@@ -33,6 +32,26 @@ QHash<int, double> returnedByOthers(const QSqlDatabase &db, qint64 deliveryInter
     while (query.next())
         returned.insert(query.value(0).toInt(), query.value(1).toDouble());
     return returned;
+}
+
+bool sameProduct(const ReturnableLine &line, const QString &product, const QString &specification)
+{
+    return line.product.trimmed().compare(product, Qt::CaseInsensitive) == 0 &&
+           line.specification.trimmed().compare(specification, Qt::CaseInsensitive) == 0;
+}
+
+// Goods come back from the customer they went to.
+std::optional<ReturnRefusal> otherCustomerRefusal(const QSqlDatabase &db, qint64 deliveryInterId,
+                                                  const QString &customer)
+{
+    const QString noteCustomer = ExecScalar(db, u"select fcs from cqsalebill where FInterID=? limit 1"_s,
+                                            {deliveryInterId})
+                                     .value_or(QVariant())
+                                     .toString()
+                                     .trimmed();
+    if (noteCustomer.compare(customer.trimmed(), Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    return ReturnRefusal{-1, u"原送货单的客户是【%1】，退货单的客户必须与它相同。"_s.arg(noteCustomer)};
 }
 
 } // namespace
@@ -188,26 +207,35 @@ std::optional<ReturnRefusal> CheckReturnFits(const QSqlDatabase &db, const SaleB
     const qint64 source = bill.header.sourceInterId;
     if (source == 0)
         return std::nullopt;
-    SqlDialect::of(db).lockRow(db, u"cqsalebill"_s, u"FInterID"_s, source);
-    QHash<int, ReturnableLine> lines;
-    for (const ReturnableLine &line : ReturnableLines(db, source))
-        lines.insert(line.entry, line);
-    if (lines.isEmpty())
+    const QList<ReturnableLine> noteLines = ReturnableLines(db, source);
+    if (noteLines.isEmpty())
         return ReturnRefusal{-1, u"原送货单已作废或已删除，不能再按它退货。"_s};
+    if (std::optional<ReturnRefusal> refused = otherCustomerRefusal(db, source, bill.header.customer))
+        return refused;
+    QHash<int, qsizetype> lineOf; // entry -> position on the note
+    for (qsizetype i = 0; i < noteLines.size(); ++i)
+        lineOf.insert(noteLines[i].entry, i);
     const QHash<int, double> others = returnedByOthers(db, source, bill.header.interId);
     QHash<int, double> returning;
     for (const int row : storedRows) {
+        const QString product = bill.cell(row, u"FXINGHAO"_s).trimmed();
         const int entry = bill.sourceEntry(row);
         if (entry == 0)
-            continue;
-        const auto line = lines.constFind(entry);
-        if (line == lines.cend())
+            return ReturnRefusal{row, u"第%1行【%2】不是原送货单上的一行：按送货单退货，只能退原单上送出的货物。"_s.arg(
+                                          QString::number(row + 1), product)};
+        const auto position = lineOf.constFind(entry);
+        if (position == lineOf.cend())
             return ReturnRefusal{row, u"第%1行在原送货单上已不存在，不能退货。"_s.arg(row + 1)};
+        const ReturnableLine &line = noteLines[*position];
+        if (!sameProduct(line, product, bill.cell(row, u"FGUIGE"_s).trimmed()))
+            return ReturnRefusal{row, u"第%1行【%2】不是原送货单第%3行的产品【%4】，不能按它退货。"_s.arg(
+                                          QString::number(row + 1), product, QString::number(*position + 1),
+                                          line.product)};
         returning[entry] += ParseCellNumber(bill.cell(row, u"FQTY"_s)).value_or(CellNumber{}).value;
-        const double left = line->delivered - others.value(entry);
+        const double left = line.delivered - others.value(entry);
         if (returning[entry] > left + kQtyTolerance)
             return ReturnRefusal{row, u"第%1行【%2】退货数量超过可退数量：送货%3，已退%4，还可退%5。"_s.arg(
-                                          QString::number(row + 1), line->product, qtyText(line->delivered),
+                                          QString::number(row + 1), line.product, qtyText(line.delivered),
                                           qtyText(others.value(entry)), qtyText(std::max(0.0, left)))};
     }
     return std::nullopt;

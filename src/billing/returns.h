@@ -1,5 +1,6 @@
 #pragma once
 
+#include "billing/billparas.h"
 #include "billing/linearithmetic.h"
 #include "billing/salebill.h"
 
@@ -10,8 +11,6 @@
 
 #include <optional>
 
-// The bill type return notes are numbered and printed under (a row of cqStockBillType of its own).
-inline constexpr int kReturnBillType = 104;
 
 // The bill type of a bill's kind.
 int BillTypeOfKind(BillKind kind);
@@ -62,8 +61,9 @@ std::optional<SaleBill> ReturnNoteFrom(const QSqlDatabase &db, const BillPattern
                                        const QList<BillColumn> &columns, qint64 deliveryInterId,
                                        const QMap<int, double> &quantities, const QDate &date);
 
-// Inside a save's transaction, before the return is written: locks the delivery note it returns
-// against, so that two workstations cannot give back the same pieces at once, and checks that no
+// Inside a save's transaction, before the return is written and with the delivery note it returns
+// against locked (two workstations cannot give back the same pieces at once): a return against a note
+// is the note customer's, every line is linked to a line of the note with the same product, and no
 // line returns more than was delivered minus what other returns took. The refusal names the row.
 struct ReturnRefusal
 {

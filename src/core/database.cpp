@@ -826,14 +826,16 @@ int Database::schemaVersion() const
 Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
 {
     ensureConnected(m_db);
-    m_open = m_db.transaction();
-    if (!m_open && connectionBroken(m_db.driver())) {
+    const SqlDialect &dialect = SqlDialect::of(m_db);
+    QSqlError refused = dialect.beginWriting(m_db);
+    if (refused.isValid() && connectionBroken(m_db.driver())) {
         if (!Reconnect(m_db))
             throw connectionLost();
-        m_open = m_db.transaction();
+        refused = dialect.beginWriting(m_db);
     }
-    if (!m_open)
-        throw DatabaseError(m_db.lastError(), QString(), m_db.driver());
+    if (refused.isValid())
+        throw DatabaseError(refused, QString(), m_db.driver());
+    m_open = true;
     ++stateOf(m_db).transactions;
 }
 

@@ -67,6 +67,31 @@ QByteArray encodePicture(const QImage &picture, const QString &name)
 
 } // namespace
 
+void CreateIdCounters(const QSqlDatabase &db)
+{
+    ExecSql(db, u"CREATE TABLE cqidcounter (FName TEXT NOT NULL PRIMARY KEY, FLastID INTEGER NOT NULL DEFAULT 0)"_s);
+    const QString billIds = u"select max(FInterID) as fused from cqsalebill union all select max(FInterID) from"
+                            " cqreceiptalloc union all select max(FInterID) from cqprintlog"_s;
+    const QString receiptIds =
+        u"select max(FItemID) as fused from cqreceipt union all select max(FReceiptID) from cqreceiptalloc"_s;
+    for (const auto &[counter, used] : {std::pair{kBillIds, billIds}, std::pair{kReceiptIds, receiptIds}})
+        ExecSql(db, u"INSERT INTO cqidcounter (FName, FLastID) select ?, COALESCE(max(fused),0) from ("_s + used +
+                        u") ids"_s,
+                {counter.table});
+}
+
+qint64 TakeNextId(const QSqlDatabase &db, const IdCounter &counter)
+{
+    const QList<QVariantList> taken =
+        ExecRows(db, u"update cqidcounter set FLastID=(select max(fused) from (select FLastID as fused from cqidcounter"
+                     " where FName=? union all select max(%2) from %1) ids)+1 where FName=? returning FLastID"_s.arg(
+                         checkedName(counter.table), checkedName(counter.idColumn)),
+                 {counter.table, counter.table});
+    if (taken.isEmpty())
+        throw DatabaseError(u"编号计数器【%1】不存在，数据库不完整。"_s.arg(counter.table));
+    return taken.first().value(0).toLongLong();
+}
+
 QString GetNextID(const QSqlDatabase &db, const QString &table, const QString &column,
                   const SqlCondition &condition)
 {

@@ -13,6 +13,26 @@ struct TextIndex;
 // Table and column names come from the code and are checked to be plain names; every value of a
 // condition is bound. A failing statement throws DatabaseError.
 
+// The ids of bills and receipts come from counters kept with the data, never from the largest id in
+// use: an id used once (its bill deleted, the bills cleared) would come back and inherit the payments
+// and prints still recorded under it. A counter is named after its table.
+struct IdCounter
+{
+    QString table;
+    QString idColumn;
+};
+inline const IdCounter kBillIds{QStringLiteral("cqsalebill"), QStringLiteral("FInterID")};
+inline const IdCounter kReceiptIds{QStringLiteral("cqreceipt"), QStringLiteral("FItemID")};
+
+// Schema step: the counters, each starting after the largest id its table or anything pointing at it
+// ever used.
+void CreateIdCounters(const QSqlDatabase &db);
+
+// The counter's next id, taken for good inside the caller's transaction (on a server the counter's row
+// stays locked until it ends); never below an id of the table, whoever wrote it. Throws DatabaseError
+// when there is no such counter.
+qint64 TakeNextId(const QSqlDatabase &db, const IdCounter &counter);
+
 // Largest value of the column plus one, as text; "1" when there is none. Throws when the largest
 // value is not a whole number.
 QString GetNextID(const QSqlDatabase &db, const QString &table, const QString &column,

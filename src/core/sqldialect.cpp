@@ -75,6 +75,11 @@ public:
     QString driverName() const override { return u"QSQLITE"_s; }
     bool streamsResults() const override { return true; }
     bool writesOneAtATime() const override { return true; }
+    QSqlError beginWriting(QSqlDatabase &db) const override
+    {
+        QSqlQuery begin(db);
+        return begin.exec(u"BEGIN IMMEDIATE"_s) ? QSqlError() : begin.lastError();
+    }
 
     void configureConnection(const QSqlDatabase &db) const override
     {
@@ -208,6 +213,10 @@ public:
     QString driverName() const override { return u"QPSQL"_s; }
     bool streamsResults() const override { return false; }
     bool writesOneAtATime() const override { return false; }
+    QSqlError beginWriting(QSqlDatabase &db) const override
+    {
+        return db.transaction() ? QSqlError() : db.lastError();
+    }
 
     void configureConnection(const QSqlDatabase &db) const override
     {

@@ -3,6 +3,7 @@
 #include "database.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +49,10 @@ public:
     // lock with its first statement, as a read before it could see a state its write may no longer
     // follow (SQLite then refuses the write at once). A server locks rows, and late is better there.
     virtual bool writesOneAtATime() const = 0;
+    // Begins a transaction that will write. SQLite takes the write lock at once (BEGIN IMMEDIATE), so
+    // that a transaction which reads first waits for another writer under the busy timeout instead of
+    // failing at its first write. The database's error when it refused; an invalid error on success.
+    virtual QSqlError beginWriting(QSqlDatabase &db) const = 0;
     // Takes the row lock that serialises bill numbering for the rest of the transaction.
     virtual void lockRow(const QSqlDatabase &db, const QString &table, const QString &keyColumn,
                          const QVariant &key) const = 0;

@@ -63,11 +63,3 @@ std::pair<QString, QString> BatchTotals(const std::vector<BatchBill> &bills, con
     const QString pattern = footerPattern(sys);
     return {FormatNumber(qty, pattern), FormatNumber(amount, pattern)};
 }
-
-void SetBatchStatus(const QSqlDatabase &db, const QList<qint64> &interIds, const QString &status)
-{
-    Transaction transaction(db);
-    for (const qint64 id : interIds)
-        ExecSql(db, u"update cqsalebill set FBillStatus=? where FInterID=?"_s, {status, id});
-    transaction.commit();
-}

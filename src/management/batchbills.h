@@ -34,7 +34,3 @@ std::vector<BatchBill> ReadBatchBills(const QSqlDatabase &db, const BoundSql &qu
 
 // The footer sums of the quantity and amount columns, in the footer's float format.
 std::pair<QString, QString> BatchTotals(const std::vector<BatchBill> &bills, const TSysParas &sys);
-
-// "批量更改状态": every listed bill gets the status, without the checks of the single-bill commands,
-// in one transaction. Throws DatabaseError with no bill changed.
-void SetBatchStatus(const QSqlDatabase &db, const QList<qint64> &interIds, const QString &status);

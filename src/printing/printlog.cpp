@@ -31,6 +31,11 @@ bool RecordBillPrint(const QSqlDatabase &db, const PrintedBills &bills, const Bi
     return marked;
 }
 
+void DeleteBillPrints(const QSqlDatabase &db, qint64 interId)
+{
+    ExecChange(db, u"delete from cqprintlog where FInterID=?"_s, {interId});
+}
+
 int BillPrintCount(const QSqlDatabase &db, qint64 interId)
 {
     QSqlQuery query = ExecSql(db, u"select count(*) from cqprintlog where FInterID=?"_s, {interId});

@@ -26,6 +26,9 @@ void CreatePrintLogTable(const QSqlDatabase &db);
 // transaction. True when the bill was marked printed ("已签回" and "已作废" keep their status).
 bool RecordBillPrint(const QSqlDatabase &db, const PrintedBills &bills, const BillPrint &print);
 
+// The bill's prints go with it when it is deleted.
+void DeleteBillPrints(const QSqlDatabase &db, qint64 interId);
+
 // How often the bill was printed.
 int BillPrintCount(const QSqlDatabase &db, qint64 interId);
 

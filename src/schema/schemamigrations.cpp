@@ -3,6 +3,7 @@
 #include "accounts/receipts.h"
 #include "admin/operationlog.h"
 #include "billing/returns.h"
+#include "billing/salebill.h"
 #include "core/dataservices.h"
 #include "core/gridsettings.h"
 #include "core/printviews.h"
@@ -60,6 +61,19 @@ void indexBillText(const QSqlDatabase &db)
     CreateTextIndex(db, BillTextIndex());
 }
 
+// Ids from counters kept with the data; the latest return note found without reading the delivery
+// notes; money that an earlier version left applied to void or deleted notes goes back to its receipts.
+void keepLedger(const QSqlDatabase &db)
+{
+    CreateIdCounters(db);
+    ExecSql(db, u"CREATE INDEX ix_cqsalebill_return_id ON cqsalebill (FInterID) WHERE ftype=2"_s);
+    ExecSql(db, u"delete from cqreceiptalloc where FInterID not in (select FInterID from cqsalebill"
+                " where ftype=1 and FBillStatus<>?)"_s,
+            {kStatusVoid});
+    ExecSql(db, u"update cqsalebill set FAleadyPayAmount=0, FLastPayDate='' where (FAleadyPayAmount<>0 or"
+                " FLastPayDate<>'') and FInterID not in (select FInterID from cqreceiptalloc)"_s);
+}
+
 } // namespace
 
 const std::vector<Migration> &SchemaMigrations()
@@ -79,6 +93,7 @@ const std::vector<Migration> &SchemaMigrations()
         {31, indexBillText},
         {32, IndexSalesReports}, // the product report's index takes over the product index
         {33, indexBillText}, // on a server, the index of short words joins the trigrams
+        {34, keepLedger},
     };
     return list;
 }

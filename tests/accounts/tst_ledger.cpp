@@ -1,15 +1,23 @@
 #include "../billing/billfixture.h"
 
 #include "accounts/balances.h"
+#include "accounts/ledgercheck.h"
 #include "accounts/receipts.h"
+#include "admin/cleardata.h"
+#include "billing/billflow.h"
+#include "billing/billstatus.h"
 #include "billing/billstore.h"
+#include "billing/notepayments.h"
 #include "billing/returns.h"
+#include "billing/salebillprinting.h"
 #include "core/database.h"
+#include "printing/printlog.h"
 #include "management/statement.h"
 #include "schema/schemamigrations.h"
 
 #include <QtTest>
 
+#include <functional>
 #include <latch>
 #include <thread>
 
@@ -84,7 +92,43 @@ struct Ledger : BillFixture
         QSqlQuery query = ExecSql(db(), sql, values);
         return query.next() ? query.value(0) : QVariant();
     }
+
+    SaleBill loaded(qint64 id) const
+    {
+        SaleBill bill(columns);
+        LoadBill(db(), BillPatterns::fromSysParas(ctx.sys), id, bill);
+        return bill;
+    }
+
+    QString billNo(qint64 id) const { return value(u"select fbillno from cqsalebill where FInterID=?"_s, {id}).toString(); }
+    QString receiptNo(const QDate &date) const
+    {
+        return value(u"select FBillNo from cqreceipt where FDate=?"_s, {DateText(date)}).toString();
+    }
+    double paidOn(qint64 id) const
+    {
+        return value(u"select max(FAleadyPayAmount) from cqsalebill where FInterID=?"_s, {id}).toDouble();
+    }
 };
+
+// Runs the two stations' work at the same moment, each on a connection of its own.
+void RunTogether(const Ledger &f, const std::function<void(const AppContext &)> &first,
+                 const std::function<void(const AppContext &)> &second)
+{
+    std::latch ready(2);
+    auto station = [&](int i, const std::function<void(const AppContext &)> &work) {
+        Database database(u"station%1"_s.arg(i));
+        const bool opened = database.open(f.t.target(), SchemaMigrations());
+        AppContext ctx = f.ctx;
+        ctx.database = &database;
+        ready.arrive_and_wait();
+        if (opened)
+            work(ctx);
+    };
+    std::thread one(station, 1, first), two(station, 2, second);
+    one.join();
+    two.join();
+}
 
 class TestLedger : public QObject
 {
@@ -101,6 +145,20 @@ private Q_SLOTS:
     void workstationsReturningTheLastPiecesAtOnce();
     void receiptsSettleNotesOldestFirst();
     void deletingAReceiptReopensItsNotes();
+    void returnLinesStayTrueToTheirNote_data();
+    void returnLinesStayTrueToTheirNote();
+    void cancellingANoteThatOthersDependOn_data();
+    void cancellingANoteThatOthersDependOn();
+    void loweringAPaidNoteAsksFirst_data();
+    void loweringAPaidNoteAsksFirst();
+    void idsAreNeverUsedTwice();
+    void eachKindNumbersItsOwnSeries_data();
+    void eachKindNumbersItsOwnSeries();
+    void aStatusStoredElsewhereIsKept();
+    void aNoteWithReturnsOrReceiptsKeepsItsCustomer();
+    void stationsRacingOverOneNote_data();
+    void stationsRacingOverOneNote();
+    void aStatusChangeWaitsForAnotherWriter();
 };
 
 void TestLedger::balancesAndAgeing()
@@ -343,6 +401,321 @@ void TestLedger::deletingAReceiptReopensItsNotes()
     QCOMPARE(f.value(u"select max(FLastPayDate) from cqsalebill where FInterID=?"_s, {f.n1}).toString(), QString());
     QCOMPARE(CustomerBalance(f.db(), u"五金店"_s, {2024, 6, 30}), 92.0);
     QCOMPARE(f.value(u"select FMemo from piOperation where FFunction='删除'"_s).toString(), receipts[0].billNo);
+}
+
+// Returns against N1 (螺丝 10 on line 1, 螺母 5 on line 2), each line given as "entry:cells".
+void TestLedger::returnLinesStayTrueToTheirNote_data()
+{
+    QTest::addColumn<QString>("customer");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("refusal");
+    const QString screws = u"FXINGHAO=螺丝|FQTY=%1|FPRICE=2|FAMOUNT=%2"_s;
+    QTest::newRow("product retyped on a linked line")
+        << u"五金店"_s << QStringList{u"1:FXINGHAO=螺母|FQTY=4|FPRICE=2|FAMOUNT=8"_s}
+        << u"第1行【螺母】不是原送货单第1行的产品【螺丝】，不能按它退货。"_s;
+    QTest::newRow("an unlinked line of the same product")
+        << u"五金店"_s << QStringList{u"1:"_s + screws.arg(5).arg(10), u"0:"_s + screws.arg(20).arg(40)}
+        << u"第2行【螺丝】不是原送货单上的一行：按送货单退货，只能退原单上送出的货物。"_s;
+    QTest::newRow("another customer") << u"建材行"_s << QStringList{u"1:"_s + screws.arg(1).arg(2)}
+                                      << u"原送货单的客户是【五金店】，退货单的客户必须与它相同。"_s;
+    QTest::newRow("a copied line adds to its line")
+        << u"五金店"_s << QStringList{u"1:"_s + screws.arg(6).arg(12), u"1:"_s + screws.arg(6).arg(12)}
+        << u"第2行【螺丝】退货数量超过可退数量：送货10，已退0，还可退10。"_s;
+    QTest::newRow("split over two lines, within the note")
+        << u"五金店"_s
+        << QStringList{u"1:"_s + screws.arg(2).arg(4), u"1:"_s + screws.arg(1).arg(2),
+                       u"2:FXINGHAO=螺母|FQTY=1|FPRICE=4|FAMOUNT=4"_s}
+        << QString();
+}
+
+void TestLedger::returnLinesStayTrueToTheirNote()
+{
+    QFETCH(QString, customer);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, refusal);
+    Ledger f;
+    SaleBill giveBack = f.bill(customer, {});
+    giveBack.header.kind = BillKind::Return;
+    giveBack.header.sourceInterId = f.n1;
+    giveBack.setRowCount(int(lines.size()));
+    for (int row = 0; row < lines.size(); ++row) {
+        giveBack.setSourceEntry(row, lines[row].section(u':', 0, 0).toInt());
+        BillFixture::setLine(giveBack, row, lines[row].section(u':', 1));
+    }
+    const SaveOutcome outcome = SaveBill(f.ctx, f.paras, giveBack);
+    QCOMPARE(outcome.saved, refusal.isEmpty());
+    if (!outcome.saved)
+        QCOMPARE(outcome.message, refusal);
+    QCOMPARE(f.value(u"select count(*) from cqsalebill where FSrcInterID=?"_s, {f.n1}).toInt(),
+             refusal.isEmpty() ? 3 : 0);
+    QCOMPARE(CheckLedger(f.db()), QStringList());
+    // The note stays editable whatever was tried against it.
+    SaleBill n1 = f.loaded(f.n1);
+    QVERIFY(SaveBill(f.ctx, f.paras, n1).saved);
+}
+
+// N2 has a live return against it; N1 has 30 of a receipt applied.
+void TestLedger::cancellingANoteThatOthersDependOn_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("void") << u"作废"_s;
+    QTest::newRow("delete") << u"删除"_s;
+    QTest::newRow("batch void") << u"批量作废"_s;
+}
+
+void TestLedger::cancellingANoteThatOthersDependOn()
+{
+    QFETCH(QString, how);
+    Ledger f;
+    const qint64 returnId = f.value(u"select FInterID from cqsalebill where FSrcInterID=?"_s, {f.n2}).toLongLong();
+    const QString returnNo = f.billNo(returnId), receiptNo = f.receiptNo({2024, 4, 1});
+    const bool batch = how == u"批量作废";
+    const BillStatusCommand command = how == u"删除" ? BillStatusCommand::Delete : BillStatusCommand::Void;
+    auto decide = [&](qint64 id) {
+        return batch ? DecideBatchStatus(f.db(), {id}, kStatusVoid) : DecideBillStatusChange(f.db(), id, command);
+    };
+    auto carryOut = [&](qint64 id) {
+        return batch ? ChangeBatchStatus(f.db(), {id}, kStatusVoid) : ChangeBillStatus(f.db(), id, command).refusal;
+    };
+
+    const QString refusal = batch ? u"送货单【%1】已有退货单【%2】，请先作废退货单，或把它一起选上。"_s.arg(f.billNo(f.n2), returnNo)
+                                  : u"本单已有退货单【%1】，请先作废退货单，再%2本单。"_s.arg(returnNo, how);
+    QCOMPARE(decide(f.n2).refusal, refusal);
+    QCOMPARE(carryOut(f.n2), refusal);
+    QCOMPARE(StoredBillStatus(f.db(), f.n2), u"未打印"_s);
+
+    const QString question = decide(f.n1).question;
+    if (batch)
+        QVERIFY2(question.startsWith(u"选中的送货单中有1张已收款，共30.00元。作废后这些钱退回收款单，成为未分配的预收款。"_s),
+                 qPrintable(question));
+    else
+        QVERIFY2(question.startsWith(u"本单已收款30.00元（收款单%1），%2后这笔钱退回收款单，成为未分配的预收款。\n"_s.arg(
+                     receiptNo, how)),
+                 qPrintable(question));
+    QCOMPARE(carryOut(f.n1), QString());
+    QCOMPARE(ListReceipts(f.db(), {2024, 4, 1}, {2024, 4, 1}, {}).value(0).allocated, 0.0);
+    // 62 less N1's 40: the receipt still counts, now on account.
+    QCOMPARE(CustomerBalance(f.db(), u"五金店"_s, {2024, 6, 30}), 22.0);
+    if (batch) { // a note and its return go together
+        QCOMPARE(ChangeBatchStatus(f.db(), {f.n2, returnId}, kStatusVoid), QString());
+        QCOMPARE(StoredBillStatus(f.db(), f.n2), kStatusVoid);
+    }
+    QCOMPARE(CheckLedger(f.db()), QStringList());
+}
+
+void TestLedger::loweringAPaidNoteAsksFirst_data()
+{
+    QTest::addColumn<bool>("byReturn");
+    QTest::newRow("the note edited down") << false;
+    QTest::newRow("goods given back") << true;
+}
+
+// N1 is worth 40 with 30 paid; the change leaves 24 due.
+void TestLedger::loweringAPaidNoteAsksFirst()
+{
+    QFETCH(bool, byReturn);
+    Ledger f;
+    SaleBill change = f.loaded(f.n1);
+    if (byReturn) {
+        change = f.returnOf(f.n1, {{1, 8.0}}, {2024, 6, 1});
+    } else {
+        change.setCell(1, u"FQTY"_s, u"1"_s);
+        change.setCell(1, u"FAMOUNT"_s, u"4"_s);
+    }
+    const SaveOutcome asked = SaveBill(f.ctx, f.paras, change);
+    QVERIFY(!asked.saved);
+    QCOMPARE(asked.question, u"送货单%1已收款30.00元（收款单%2），改动后只应收24.00元。\n多收的6.00元退回收款单，成为未分配的预收款。"
+                             "确实要保存吗？"_s.arg(f.billNo(f.n1), f.receiptNo({2024, 4, 1})));
+    QCOMPARE(f.value(u"select sum(famount) from cqsalebill where FInterID=? or FSrcInterID=?"_s, {f.n1, f.n1}).toDouble(),
+             40.0);
+
+    QVERIFY(SaveBill(f.ctx, f.paras, change, {.freeExcessPayments = true}).saved);
+    QCOMPARE(f.paidOn(f.n1), 24.0);
+    QCOMPARE(ListReceipts(f.db(), {2024, 4, 1}, {2024, 4, 1}, {}).value(0).allocated, 24.0);
+    QCOMPARE(CheckLedger(f.db()), QStringList());
+}
+
+// A deleted or cleared bill's id never comes back, so nothing of it is inherited.
+void TestLedger::idsAreNeverUsedTwice()
+{
+    Ledger f;
+    const qint64 newest = f.deliver(u"五金店"_s, {2024, 7, 1}, {u"FXINGHAO=螺丝|FQTY=40|FPRICE=2|FAMOUNT=80"_s});
+    QVERIFY(RecordBillPrint(f.db(), SaleBillPrinting(), {newest, f.clock.now(), u"张三"_s, u"t"_s, u"p"_s, 1}));
+    f.receive(u"五金店"_s, {2024, 7, 2}, 100, {{newest, 80.0}});
+    QCOMPARE(ChangeBillStatus(f.db(), newest, BillStatusCommand::Reverse).status, kStatusNotPrinted);
+    QVERIFY(ChangeBillStatus(f.db(), newest, BillStatusCommand::Delete).changed);
+    QCOMPARE(CheckLedger(f.db()), QStringList());
+
+    const qint64 next = f.deliver(u"五金店"_s, {2024, 7, 3}, {u"FXINGHAO=螺丝|FQTY=40|FPRICE=2|FAMOUNT=80"_s});
+    QVERIFY(next > newest);
+    QCOMPARE(BillPrintCount(f.db(), next), 0);
+    QCOMPARE(f.paidOn(next), 0.0);
+    QCOMPARE(CustomerNotes(f.db(), u"五金店"_s, true).constLast().open(), 80.0);
+
+    ClearData(f.db(), ClearTarget::Bills);
+    QCOMPARE(f.value(u"select count(*) from cqreceiptalloc"_s).toInt(), 0);
+    QCOMPARE(f.value(u"select count(*) from cqprintlog"_s).toInt(), 0);
+    QCOMPARE(f.value(u"select count(*) from cqreceipt"_s).toInt(), 4);
+    const qint64 afterClearing = f.deliver(u"五金店"_s, {2024, 7, 4}, {u"FXINGHAO=螺丝|FQTY=1|FPRICE=2|FAMOUNT=2"_s});
+    QVERIFY(afterClearing > next);
+    QCOMPARE(CheckLedger(f.db()), QStringList());
+}
+
+// Deliveries and returns in turn: D R D R D, on 2026-12-12.
+void TestLedger::eachKindNumbersItsOwnSeries_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("returnPrefix");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("prefix and day") << u"6"_s << u"TH-"_s
+                                    << QStringList{u"XS-202612120001"_s, u"TH-202612120001"_s, u"XS-202612120002"_s,
+                                                   u"TH-202612120002"_s, u"XS-202612120003"_s};
+    for (const QString &prefix : {u"TH-"_s, u"TUI-"_s, u"T"_s})
+        QTest::addRow("prefix and serial, returns %s", qPrintable(prefix))
+            << u"4"_s << prefix
+            << QStringList{u"XS-0001"_s, prefix + u"0001"_s, u"XS-0002"_s, prefix + u"0002"_s, u"XS-0003"_s};
+    QTest::newRow("serial only") << u"1"_s << u"TH-"_s
+                                 << QStringList{u"0001"_s, u"TH-0001"_s, u"0002"_s, u"TH-0002"_s, u"0003"_s};
+    QTest::newRow("month and serial") << u"2"_s << u"TH-"_s
+                                      << QStringList{u"2026120001"_s, u"TH-2026120001"_s, u"2026120002"_s,
+                                                     u"TH-2026120002"_s, u"2026120003"_s};
+}
+
+void TestLedger::eachKindNumbersItsOwnSeries()
+{
+    QFETCH(QString, style);
+    QFETCH(QString, returnPrefix);
+    QFETCH(QStringList, numbers);
+    BillFixture f;
+    f.setParameter(u"单据编号方式"_s, style);
+    ExecSql(f.db(), u"update cqStockBillType set FPrefix=? where FTypeID=?"_s, {returnPrefix, kReturnBillType});
+    QStringList made;
+    for (int i = 0; i < numbers.size(); ++i) {
+        SaleBill bill = f.bill(u"五金店"_s, {u"FXINGHAO=螺丝|FQTY=1|FPRICE=2|FAMOUNT=2"_s});
+        bill.header.kind = i % 2 ? BillKind::Return : BillKind::Delivery;
+        const SaveOutcome outcome = SaveBill(f.ctx, f.paras, bill);
+        QVERIFY2(outcome.saved, qPrintable(outcome.message));
+        made << bill.header.billNo;
+    }
+    QCOMPARE(made, numbers);
+}
+
+// Another station prints N3 while this one has it open for editing.
+void TestLedger::aStatusStoredElsewhereIsKept()
+{
+    Ledger f;
+    SaleBill open = f.loaded(f.n3);
+    QVERIFY(UpdatePrintedStatus(f.db(), f.n3, u"李四"_s, f.clock.now()));
+    open.setCell(0, u"FQTY"_s, u"60"_s);
+    open.setCell(0, u"FAMOUNT"_s, u"60"_s);
+    QVERIFY(SaveBill(f.ctx, f.paras, open).saved);
+    QCOMPARE(open.header.status, kStatusPrinted);
+    QCOMPARE(StoredBillStatus(f.db(), f.n3), kStatusPrinted);
+    QCOMPARE(f.value(u"select max(fdayin) from cqsalebill where FInterID=?"_s, {f.n3}).toString(), u"李四"_s);
+    QCOMPARE(DecideBillStatusChange(f.db(), f.n3, BillStatusCommand::Void).refusal,
+             u"本单已在【已打印】状态，不能作废！请先执行反审操作！"_s);
+}
+
+void TestLedger::aNoteWithReturnsOrReceiptsKeepsItsCustomer()
+{
+    Ledger f;
+    for (const qint64 note : {f.n1, f.n2, f.n3}) {
+        SaleBill bill = f.loaded(note);
+        bill.header.customer = u"建材行"_s;
+        const SaveOutcome outcome = SaveBill(f.ctx, f.paras, bill);
+        QCOMPARE(outcome.saved, note == f.n3); // N1 has a receipt, N2 a return
+        if (note != f.n3) {
+            QCOMPARE(outcome.message, u"本单已有退货单或收款，不能更改客户【五金店】。如确需更改，请先作废退货单、删除收款单。"_s);
+            QCOMPARE(outcome.focus, BillFocus::Customer);
+        }
+    }
+    QCOMPARE(CheckLedger(f.db()), QStringList());
+}
+
+void TestLedger::stationsRacingOverOneNote_data()
+{
+    QTest::addColumn<QString>("race");
+    QTest::newRow("receipt and edit") << u"receipt edit"_s;
+    QTest::newRow("receipt and void") << u"receipt void"_s;
+    QTest::newRow("return and void") << u"return void"_s;
+}
+
+// Two stations act on N3 (垫片 50, nothing paid) at the same moment: whatever the order, both wait for
+// each other and the ledger holds; what one does never silently undoes the other.
+void TestLedger::stationsRacingOverOneNote()
+{
+    QFETCH(QString, race);
+    Ledger f;
+    std::atomic<int> done = 0;
+    auto receipt = [&](const AppContext &ctx) {
+        Receipt money;
+        money.customer = u"五金店"_s;
+        money.date = {2024, 7, 1};
+        money.amount = 50;
+        const QString refused = SaveReceipt(ctx, money, {{f.n3, 50.0}});
+        done += refused.isEmpty();
+        if (!refused.isEmpty() && !race.endsWith(u"void"_s))
+            qWarning() << refused;
+    };
+    auto edit = [&](const AppContext &ctx) {
+        SaleBill note(f.columns);
+        LoadBill(ctx.db(), BillPatterns::fromSysParas(ctx.sys), f.n3, note);
+        note.setCell(0, u"FQTY"_s, u"60"_s);
+        note.setCell(0, u"FAMOUNT"_s, u"60"_s);
+        done += SaveBill(ctx, f.paras, note).saved;
+    };
+    auto voidNote = [&](const AppContext &ctx) { done += ChangeBillStatus(ctx.db(), f.n3, BillStatusCommand::Void).changed; };
+    auto giveBack = [&](const AppContext &ctx) {
+        std::optional<SaleBill> note = ReturnNoteFrom(ctx.db(), BillPatterns::fromSysParas(ctx.sys), f.columns, f.n3,
+                                                      {{1, 5.0}}, {2024, 7, 1});
+        done += note && SaveBill(ctx, f.paras, *note).saved;
+    };
+    if (race == u"receipt edit") {
+        RunTogether(f, receipt, edit);
+        QCOMPARE(done.load(), 2);
+        QCOMPARE(f.paidOn(f.n3), 50.0);
+    } else if (race == u"receipt void") {
+        RunTogether(f, receipt, voidNote);
+        QVERIFY(done >= 1);
+        QCOMPARE(StoredBillStatus(f.db(), f.n3), kStatusVoid);
+        QCOMPARE(f.paidOn(f.n3), 0.0);
+    } else {
+        RunTogether(f, giveBack, voidNote);
+        QCOMPARE(done.load(), 1); // the return stands and the note cannot go, or the note went first
+    }
+    QCOMPARE(CheckLedger(f.db()), QStringList());
+}
+
+// A station holds N3 in a write of its own for a moment; a sign-back on another station waits for it
+// and then succeeds, instead of failing at once with a timeout that never happened.
+void TestLedger::aStatusChangeWaitsForAnotherWriter()
+{
+    Ledger f;
+    std::latch holding(2);
+    bool held = false;
+    std::thread writer([&] {
+        Database database(u"writer"_s);
+        if (!database.open(f.t.target(), SchemaMigrations())) {
+            holding.arrive_and_wait();
+            return;
+        }
+        Transaction transaction(database.connection());
+        ExecChange(database.connection(), u"update cqsalebill set fmemo=fmemo where FInterID=?"_s, {f.n3});
+        held = true;
+        holding.arrive_and_wait();
+        QThread::msleep(400);
+        transaction.commit();
+    });
+    holding.arrive_and_wait();
+    QElapsedTimer waited;
+    waited.start();
+    const BillStatusOutcome outcome = ChangeBillStatus(f.db(), f.n3, BillStatusCommand::SignBack);
+    const qint64 elapsed = waited.elapsed();
+    writer.join();
+    QVERIFY(held);
+    QCOMPARE(outcome.refusal, QString());
+    QVERIFY(outcome.changed);
+    QVERIFY2(elapsed >= 300, qPrintable(QString::number(elapsed)));
 }
 
 QTEST_GUILESS_MAIN(TestLedger)

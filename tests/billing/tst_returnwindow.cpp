@@ -23,6 +23,7 @@ class TestReturnWindow : public QObject
 
 private Q_SLOTS:
     void returnAgainstADeliveryNote();
+    void aCopiedLineGivesBackTheSameLine();
     void printedReturnShowsWhatCameBack();
 };
 
@@ -87,6 +88,52 @@ void TestReturnWindow::returnAgainstADeliveryNote()
     QCOMPARE(stored.value(3).toInt(), 1);
     QVERIFY2(!stored.next(), "the second line was deleted before saving");
     QCOMPARE(ReturnableLines(w.f.db(), delivery.header.interId)[0].left(), 7.0);
+}
+
+// The clerk copies the first proposed line over the second (a second box of the same screws): the copy
+// gives back the first delivery line, so the refusal names the screws with their own quantities, and
+// the note's lines may split what came back.
+void TestReturnWindow::aCopiedLineGivesBackTheSameLine()
+{
+    WindowFixture w;
+    SaleBill delivery =
+        w.f.bill(u"张三五金"_s, {u"FXINGHAO=螺丝|FQTY=10|FPRICE=2|FAMOUNT=20"_s, u"FXINGHAO=垫片|FQTY=4|FPRICE=1|FAMOUNT=4"_s});
+    QVERIFY(SaveBill(w.f.ctx, w.f.paras, delivery).saved);
+    TfrmSaleBill &window = w.open(delivery.header.interId);
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto *note = qobject_cast<TfrmSaleBill *>(QApplication::activeModalWidget());
+        if (!note || note == &window)
+            return;
+        opened = true;
+        const auto closeOnFailure = qScopeGuard([note] { note->done(QDialog::Rejected); });
+        note->activateWindow();
+        QApplication::setActiveWindow(note);
+        QVERIFY(QTest::qWaitForWindowActive(note));
+        DataGrid &grid = *note->grid();
+        const int qty = grid.columnByField(u"FQTY"_s), product = grid.columnByField(u"FXINGHAO"_s);
+        grid.setFocus();
+        grid.setCurrentCell(qty, 1);
+        WindowFixture::type(u"6"_s); // the editor is still open when the command runs
+        note->copyRowDown();
+        QCOMPARE(grid.cell(product, 2), u"螺丝"_s);
+        QCOMPARE(grid.cell(qty, 2), u"6.00"_s);
+        WindowFixture::key(Qt::Key_F3);
+        QCOMPARE(w.dialogs.lastMessage(), u"第2行【螺丝】退货数量超过可退数量：送货10，已退0，还可退10。"_s);
+        QCOMPARE(grid.currentRow(), 2);
+        QCOMPARE(grid.currentCol(), qty);
+        WindowFixture::type(u"4"_s);
+        WindowFixture::key(Qt::Key_Return);
+        WindowFixture::key(Qt::Key_F3);
+        QCOMPARE(note->captionText(), u" 退货单 - 查看"_s);
+        QCOMPARE(note->findChild<QLabel *>(u"pamount"_s)->text(), u"20.00"_s);
+        WindowFixture::key(Qt::Key_Escape);
+    });
+    window.findChild<QAction *>(u"actReturn"_s)->trigger();
+    QVERIFY(opened);
+    QCOMPARE(ExecScalar(w.f.db(), u"select count(*) from cqsalebill where ftype=2 and FSrcEntryID=1"_s)->toInt(), 2);
+    QCOMPARE(ReturnableLines(w.f.db(), delivery.header.interId)[0].left(), 0.0);
+    QCOMPARE(ReturnableLines(w.f.db(), delivery.header.interId)[1].left(), 4.0);
 }
 
 // A saved return note prints on the shipped return template with the quantities and amounts given back

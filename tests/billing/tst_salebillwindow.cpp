@@ -1,7 +1,9 @@
 #include "windowfixture.h"
 
+#include "accounts/receipts.h"
 #include "admin/ui/tfrmtitlesetting.h"
 
+#include "billing/billflow.h"
 #include "billing/billstore.h"
 #include "billing/ui/tfrmsalebill.h"
 #include "core/database.h"
@@ -36,6 +38,7 @@ private Q_SLOTS:
     void headerHeightsAreKept();
     void headerCaptionsFollowTheTitleSettings();
     void statusCommandsOnASavedBill();
+    void aPaidNoteEditedDownAsksFirst();
 };
 
 void TestSaleBillWindow::clerkEntersABillByKeyboard()
@@ -385,4 +388,41 @@ void TestSaleBillWindow::statusCommandsOnASavedBill()
 }
 
 QTEST_MAIN(TestSaleBillWindow)
+// A note of 20 fully paid is cut to 10 by keyboard: F3 asks whether the 10 paid too much goes back to
+// the receipt; "no" (the default) saves nothing and leaves the clerk editing, "yes" saves.
+void TestSaleBillWindow::aPaidNoteEditedDownAsksFirst()
+{
+    WindowFixture w;
+    SaleBill saved = w.f.bill(u"张三五金"_s, {u"FXINGHAO=螺丝|FQTY=10|FPRICE=2|FAMOUNT=20"_s});
+    QVERIFY(SaveBill(w.f.ctx, w.f.paras, saved).saved);
+    Receipt receipt;
+    receipt.customer = u"张三五金"_s;
+    receipt.date = w.f.clock.today();
+    receipt.amount = 20;
+    QCOMPARE(SaveReceipt(w.f.ctx, receipt, {{saved.header.interId, 20.0}}), QString());
+
+    TfrmSaleBill &window = w.open(saved.header.interId);
+    QTest::keyClick(&window, Qt::Key_E, Qt::AltModifier); // 修改(&E)
+    QVERIFY(window.b_IfEdit);
+    DataGrid &grid = w.grid();
+    grid.setFocus();
+    grid.setCurrentCell(grid.columnByField(u"FQTY"_s), 1);
+    WindowFixture::type(u"5"_s);
+    WindowFixture::key(Qt::Key_Return);
+    w.dialogs.answers = {false};
+    WindowFixture::key(Qt::Key_F3);
+    QCOMPARE(w.dialogs.questions, QStringList{u"送货单%1已收款20.00元（收款单%2），改动后只应收10.00元。\n多收的10.00元退回收款单，"
+                                               "成为未分配的预收款。确实要保存吗？"_s.arg(saved.header.billNo, receipt.billNo)});
+    QCOMPARE(w.dialogs.presets.last(), Dialogs::Answer::No);
+    QVERIFY(window.b_IfEdit);
+    QCOMPARE(w.cell(1, u"FQTY"_s), u"5.00"_s);
+    QCOMPARE(ExecScalar(w.f.db(), u"select fqty from cqsalebill where FInterID=?"_s, {saved.header.interId})->toDouble(), 10.0);
+
+    w.dialogs.answers = {true};
+    WindowFixture::key(Qt::Key_F3);
+    QVERIFY(!window.b_IfEdit);
+    QCOMPARE(window.captionText(), u" "_s + w.f.paras.BillName_ss + u" - 查看"_s);
+    QCOMPARE(ListReceipts(w.f.db(), receipt.date, receipt.date, {}).value(0).allocated, 10.0);
+}
+
 #include "tst_salebillwindow.moc"

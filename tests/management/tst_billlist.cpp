@@ -342,14 +342,14 @@ void TestBillList::batchRules()
 
     // The batch status window may void a printed bill, which the single-bill command refuses.
     QVERIFY(DecideBillStatusChange(f.db(), 2, BillStatusCommand::Void).refused());
-    SetBatchStatus(f.db(), {2, 3}, u"已作废"_s);
+    QCOMPARE(ChangeBatchStatus(f.db(), {2, 3}, u"已作废"_s), QString());
     QCOMPARE(StoredBillStatus(f.db(), 2), u"已作废"_s);
     QCOMPARE(StoredBillStatus(f.db(), 3), u"已作废"_s);
     QCOMPARE(BatchStatuses(), (QStringList{u"未打印"_s, u"已打印"_s, u"已签回"_s, u"已作废"_s}));
 
     // A batch print of a not-printed, a printed and a signed-back bill marks only the first two.
-    SetBatchStatus(f.db(), {1}, u"已签回"_s);
-    SetBatchStatus(f.db(), {2}, u"已打印"_s);
+    QCOMPARE(ChangeBatchStatus(f.db(), {1}, u"已签回"_s), QString());
+    QCOMPARE(ChangeBatchStatus(f.db(), {2}, u"已打印"_s), QString());
     const QStringList before{StoredBillStatus(f.db(), 1), StoredBillStatus(f.db(), 2),
                              StoredBillStatus(f.db(), 6)};
     for (const qint64 id : {1, 2, 6})

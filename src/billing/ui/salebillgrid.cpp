@@ -190,6 +190,11 @@ void TfrmSaleBill::copyDown(int firstCol, int lastCol)
         m_advgrid->setRowCount(row + 2);
     for (int col = firstCol; col <= lastCol; ++col)
         m_advgrid->setCell(col, row + 1, m_advgrid->cell(col, row));
+    if (firstCol == 1 && lastCol == m_advgrid->colCount() - 1) {
+        // A copied return line gives back the same delivery line, never the one its row had before.
+        gridToBill();
+        m_bill.setSourceEntry(row, m_bill.sourceEntry(row - 1));
+    }
     renumberRows();
 }
 

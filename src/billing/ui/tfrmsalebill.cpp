@@ -398,12 +398,18 @@ bool TfrmSaleBill::saveBill()
     finishGridEdit();
     headerToBill();
     gridToBill();
-    SaveOutcome outcome;
-    try {
+    auto save = [this](const SaveOptions &options) {
         // A save may wait for another workstation's save; the clerk sees that it is busy.
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        outcome = SaveBill(m_ctx, m_paras, m_bill);
+        return SaveBill(m_ctx, m_paras, m_bill, options);
+    };
+    SaveOutcome outcome;
+    try {
+        outcome = save({});
+        // Paid beyond what the note now asks: the excess goes back to the receipts only if the clerk says so.
+        if (!outcome.question.isEmpty() && m_ctx.dialogs->question(this, outcome.question, Dialogs::Answer::No))
+            outcome = save({.freeExcessPayments = true});
     } catch (const std::exception &error) {
         showError(QString::fromUtf8(error.what()));
         return false;

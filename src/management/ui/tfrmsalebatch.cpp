@@ -317,7 +317,17 @@ void TfrmSaleBatchUpdateStatus::changeChecked()
         return;
     }
     try {
-        SetBatchStatus(m_ctx.db(), checkedBills(), status);
+        const QList<qint64> bills = checkedBills();
+        const BillStatusDecision decision = DecideBatchStatus(m_ctx.db(), bills, status);
+        if (decision.refused()) {
+            m_ctx.dialogs->message(this, decision.refusal, Dialogs::Icon::Information);
+            return;
+        }
+        if (!decision.question.isEmpty() && !m_ctx.dialogs->question(this, decision.question, Dialogs::Answer::No))
+            return;
+        const QString refusal = ChangeBatchStatus(m_ctx.db(), bills, status);
+        if (!refusal.isEmpty())
+            m_ctx.dialogs->message(this, refusal, Dialogs::Icon::Information);
     } catch (const DatabaseError &error) {
         showError(error.text());
     }

@@ -5,6 +5,7 @@
 #include "shell/ui/tfrmmain2.h"
 #include "users/ui/tfrmlogin.h"
 #include "widgets/windowmarker.h"
+#include "accounts/ledgercheck.h"
 #include "core/appcontext.h"
 #include "core/homedatabase.h"
 #include "schema/schemamigrations.h"
@@ -63,6 +64,28 @@ static int moveToServer(const AppHome &home, const QString &spec)
     return 0;
 }
 
+// --check-ledger: recomputes the returned quantities, payments and links from their sources and
+// prints every rule of the ledger that the home's data break; exit code 0 when none is broken.
+static int checkLedger(const AppHome &home)
+{
+    Database database;
+    if (!OpenHomeDatabase(database, home, SchemaMigrations())) {
+        std::fprintf(stderr, "%s\n", qPrintable(database.errorText()));
+        return 2;
+    }
+    try {
+        const QStringList broken = CheckLedger(database.connection());
+        for (const QString &rule : broken)
+            std::printf("%s\n", qPrintable(rule));
+        if (broken.isEmpty())
+            std::printf("账目检查通过。\n");
+        return broken.isEmpty() ? 0 : 1;
+    } catch (const DatabaseError &error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.text()));
+        return 2;
+    }
+}
+
 namespace {
 
 // Runs an action once, as soon as the widget has been painted for the first time.
@@ -96,6 +119,8 @@ int RunProgram()
     const qsizetype move = arguments.indexOf(u"--move-to-server"_s);
     if (move >= 0)
         return moveToServer(home, arguments.value(move + 1));
+    if (arguments.contains(u"--check-ledger"_s))
+        return checkLedger(home);
     SingleInstance guard(home.root());
     if (guard.handOver())
         return 0;
