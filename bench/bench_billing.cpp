@@ -251,8 +251,9 @@ struct Numbering
 {
     Workstation station{u"bench-number"_s, BenchDatabaseFile()};
     QString code;
+    int billType = kSaleBillType;
 
-    explicit Numbering(int style)
+    explicit Numbering(int style, int type = kSaleBillType) : billType(type)
     {
         station.clock.setMoment(QDateTime(QDate(2025, 6, 16), QTime(10, 0)));
         station.ctx.sys.BILLNOSTYLE = QString::number(style);
@@ -263,7 +264,7 @@ struct Numbering
     {
         try {
             benchmark::DoNotOptimize(
-                MakeBillNo(station.db(), station.ctx.sys, station.clock, kSaleBillType, code));
+                MakeBillNo(station.db(), station.ctx.sys, station.clock, billType, code));
         } catch (const BillNoError &) {
             // The generated numbers ("XS-yyyyMM-n") do not continue in these styles; the reads are the same.
         }
@@ -289,6 +290,17 @@ void BM_MakeBillNoRaw(benchmark::State &state)
                      StatementsRunBy(numbering.station.db(), [&numbering] { numbering.makeNumber(); }));
 }
 BENCHMARK(BM_MakeBillNoRaw)->DenseRange(1, 10)->Unit(benchmark::kMicrosecond);
+
+// A return note's number: its own series among a million delivery lines.
+void BM_MakeReturnNo(benchmark::State &state)
+{
+    const Numbering numbering(static_cast<int>(state.range(0)), kReturnBillType);
+    if (!numbering.station.ready())
+        return state.SkipWithError("bench database could not be opened");
+    for (auto _ : state)
+        numbering.makeNumber();
+}
+BENCHMARK(BM_MakeReturnNo)->DenseRange(1, 10)->Unit(benchmark::kMicrosecond);
 
 // The items of one header combo box (distinct payment styles) when the window opens.
 void BM_DistinctBillValues(benchmark::State &state)

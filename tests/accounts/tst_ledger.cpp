@@ -145,6 +145,8 @@ private Q_SLOTS:
     void workstationsReturningTheLastPiecesAtOnce();
     void receiptsSettleNotesOldestFirst();
     void deletingAReceiptReopensItsNotes();
+    void theCheckerNamesEachBrokenRule_data();
+    void theCheckerNamesEachBrokenRule();
     void returnLinesStayTrueToTheirNote_data();
     void returnLinesStayTrueToTheirNote();
     void cancellingANoteThatOthersDependOn_data();
@@ -401,6 +403,46 @@ void TestLedger::deletingAReceiptReopensItsNotes()
     QCOMPARE(f.value(u"select max(FLastPayDate) from cqsalebill where FInterID=?"_s, {f.n1}).toString(), QString());
     QCOMPARE(CustomerBalance(f.db(), u"五金店"_s, {2024, 6, 30}), 92.0);
     QCOMPARE(f.value(u"select FMemo from piOperation where FFunction='删除'"_s).toString(), receipts[0].billNo);
+}
+
+// The ledger as saved holds; each change below, made behind the program's back, breaks one rule, which
+// the checker names. %1 is N1 (30 paid by R1 of 2024-04-01), %2 is N2 (a return of 5 against it).
+void TestLedger::theCheckerNamesEachBrokenRule_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("rule");
+    const struct
+    {
+        const char16_t *change, *rule;
+    } cases[] = {
+        {u"update cqsalebill set fqty=1 where FInterID=%2", u"退货数量超过送货数量"},
+        {u"update cqsalebill set FReturnQty=0 where FInterID=%2", u"送货行的已退数量与退货单不符"},
+        {u"update cqsalebill set fxinghao='扳手' where FSrcInterID=%2", u"退货行没有对应的有效送货行"},
+        {u"update cqsalebill set fcs='建材行' where FSrcInterID=%2", u"退货行没有对应的有效送货行"},
+        {u"update cqsalebill set FSrcEntryID=0 where FSrcInterID=%2", u"单据的行链接不完整"},
+        {u"update cqsalebill set FBillStatus='已作废' where FInterID=%1", u"收款分配到作废或不存在的送货单"},
+        {u"update cqreceipt set fcs='建材行' where FDate='2024-04-01'", u"收款分配到其他客户的送货单"},
+        {u"update cqreceiptalloc set FAmount=41 where FInterID=%1", u"送货单的收款超过应收"},
+        {u"update cqreceiptalloc set FAmount=35 where FInterID=%1", u"收款单分配的金额超过收款金额"},
+        {u"update cqsalebill set FAleadyPayAmount=0 where FInterID=%1", u"送货单的已收金额或最后收款日期与收款分配不符"},
+        {u"update cqsalebill set FBillStatus='已签回' where FInterID=%1 and FEntryID=2", u"同一单据各行的表头不一致"},
+        {u"update cqidcounter set FLastID=1", u"编号计数器落后于已用的编号"},
+        {u"insert into cqprintlog(FInterID) values(999999)", u"打印记录属于不存在的单据"},
+    };
+    for (const auto &c : cases)
+        QTest::newRow(qPrintable(QString::fromUtf16(c.change))) << QString::fromUtf16(c.change) << QString::fromUtf16(c.rule);
+}
+
+void TestLedger::theCheckerNamesEachBrokenRule()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, rule);
+    Ledger f;
+    QCOMPARE(CheckLedger(f.db()), QStringList());
+    ExecSql(f.db(), change.arg(f.n1).arg(f.n2));
+    const QStringList broken = CheckLedger(f.db());
+    QVERIFY2(std::any_of(broken.begin(), broken.end(), [&](const QString &line) { return line.startsWith(rule + u"："_s); }),
+             qPrintable(broken.join(u'\n')));
 }
 
 // Returns against N1 (螺丝 10 on line 1, 螺母 5 on line 2), each line given as "entry:cells".

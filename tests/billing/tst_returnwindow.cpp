@@ -16,6 +16,42 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <functional>
+
+namespace {
+
+// A saved delivery note of 张三五金: 螺丝 10 × 2 and 垫片 4 × 1.
+SaleBill SavedDelivery(WindowFixture &w)
+{
+    SaleBill delivery =
+        w.f.bill(u"张三五金"_s, {u"FXINGHAO=螺丝|FQTY=10|FPRICE=2|FAMOUNT=20"_s, u"FXINGHAO=垫片|FQTY=4|FPRICE=1|FAMOUNT=4"_s});
+    if (!SaveBill(w.f.ctx, w.f.paras, delivery).saved)
+        qWarning("the delivery note was not saved");
+    return delivery;
+}
+
+// Opens the return note window from the delivery note's more-menu and runs the clerk's work in it,
+// active; the window is closed if the work leaves it open. False when no return window opened.
+bool InReturnWindow(TfrmSaleBill &delivery, const std::function<void(TfrmSaleBill &)> &work)
+{
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto *note = qobject_cast<TfrmSaleBill *>(QApplication::activeModalWidget());
+        if (!note || note == &delivery)
+            return;
+        opened = true;
+        const auto closeOnFailure = qScopeGuard([note] { note->done(QDialog::Rejected); });
+        note->activateWindow();
+        QApplication::setActiveWindow(note);
+        QVERIFY(QTest::qWaitForWindowActive(note));
+        work(*note);
+    });
+    delivery.findChild<QAction *>(u"actReturn"_s)->trigger();
+    return opened;
+}
+
+} // namespace
+
 // A return note in the bill window, made from a saved delivery note by its more-menu.
 class TestReturnWindow : public QObject
 {
@@ -30,23 +66,11 @@ private Q_SLOTS:
 void TestReturnWindow::returnAgainstADeliveryNote()
 {
     WindowFixture w;
-    SaleBill delivery =
-        w.f.bill(u"张三五金"_s, {u"FXINGHAO=螺丝|FQTY=10|FPRICE=2|FAMOUNT=20"_s, u"FXINGHAO=垫片|FQTY=4|FPRICE=1|FAMOUNT=4"_s});
-    QVERIFY(SaveBill(w.f.ctx, w.f.paras, delivery).saved);
+    const SaleBill delivery = SavedDelivery(w);
     TfrmSaleBill &window = w.open(delivery.header.interId);
-
-    bool opened = false;
-    QTimer::singleShot(0, [&] {
-        auto *note = qobject_cast<TfrmSaleBill *>(QApplication::activeModalWidget());
-        if (!note || note == &window)
-            return;
-        opened = true;
-        const auto closeOnFailure = qScopeGuard([note] { note->done(QDialog::Rejected); });
-        note->activateWindow();
-        QApplication::setActiveWindow(note);
-        QVERIFY(QTest::qWaitForWindowActive(note));
-        QCOMPARE(note->captionText(), u" 退货单 - 新增"_s);
-        DataGrid &grid = *note->grid();
+    QVERIFY(InReturnWindow(window, [&](TfrmSaleBill &note) {
+        QCOMPARE(note.captionText(), u" 退货单 - 新增"_s);
+        DataGrid &grid = *note.grid();
         const int qty = grid.columnByField(u"FQTY"_s);
         // What is left on the note is proposed; the clerk gives back 11 pieces of the first line.
         QCOMPARE(grid.cell(qty, 1), u"10.00"_s);
@@ -66,17 +90,15 @@ void TestReturnWindow::returnAgainstADeliveryNote()
         grid.setCurrentCell(grid.columnByField(u"FXINGHAO"_s), 2);
         WindowFixture::key(Qt::Key_Delete); // the second line is not given back
         WindowFixture::key(Qt::Key_F3);
-        QCOMPARE(note->captionText(), u" 退货单 - 查看"_s);
-        QCOMPARE(note->findChild<QLabel *>(u"pamount"_s)->text(), u"6.00"_s);
+        QCOMPARE(note.captionText(), u" 退货单 - 查看"_s);
+        QCOMPARE(note.findChild<QLabel *>(u"pamount"_s)->text(), u"6.00"_s);
         // MERIDO_SCREENSHOTS=<folder> saves the saved return note at 1366x768 (run under xvfb-run).
         if (const QString folder = qEnvironmentVariable("MERIDO_SCREENSHOTS"); !folder.isEmpty()) {
-            note->resize(1366, 768);
-            QVERIFY(note->grab().save(QDir(folder).filePath(u"return-note.png"_s)));
+            note.resize(1366, 768);
+            QVERIFY(note.grab().save(QDir(folder).filePath(u"return-note.png"_s)));
         }
         WindowFixture::key(Qt::Key_Escape);
-    });
-    window.findChild<QAction *>(u"actReturn"_s)->trigger();
-    QVERIFY(opened);
+    }));
     // The delivery note on screen tells what came back against each line.
     QCOMPARE(window.findChild<ElidedLabel *>(u"lReturnedLines"_s)->fullText(), u"部分退货：第1行【螺丝】已退3.00"_s);
 
@@ -96,26 +118,15 @@ void TestReturnWindow::returnAgainstADeliveryNote()
 void TestReturnWindow::aCopiedLineGivesBackTheSameLine()
 {
     WindowFixture w;
-    SaleBill delivery =
-        w.f.bill(u"张三五金"_s, {u"FXINGHAO=螺丝|FQTY=10|FPRICE=2|FAMOUNT=20"_s, u"FXINGHAO=垫片|FQTY=4|FPRICE=1|FAMOUNT=4"_s});
-    QVERIFY(SaveBill(w.f.ctx, w.f.paras, delivery).saved);
+    const SaleBill delivery = SavedDelivery(w);
     TfrmSaleBill &window = w.open(delivery.header.interId);
-    bool opened = false;
-    QTimer::singleShot(0, [&] {
-        auto *note = qobject_cast<TfrmSaleBill *>(QApplication::activeModalWidget());
-        if (!note || note == &window)
-            return;
-        opened = true;
-        const auto closeOnFailure = qScopeGuard([note] { note->done(QDialog::Rejected); });
-        note->activateWindow();
-        QApplication::setActiveWindow(note);
-        QVERIFY(QTest::qWaitForWindowActive(note));
-        DataGrid &grid = *note->grid();
+    QVERIFY(InReturnWindow(window, [&](TfrmSaleBill &note) {
+        DataGrid &grid = *note.grid();
         const int qty = grid.columnByField(u"FQTY"_s), product = grid.columnByField(u"FXINGHAO"_s);
         grid.setFocus();
         grid.setCurrentCell(qty, 1);
         WindowFixture::type(u"6"_s); // the editor is still open when the command runs
-        note->copyRowDown();
+        note.copyRowDown();
         QCOMPARE(grid.cell(product, 2), u"螺丝"_s);
         QCOMPARE(grid.cell(qty, 2), u"6.00"_s);
         WindowFixture::key(Qt::Key_F3);
@@ -125,12 +136,10 @@ void TestReturnWindow::aCopiedLineGivesBackTheSameLine()
         WindowFixture::type(u"4"_s);
         WindowFixture::key(Qt::Key_Return);
         WindowFixture::key(Qt::Key_F3);
-        QCOMPARE(note->captionText(), u" 退货单 - 查看"_s);
-        QCOMPARE(note->findChild<QLabel *>(u"pamount"_s)->text(), u"20.00"_s);
+        QCOMPARE(note.captionText(), u" 退货单 - 查看"_s);
+        QCOMPARE(note.findChild<QLabel *>(u"pamount"_s)->text(), u"20.00"_s);
         WindowFixture::key(Qt::Key_Escape);
-    });
-    window.findChild<QAction *>(u"actReturn"_s)->trigger();
-    QVERIFY(opened);
+    }));
     QCOMPARE(ExecScalar(w.f.db(), u"select count(*) from cqsalebill where ftype=2 and FSrcEntryID=1"_s)->toInt(), 2);
     QCOMPARE(ReturnableLines(w.f.db(), delivery.header.interId)[0].left(), 0.0);
     QCOMPARE(ReturnableLines(w.f.db(), delivery.header.interId)[1].left(), 4.0);

@@ -402,7 +402,7 @@ void TestSaleBillWindow::aPaidNoteEditedDownAsksFirst()
     QCOMPARE(SaveReceipt(w.f.ctx, receipt, {{saved.header.interId, 20.0}}), QString());
 
     TfrmSaleBill &window = w.open(saved.header.interId);
-    QTest::keyClick(&window, Qt::Key_E, Qt::AltModifier); // 修改(&E)
+    window.modifyBill(); // 修改
     QVERIFY(window.b_IfEdit);
     DataGrid &grid = w.grid();
     grid.setFocus();

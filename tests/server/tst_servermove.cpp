@@ -1,6 +1,7 @@
 // Moving a firm's file to an empty server database: everything or nothing arrives.
 #include "testhome.h"
 
+#include "core/dataservices.h"
 #include "schema/schemamigrations.h"
 #include "server/servermove.h"
 
@@ -27,6 +28,8 @@ private:
                 {u"XS-0001"_s, u"五金店"_s, 2.5});
         ExecSql(db, u"insert into cq_doc_photo(FName,FContent) values(?,?),(?,?)"_s,
                 {u"logo.png"_s, QByteArray("\x89PNG\x00\x01", 6), u"empty.gif"_s, QByteArray()});
+        // Bills 2 to 7 were made and deleted: their ids are used up.
+        ExecSql(db, u"update cqidcounter set FLastID=7 where FName=?"_s, {kBillIds.table});
     }
 };
 
@@ -60,6 +63,7 @@ void TestServerMove::everyRowArrivesAndEmptyPicturesStayEmpty()
     QCOMPARE(ExecScalar(moved.connection(), u"select fcs from cqsalebill where fbillno=?"_s, {u"XS-0001"_s})
                  ->toString(),
              u"五金店"_s);
+    QCOMPARE(TakeNextId(moved.connection(), kBillIds), 8);
 }
 
 // Cancelled after its first rows (a killed move ends the same way: the server rolls the transaction
