@@ -131,7 +131,7 @@ struct BenchList
     {
         auto reader = std::make_unique<BillRowsReader>(db(), query, sys, options());
         ShowRows(grid, std::make_unique<BillRowSource>(
-                           std::move(reader), [](const BillListRow &) { return QColor(); },
+                           std::move(reader), [](const BillListRow &) { return RowLook(); },
                            [](const QHash<int, QString> &) {}, [](const QString &) {}));
     }
 };

@@ -10,15 +10,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-BoundSql batchQuery(const QDate &from, const QDate &to, const BoundSql &filter, const QString &order)
+BoundSql batchQuery(BillKindFilter kinds, const QDate &from, const QDate &to, const BoundSql &filter,
+                    const QString &order)
 {
+    const BoundSql kind = BillKindCondition(kinds);
     const BoundSql dates = DateRangeCondition(from, to);
-    return {
-        u"select FInterID, FDate, FBillNo, FBillStatus, FCS, sum(FQty), sum(FAmount), FMemo from cqsalebill"
-        " where FType=1 and COALESCE(FBillStatus,'')<>?"_s +
-            dates.sql + filter.sql +
-            u" group by FInterID, FDate, FBillNo, FBillStatus, FCS, FMemo order by FInterID "_s + order,
-        QVariantList{u"已作废"_s} + dates.values + filter.values};
+    return {u"select FInterID, FDate, FBillNo, FBillStatus, FCS, sum(FQty), sum(FAmount), FMemo, FType"
+            " from cqsalebill where "_s +
+                kind.sql + u" and COALESCE(FBillStatus,'')<>?"_s + dates.sql + filter.sql +
+                u" group by FInterID, FDate, FBillNo, FBillStatus, FCS, FMemo, FType order by FInterID "_s +
+                order,
+            kind.values + QVariantList{u"已作废"_s} + dates.values + filter.values};
 }
 
 QString footerPattern(const TSysParas &sys)
@@ -31,12 +33,14 @@ QString footerPattern(const TSysParas &sys)
 BoundSql BatchPrintQuery(const QDate &from, const QDate &to, const QString &customer)
 {
     const BoundSql filter = customer.trimmed().isEmpty() ? BoundSql{} : BoundSql{u" and FCS=?"_s, {customer}};
-    return batchQuery(from, to, filter, u"asc"_s);
+    return batchQuery(BillKindFilter::Deliveries, from, to, filter, u"asc"_s);
 }
 
-BoundSql BatchStatusQuery(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &words)
+BoundSql BatchStatusQuery(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &words,
+                          BillKindFilter kinds)
 {
-    return batchQuery(from, to, BillWordsCondition(db, words, BillSearchColumns(true, false)), u"desc"_s);
+    return batchQuery(kinds, from, to, BillWordsCondition(db, words, BillSearchColumns(true, false)),
+                      u"desc"_s);
 }
 
 std::vector<BatchBill> ReadBatchBills(const QSqlDatabase &db, const BoundSql &query, const TSysParas &sys)
@@ -44,7 +48,8 @@ std::vector<BatchBill> ReadBatchBills(const QSqlDatabase &db, const BoundSql &qu
     QSqlQuery rows = ExecSql(db, query.sql, query.values);
     std::vector<BatchBill> bills;
     while (rows.next()) {
-        bills.push_back({rows.value(0).toLongLong(), rows.value(1).toString(), rows.value(2).toString(),
+        bills.push_back({rows.value(0).toLongLong(), BillKind(rows.value(8).toInt()),
+                         rows.value(1).toString(), rows.value(2).toString(),
                          rows.value(3).toString().trimmed(), rows.value(4).toString(),
                          FormatNumber(rows.value(5).toDouble(), sys.qtyround),
                          FormatNumber(rows.value(6).toDouble(), sys.jineround), rows.value(7).toString()});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "billing/salebill.h"
 #include "management/billquery.h"
 
 #include <QList>
@@ -11,10 +12,11 @@
 struct TSysParas;
 
 // The bills the batch windows list: sale bills in the date range that are not void, one row per bill
-// with its lines' quantities and amounts summed.
+// with its lines' quantities and amounts summed (a return's negative, as stored).
 struct BatchBill
 {
     qint64 interId = 0;
+    BillKind kind = BillKind::Delivery;
     QString date;
     QString billNo;
     QString status;
@@ -24,10 +26,13 @@ struct BatchBill
     QString memo;
 };
 
-// The batch print window: the customer's bills (every customer's when the name is blank), oldest first.
+// The batch print window: the customer's delivery notes (every customer's when the name is blank),
+// oldest first. Return notes print on templates of their own, so a batch holds one kind.
 BoundSql BatchPrintQuery(const QDate &from, const QDate &to, const QString &customer);
-// The batch status window: the bills with every search word in one of their lines, newest first.
-BoundSql BatchStatusQuery(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &words);
+// The batch status window: the bills of the kinds with every search word in one of their lines,
+// newest first.
+BoundSql BatchStatusQuery(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &words,
+                          BillKindFilter kinds = BillKindFilter::Deliveries);
 
 // Runs one of the two queries. Throws DatabaseError.
 std::vector<BatchBill> ReadBatchBills(const QSqlDatabase &db, const BoundSql &query, const TSysParas &sys);

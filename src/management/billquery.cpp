@@ -145,6 +145,26 @@ BoundSql BillWordsCondition(const QSqlDatabase &db, const QString &text, const Q
     return andClause(billWords(db, text, columns).condition);
 }
 
+QStringList BillKindFilterCaptions()
+{
+    return {u"送货单"_s, u"退货单"_s, u"全部"_s};
+}
+
+BoundSql BillKindCondition(BillKindFilter kinds)
+{
+    const int deliveries = static_cast<int>(BillKind::Delivery);
+    const int returns = static_cast<int>(BillKind::Return);
+    switch (kinds) {
+    case BillKindFilter::Deliveries:
+        return {u"ftype=?"_s, {deliveries}};
+    case BillKindFilter::Returns:
+        return {u"ftype=?"_s, {returns}};
+    case BillKindFilter::All:
+        break;
+    }
+    return {u"ftype in (?, ?)"_s, {deliveries, returns}};
+}
+
 BoundSql DateRangeCondition(const QDate &from, const QDate &to, const QString &column)
 {
     return {u" and %1 >= ? and %1 < ?"_s.arg(column), {dayText(from), dayText(to.addDays(1))}};
@@ -235,6 +255,7 @@ BoundSql BillListQuery(const QSqlDatabase &db, const BillListRequest &request, c
     };
     add(u"FInterID"_s);
     add(headerColumn(u"FBillStatus"_s));
+    add(headerColumn(u"ftype"_s));
     if (lines)
         add(u"FEntryID"_s);
     for (const QString &field : BillListFields(request.style)) {
@@ -253,7 +274,8 @@ BoundSql BillListQuery(const QSqlDatabase &db, const BillListRequest &request, c
     }
 
     BoundSql query;
-    query.sql = u"select "_s + select.join(u',') + u" from cqsalebill where ftype=1"_s;
+    const BoundSql kinds = BillKindCondition(request.kinds);
+    query.sql = u"select "_s + select.join(u',') + u" from cqsalebill where "_s + kinds.sql;
     const IndexedWords indexed = billWords(db, request.words, BillSearchColumns(lines, lines));
     // A word too common for the text index matches much of the range: the lines are then read newest
     // first, as the list shows them, so that its first screen comes before the whole range is sorted.
@@ -261,7 +283,7 @@ BoundSql BillListQuery(const QSqlDatabase &db, const BillListRequest &request, c
         request.from, request.to, indexed.readsEveryRow ? SqlDialect::of(db).withoutIndex(u"FDate"_s) : u"FDate"_s);
     const BoundSql words = andClause(indexed.condition);
     query.sql += dates.sql + words.sql;
-    query.values = selectValues + dates.values + words.values;
+    query.values = selectValues + kinds.values + dates.values + words.values;
     if (!request.allMakers) {
         query.sql += u" and fzhidan=?"_s;
         query.values << request.maker;

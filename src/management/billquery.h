@@ -51,6 +51,19 @@ BoundSql BillWordsCondition(const QSqlDatabase &db, const QString &text, const Q
 // otherwise (SqlDialect::withoutIndex).
 BoundSql DateRangeCondition(const QDate &from, const QDate &to, const QString &column = QStringLiteral("FDate"));
 
+// Which bills a list shows by their kind (ftype): delivery notes, as the lists always did, return
+// notes, or both.
+enum class BillKindFilter
+{
+    Deliveries,
+    Returns,
+    All,
+};
+// The captions of the choices in the order above: "送货单", "退货单", "全部".
+QStringList BillKindFilterCaptions();
+// "ftype=?" or "ftype in (?, ?)", the kinds bound.
+BoundSql BillKindCondition(BillKindFilter kinds);
+
 // What the bill list asks for.
 struct BillListRequest
 {
@@ -60,6 +73,7 @@ struct BillListRequest
     QString words;
     QString maker;          // the logged-in user
     bool allMakers = false; // permission 110218: every maker's bills, else only the user's own
+    BillKindFilter kinds = BillKindFilter::Deliveries;
 };
 
 // A schema step: both styles' grids get the column "退货状态" (部分退货 / 全部退货) after the status and
@@ -70,8 +84,8 @@ void AddBillListReturnColumns(const QSqlDatabase &db);
 QStringList BillListFields(BillListStyle style);
 
 // The statement for the request, reading the given fields (a subset of BillListFields; others are
-// left out) together with what the list needs for its rows: FInterID, FBillStatus and, for lines,
-// FEntryID.
+// left out) together with what the list needs for its rows: FInterID, FBillStatus, ftype and, for
+// lines, FEntryID.
 BoundSql BillListQuery(const QSqlDatabase &db, const BillListRequest &request, const QStringList &fields);
 
 // The nine items of "快捷日期" in menu order, and the range each gives on the day.

@@ -48,32 +48,205 @@ const QStringList &billColumns()
     return columns;
 }
 
-// The receipt's column for a bill column; a receipt leaves the others empty.
-QString receiptColumn(const QString &billColumn)
+using ColumnOf = std::function<QString(const QString &billColumn)>;
+
+// A row that fills only the given bill columns (named in lower case) and leaves the others empty.
+ColumnOf onlyColumns(const QHash<QString, QString> &columns)
 {
-    static const QHash<QString, QString> columns = {
-        {u"fbillno"_s, u"FBillNo"_s}, {u"fdate"_s, u"FDate"_s},         {u"fcs"_s, u"fcs"_s},
-        {u"fmemo"_s, u"FMemo"_s},     {u"fpaystyle"_s, u"FMethod"_s}, {u"fzhidan"_s, u"FMaker"_s},
-        {u"fzhidantime"_s, u"FMakeTime"_s}};
-    return columns.value(billColumn.toLower(), u"NULL"_s);
+    return [columns](const QString &billColumn) { return columns.value(billColumn.toLower(), u"NULL"_s); };
 }
+
+// A receipt c fills the bill columns of its number, date, customer, note, method and maker.
+const ColumnOf receiptColumn = onlyColumns({{u"fbillno"_s, u"c.FBillNo"_s},
+                                            {u"fdate"_s, u"c.FDate"_s},
+                                            {u"fcs"_s, u"c.fcs"_s},
+                                            {u"fmemo"_s, u"c.FMemo"_s},
+                                            {u"fpaystyle"_s, u"c.FMethod"_s},
+                                            {u"fzhidan"_s, u"c.FMaker"_s},
+                                            {u"fzhidantime"_s, u"c.FMakeTime"_s}});
 
 // A receipt is found by the words in its number, customer, note, method and maker.
 const QStringList kReceiptSearchColumns = {u"FBillNo"_s, u"fcs"_s, u"FMemo"_s, u"FMethod"_s, u"FMaker"_s};
 
-// Every row of the statement: its section (0 the opening balance, 1 the entries, 2 the closing balance),
-// the kind that orders one day's entries (1 delivery, 2 return, 3 receipt), the id that with FEntryID
-// finds the entry's running balance, FXinghaoguige, fsalesyle, the bill columns, FReceived and FBalance.
-QString rowColumns(const QString &section, const QString &kind, const QString &id, const QString &productSpec,
-                   const QString &kindText, const std::function<QString(const QString &)> &column,
-                   const QString &received, const QString &balance)
+// What one kind of statement row puts in each column. Every row carries its section (0 the opening
+// balance, 1 the entries, 2 the closing balance), its place among the customer's entries in the order
+// the balance runs (fposition), the kind of its entry (1 delivery, 2 return, 3 receipt) and the entry's
+// id (fmoveid); then FXinghaoguige, fsalesyle, the bill columns, FReceived and FBalance.
+struct RowShape
 {
-    QStringList list{section + u" as fsection"_s, kind + u" as fkind"_s, id + u" as fmoveid"_s,
-                     productSpec + u" as FXinghaoguige"_s, kindText + u" as fsalesyle"_s};
+    QString section = u"1"_s;
+    QString position = u"0"_s;
+    QString kind = u"NULL"_s;
+    QString id = u"NULL"_s;
+    QString productSpec = u"NULL"_s;
+    QString kindText;
+    ColumnOf column;
+    QString received = u"NULL"_s;
+    QString balance = u"NULL"_s;
+};
+
+QString rowColumns(const RowShape &row)
+{
+    QStringList list{row.section + u" as fsection"_s,
+                     row.position + u" as fposition"_s,
+                     row.kind + u" as fkind"_s,
+                     row.id + u" as fmoveid"_s,
+                     row.productSpec + u" as FXinghaoguige"_s,
+                     row.kindText + u" as fsalesyle"_s};
     for (const QString &name : billColumns())
-        list << column(name) + u" as "_s + name;
-    list << received + u" as FReceived"_s << balance + u" as FBalance"_s;
+        list << row.column(name) + u" as "_s + name;
+    list << row.received + u" as FReceived"_s << row.balance + u" as FBalance"_s;
     return list.join(u", "_s);
+}
+
+void append(BoundSql &query, const QString &sql, const QVariantList &values = {})
+{
+    query.sql += sql;
+    query.values += values;
+}
+
+// 1 for an entry the words find (every entry without words), else 0.
+QString listedFlag(const BoundSql &words)
+{
+    return u"CASE WHEN 1=1"_s + words.sql + u" THEN 1 ELSE 0 END"_s;
+}
+
+const QString kNotVoid = u"COALESCE(FBillStatus,'')<>?"_s;
+const QString kInRange = u" and FDate>=? and FDate<?"_s;
+// The order in which a customer's balance runs through the entries.
+const QString kEntryOrder = u"partition by fcs order by fdate, fkind, FBillNo, FEntryID"_s;
+
+// The customers with a line or receipt in the range that the words find, and each one's whole account
+// over the range (moves), so that the balances hold every entry even when the words leave some out;
+// each entry is marked whether the words find it (flisted).
+BoundSql accountsOfTheWords(const QSqlDatabase &db, const StatementRequest &request)
+{
+    const QString from = DateText(request.from);
+    const QString dayAfter = DateText(request.to.addDays(1));
+    const QStringList billColumns = BillSearchColumns(true, true);
+    const BoundSql receiptWords = SearchWordsCondition(request.words, kReceiptSearchColumns);
+    const BoundSql billWords = SearchWordsCondition(request.words, billColumns);
+    const BoundSql indexedBillWords = BillWordsCondition(db, request.words, billColumns);
+
+    BoundSql query;
+    append(query,
+           u"with accounts as (select fcs from cqsalebill where "_s + kNotVoid + kInRange +
+               indexedBillWords.sql,
+           QVariantList{kStatusVoid, from, dayAfter} + indexedBillWords.values);
+    append(query, u" union select fcs from cqreceipt where 1=1"_s + kInRange + receiptWords.sql + u"),"_s,
+           QVariantList{from, dayAfter} + receiptWords.values);
+    append(
+        query,
+        u" moves as (select fcs, FDate as fdate, COALESCE(ftype,0) as fkind, FInterID as fmoveid, FEntryID,"
+        " FBillNo, famount as fchange, "_s +
+            listedFlag(billWords) +
+            u" as flisted from cqsalebill where fcs in (select fcs from accounts) and "_s + kNotVoid +
+            kInRange,
+        billWords.values + QVariantList{kStatusVoid, from, dayAfter});
+    append(query,
+           u" union all select fcs, FDate, 3, FItemID, NULL, FBillNo, 0-FAmount, "_s +
+               listedFlag(receiptWords) + u" from cqreceipt where fcs in (select fcs from accounts)"_s +
+               kInRange + u"),"_s,
+           receiptWords.values + QVariantList{from, dayAfter});
+    return query;
+}
+
+// Over the accounts' moves: the balance after each entry (frun) and its place (fposition), each
+// account's total change and opening balance, and the runs of entries the words leave out.
+BoundSql balancesOfTheAccounts(const StatementRequest &request)
+{
+    const QString from = DateText(request.from);
+    BoundSql query;
+    append(query,
+           u" running as (select fcs, fdate, fkind, fmoveid, FEntryID, fchange, flisted,"
+           " sum(COALESCE(fchange,0)) over ("_s +
+               kEntryOrder + u" rows unbounded preceding) as frun, row_number() over ("_s + kEntryOrder +
+               u") as fposition from moves),"
+               " totals as (select fcs, sum(COALESCE(fchange,0)) as fchange from moves group by fcs),"_s);
+    append(
+        query,
+        u" opening as (select a.fcs, (select COALESCE(sum(famount),0) from cqsalebill b where b.fcs=a.fcs and "_s +
+            kNotVoid +
+            u" and FDate<?) - (select COALESCE(sum(FAmount),0) from cqreceipt r where r.fcs=a.fcs"
+            " and FDate<?) as fopen from accounts a),"_s,
+        {kStatusVoid, from, from});
+    // One group per run of entries left out between two listed ones (numbered by the listed entries
+    // before them): their bills' net amount, their receipts and the place of the last.
+    append(
+        query,
+        u" gaps as (select fcs, max(fposition) as flast, sum(CASE WHEN fkind<>3 THEN fchange END) as fbills,"
+        " sum(CASE WHEN fkind=3 THEN 0-fchange END) as freceived from (select fcs, fposition, fkind,"
+        " fchange, flisted, sum(flisted) over (partition by fcs order by fposition rows unbounded"
+        " preceding) as fgap from running) m where flisted=0 group by fcs, fgap)"_s);
+    return query;
+}
+
+// The lines and receipts the words find, with their balances. They are read from their tables by their
+// keys: a join of two intermediate results has no index, and SQLite would compare every pair of rows.
+QString listedRows()
+{
+    const auto ofBill = [](const QString &name) { return u"b."_s + name; };
+    const QString listedFrom = u" from running r join opening o on o.fcs=r.fcs join "_s;
+    return u"select "_s +
+           rowColumns({.position = u"r.fposition"_s,
+                       .kind = u"r.fkind"_s,
+                       .id = u"r.fmoveid"_s,
+                       .productSpec = u"(COALESCE(b.fxinghao,'') || '/' || COALESCE(b.fguige,''))"_s,
+                       .kindText = u"CASE WHEN b.ftype=1 THEN '送货' ELSE '退货' END"_s,
+                       .column = ofBill,
+                       .balance = u"o.fopen + r.frun"_s}) +
+           listedFrom +
+           u"cqsalebill b on b.FInterID=r.fmoveid and b.FEntryID=r.FEntryID where r.flisted=1 and r.fkind<>3"
+           " union all select "_s +
+           rowColumns({.position = u"r.fposition"_s,
+                       .kind = u"r.fkind"_s,
+                       .id = u"r.fmoveid"_s,
+                       .kindText = u"'收款'"_s,
+                       .column = receiptColumn,
+                       .received = u"c.FAmount"_s,
+                       .balance = u"o.fopen + r.frun"_s}) +
+           listedFrom + u"cqreceipt c on c.FItemID=r.fmoveid where r.flisted=1 and r.fkind=3"_s;
+}
+
+// In the place of each run of entries left out, what they changed, so that the balance of every row
+// follows from the rows above it; then each account's opening and closing balance.
+BoundSql unlistedAndBalanceRows(const StatementRequest &request)
+{
+    const auto balanceRow = [](const QString &date) {
+        return onlyColumns({{u"fcs"_s, u"o.fcs"_s}, {u"fdate"_s, date}});
+    };
+    BoundSql rows;
+    append(
+        rows,
+        u" union all select "_s +
+            rowColumns({.position = u"g.flast"_s,
+                        .productSpec = u"CAST(? AS TEXT)"_s,
+                        .kindText = u"CAST(? AS TEXT)"_s,
+                        .column = onlyColumns({{u"fcs"_s, u"g.fcs"_s},
+                                               {u"fdate"_s, u"r.fdate"_s},
+                                               {u"fxinghao"_s, u"CAST(? AS TEXT)"_s},
+                                               {u"famount"_s, u"g.fbills"_s}}),
+                        .received = u"g.freceived"_s,
+                        .balance = u"o.fopen + r.frun"_s}) +
+            u" from gaps g join running r on r.fcs=g.fcs and r.fposition=g.flast join opening o on o.fcs=g.fcs"_s,
+        {kUnlistedNote, kUnlistedKind, kUnlistedNote});
+    append(rows,
+           u" union all select "_s +
+               rowColumns({.section = u"0"_s,
+                           .kindText = u"'期初余额'"_s,
+                           .column = balanceRow(u"CAST(? AS TEXT)"_s),
+                           .balance = u"o.fopen"_s}) +
+               u" from opening o"_s,
+           {DateText(request.from)});
+    append(rows,
+           u" union all select "_s +
+               rowColumns({.section = u"2"_s,
+                           .kindText = u"'期末余额'"_s,
+                           .column = balanceRow(u"CAST(? AS TEXT)"_s),
+                           .balance = u"o.fopen + t.fchange"_s}) +
+               u" from opening o join totals t on t.fcs=o.fcs"_s,
+           {DateText(request.to)});
+    return rows;
 }
 
 } // namespace
@@ -81,71 +254,17 @@ QString rowColumns(const QString &section, const QString &kind, const QString &i
 BoundSql StatementQuery(const QSqlDatabase &db, const StatementRequest &request)
 {
     const PrintQuery printTexts = BuildPrintFieldList(db);
-    const QString from = DateText(request.from);
-    const QString dayAfter = DateText(request.to.addDays(1));
-    const QString notVoid = u"COALESCE(FBillStatus,'')<>?"_s;
-    const QString inRange = u" and FDate>=? and FDate<?"_s;
-    const BoundSql billWords = BillWordsCondition(db, request.words, BillSearchColumns(true, true));
-    const BoundSql receiptWords = SearchWordsCondition(request.words, kReceiptSearchColumns);
-    auto same = [](const QString &name) { return name; };
-    auto fromShown = [](const QString &name) { return u"s."_s + name; };
-    auto dateOf = [](const QString &date) {
-        return [date](const QString &name) {
-            return name == u"fcs"_s ? u"o.fcs"_s : name == u"fdate"_s ? date : u"NULL"_s;
-        };
-    };
-
-    BoundSql query;
-    // The lines and receipts that match: what the statement lists.
-    query.sql = u"with shown as (select "_s +
-                rowColumns(u"1"_s, u"COALESCE(ftype,0)"_s, u"FInterID"_s,
-                           u"(COALESCE(fxinghao,'') || '/' || COALESCE(fguige,''))"_s,
-                           u"CASE WHEN ftype=1 THEN '送货' ELSE '退货' END"_s, same, u"NULL"_s, u"NULL"_s) +
-                u" from cqsalebill where "_s + notVoid + inRange + billWords.sql + u" union all select "_s +
-                rowColumns(u"1"_s, u"3"_s, u"FItemID"_s, u"NULL"_s, u"'收款'"_s, receiptColumn, u"FAmount"_s,
-                           u"NULL"_s) +
-                u" from cqreceipt where 1=1"_s + inRange + receiptWords.sql + u"),"_s;
-    query.values << kStatusVoid << from << dayAfter;
-    query.values += billWords.values;
-    query.values << from << dayAfter;
-    query.values += receiptWords.values;
-
-    // Each listed customer's whole account over the range, so that the balances hold every entry even
-    // when the words leave some of them out.
-    query.sql += u" accounts as (select distinct fcs from shown),"
-                 " moves as (select fcs, FDate as fdate, COALESCE(ftype,0) as fkind, FInterID as fmoveid, FEntryID, FBillNo,"
-                 " famount as fchange from cqsalebill where fcs in (select fcs from accounts) and "_s +
-                 notVoid + inRange +
-                 u" union all select fcs, FDate, 3, FItemID, NULL, FBillNo, 0-FAmount from cqreceipt"
-                 " where fcs in (select fcs from accounts)"_s +
-                 inRange +
-                 u"), running as (select fkind, fmoveid, FEntryID, sum(COALESCE(fchange,0)) over (partition by"
-                 " fcs order by fdate, fkind, FBillNo, FEntryID rows unbounded preceding) as frun from moves),"
-                 " totals as (select fcs, sum(COALESCE(fchange,0)) as fchange from moves group by fcs),"
-                 " opening as (select a.fcs, (select COALESCE(sum(famount),0) from cqsalebill b where"
-                 " b.fcs=a.fcs and "_s +
-                 notVoid +
-                 u" and FDate<?) - (select COALESCE(sum(FAmount),0) from cqreceipt r where r.fcs=a.fcs"
-                 " and FDate<?) as fopen from accounts a)"_s;
-    query.values << kStatusVoid << from << dayAfter << from << dayAfter << kStatusVoid << from << from;
-
-    query.sql += u" select "_s + printTexts.sql +
-                 u"CAST(? AS TEXT) as FBegDate, CAST(? AS TEXT) as FEndDate, CAST(? AS TEXT) as FUserName,"
-                 " statementrows.* from (select "_s +
-                 rowColumns(u"s.fsection"_s, u"s.fkind"_s, u"s.fmoveid"_s, u"s.FXinghaoguige"_s,
-                            u"s.fsalesyle"_s, fromShown, u"s.FReceived"_s, u"o.fopen + r.frun"_s) +
-                 u" from shown s join running r on r.fkind=s.fkind and r.fmoveid=s.fmoveid and"
-                 " COALESCE(r.FEntryID,0)=COALESCE(s.FEntryID,0) join opening o on o.fcs=s.fcs"
-                 " union all select "_s +
-                 rowColumns(u"0"_s, u"0"_s, u"NULL"_s, u"NULL"_s, u"'期初余额'"_s, dateOf(u"CAST(? AS TEXT)"_s),
-                            u"NULL"_s, u"o.fopen"_s) +
-                 u" from opening o union all select "_s +
-                 rowColumns(u"2"_s, u"0"_s, u"NULL"_s, u"NULL"_s, u"'期末余额'"_s, dateOf(u"CAST(? AS TEXT)"_s),
-                            u"NULL"_s, u"o.fopen + t.fchange"_s) +
-                 u" from opening o join totals t on t.fcs=o.fcs) statementrows"
-                 " order by fcs, fsection, fdate, fkind, FBillNo, FEntryID"_s;
-    query.values += printTexts.values;
-    query.values << from << DateText(request.to) << request.userName << from << DateText(request.to);
+    BoundSql query = accountsOfTheWords(db, request);
+    const BoundSql balances = balancesOfTheAccounts(request);
+    append(query, balances.sql, balances.values);
+    append(query,
+           u" select "_s + printTexts.sql +
+               u"CAST(? AS TEXT) as FBegDate, CAST(? AS TEXT) as FEndDate, CAST(? AS TEXT) as FUserName,"
+               " statementrows.* from ("_s +
+               listedRows(),
+           printTexts.values + QVariantList{DateText(request.from), DateText(request.to), request.userName});
+    const BoundSql others = unlistedAndBalanceRows(request);
+    append(query, others.sql + u") statementrows order by fcs, fsection, fposition"_s, others.values);
     return query;
 }
 

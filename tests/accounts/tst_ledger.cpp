@@ -216,14 +216,27 @@ void TestLedger::statementOfAccountCarriesTheBalances_data()
                                                 closing}
                                  << QStringList{u"期初余额 05-01    0"_s, u"送货 06-01 水泥 80  80"_s,
                                                 u"收款 06-05   100 -20"_s, u"期末余额 06-30    -20"_s};
-    // The words narrow the rows, never the balances: they still count every entry of the account.
-    QTest::newRow("one product") << u"螺丝"_s
-                                 << QStringList{opening, u"送货 05-10 螺丝 40  50"_s, u"退货 05-15 螺丝 -10  40"_s,
-                                                closing}
-                                 << QStringList();
-    QTest::newRow("a receipt's method") << u"现金 建材"_s << QStringList()
-                                        << QStringList{u"期初余额 05-01    0"_s, u"收款 06-05   100 -20"_s,
-                                                       u"期末余额 06-30    -20"_s};
+    // The words narrow the rows, never the balances: each run of entries they leave out is one row in
+    // its place, dated as its last entry, with its bills' net amount and its receipts.
+    QTest::newRow("one product: the rest after it")
+        << u"螺丝"_s
+        << QStringList{opening, u"送货 05-10 螺丝 40  50"_s, u"退货 05-15 螺丝 -10  40"_s,
+                       u"其他往来 06-22 （未列出） 47 25 62"_s, closing}
+        << QStringList();
+    QTest::newRow("return numbers: before, between and after them")
+        << u"TH-"_s
+        << QStringList{opening,
+                       u"其他往来 05-10 （未列出） 40  50"_s,
+                       u"退货 05-15 螺丝 -10  40"_s,
+                       u"其他往来 06-20 （未列出） 50  90"_s,
+                       u"退货 06-21 垫片 -3  87"_s,
+                       u"其他往来 06-22 （未列出）  25 62"_s,
+                       closing}
+        << QStringList();
+    QTest::newRow("a receipt's method: the delivery before it")
+        << u"现金 建材"_s << QStringList()
+        << QStringList{u"期初余额 05-01    0"_s, u"其他往来 06-01 （未列出） 80  80"_s,
+                       u"收款 06-05   100 -20"_s, u"期末余额 06-30    -20"_s};
 }
 
 // The statement of May and June: each customer's opening balance, entries with the running balance
@@ -237,12 +250,21 @@ void TestLedger::statementOfAccountCarriesTheBalances()
     const BoundSql statement = StatementQuery(f.db(), {{2024, 5, 1}, {2024, 6, 30}, words, u"张三"_s});
     QSqlQuery query = ExecSql(f.db(), statement.sql, statement.values);
     QMap<QString, QStringList> rows;
+    QMap<QString, double> balance;
     auto number = [&query](const char *field) {
         const QVariant value = query.value(QString::fromLatin1(field));
         return value.isNull() ? QString() : QString::number(value.toDouble());
     };
     while (query.next()) {
         QCOMPARE(query.value(u"FBegDate"_s).toString(), u"2024-05-01"_s);
+        // Every balance is the one above it plus the row's amount less what it received.
+        const QString customer = query.value(u"fcs"_s).toString();
+        const double expected = rows.contains(customer)
+                                    ? balance.value(customer) + query.value(u"famount"_s).toDouble() -
+                                          query.value(u"FReceived"_s).toDouble()
+                                    : query.value(u"FBalance"_s).toDouble();
+        QCOMPARE(query.value(u"FBalance"_s).toDouble(), expected);
+        balance[customer] = expected;
         rows[query.value(u"fcs"_s).toString()]
             << u"%1 %2 %3 %4 %5 %6"_s.arg(query.value(u"fsalesyle"_s).toString(),
                                          query.value(u"fdate"_s).toString().mid(5, 5),

@@ -6,8 +6,10 @@
 
 #include "accounts/receipts.h"
 #include "billing/billstore.h"
+#include "billing/returns.h"
 #include "users/permission.h"
 #include "core/dataservices.h"
+#include "management/ui/listwindowparts.h"
 #include "management/ui/tfrmrptsale11.h"
 #include "management/ui/tfrmsalebatch.h"
 #include "widgets/datagrid.h"
@@ -28,6 +30,7 @@ class TestBatchWindows : public QObject
 private Q_SLOTS:
     void statementListsTheCustomersLines();
     void statusOfTickedBillsIsChanged();
+    void returnNotesAreChosenByKind();
     void batchPrintWantsATickedBill();
     void bigTotalsAreDrawnWhole();
     void reversedRangeKeepsTheList();
@@ -59,6 +62,18 @@ struct BatchFixture
         if (!SaveBill(f.ctx, f.paras, bill).saved)
             qFatal("bill not saved");
         return bill.header.interId;
+    }
+
+    // A return note against the delivery note, giving back the quantities by line.
+    qint64 giveBack(qint64 note, const QMap<int, double> &quantities)
+    {
+        SaleBill back = ReturnNoteFrom(f.db(), BillPatterns::fromSysParas(f.ctx.sys), f.columns, note,
+                                       quantities, f.clock.today())
+                            .value();
+        back.header.billNo = u"provisional"_s;
+        if (!SaveBill(f.ctx, f.paras, back).saved)
+            qFatal("return not saved");
+        return back.header.interId;
     }
 
     QString status(qint64 interId) const
@@ -132,6 +147,24 @@ void TestBatchWindows::statementListsTheCustomersLines()
     QTRY_COMPARE(grid.cutShortTexts(), QStringList());
     if (const QString folder = qEnvironmentVariable("MERIDO_SCREENSHOTS"); !folder.isEmpty())
         window.grab().save(folder + u"/statement.png"_s);
+
+    // Narrowed to the screws, the washers and the receipt after them are one row that keeps the balance.
+    BatchFixture::key(Qt::Key_F, Qt::ControlModifier);
+    BatchFixture::type(u"赵六五金 螺丝"_s);
+    BatchFixture::key(Qt::Key_Return);
+    QCOMPARE(column(grid, u"fsalesyle"_s),
+             (QStringList{u"期初余额"_s, u"送货"_s, u"其他往来"_s, u"期末余额"_s}));
+    QCOMPARE(column(grid, u"fxinghao"_s), (QStringList{QString(), u"螺丝"_s, u"（未列出）"_s, QString()}));
+    QCOMPARE(column(grid, u"FBillNo"_s).at(2), QString());
+    QCOMPARE(column(grid, u"FDate"_s).at(2), b.f.clock.today().toString(u"yyyy-MM-dd"_s));
+    QCOMPARE(column(grid, u"famount"_s), (QStringList{QString(), u"30.00"_s, u"50.00"_s, QString()}));
+    QCOMPARE(column(grid, u"FReceived"_s), (QStringList{QString(), QString(), u"20.00"_s, QString()}));
+    QCOMPARE(column(grid, u"FBalance"_s), (QStringList{u"0.00"_s, u"30.00"_s, u"60.00"_s, u"60.00"_s}));
+    QCOMPARE(grid.gridModel()->footerText(grid.columnByField(u"famount"_s)), u"80.000"_s);
+    QCOMPARE(grid.gridModel()->footerText(grid.columnByField(u"FReceived"_s)), u"20.000"_s);
+    QTRY_COMPARE(grid.cutShortTexts(), QStringList());
+    if (const QString folder = qEnvironmentVariable("MERIDO_SCREENSHOTS"); !folder.isEmpty())
+        window.grab().save(folder + u"/statement-words.png"_s);
 }
 
 // The customer and Enter narrow the list, Tab to the list and Space tick the bill, the status is chosen and
@@ -148,6 +181,7 @@ void TestBatchWindows::statusOfTickedBillsIsChanged()
     QCOMPARE(window.grid()->rowCount(), 2);
     for (int i = 0; i < 10 && QApplication::focusWidget() != window.grid(); ++i)
         BatchFixture::key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window.grid());
     QCOMPARE(window.grid()->currentCol(), 2); // the tick box
     BatchFixture::key(Qt::Key_Space);
     QCOMPARE(window.checkedBills(), QList<qint64>{b.li});
@@ -161,6 +195,43 @@ void TestBatchWindows::statusOfTickedBillsIsChanged()
     BatchFixture::press(window, u"批量更改状态"_s);
     QCOMPARE(b.status(b.li), window.statusButton(2)->text());
     QCOMPARE(b.status(b.zhang), u"未打印"_s);
+}
+
+// Alt+K and Down: the window lists the return notes, in red and negative as stored, and gives the ticked
+// one a status; the delivery notes keep theirs.
+void TestBatchWindows::returnNotesAreChosenByKind()
+{
+    BatchFixture b;
+    const qint64 back = b.giveBack(b.zhang, {{1, 1.0}});
+    TfrmSaleBatchUpdateStatus window(b.f.ctx);
+    window.setDates(b.f.clock.today(), b.f.clock.today());
+    b.show(window);
+    QCOMPARE(window.grid()->rowCount(), 3); // the two delivery notes
+    QTest::keyClick(&window, Qt::Key_K, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), window.kindBox());
+    BatchFixture::key(Qt::Key_Down);
+    const DataGrid &grid = *window.grid();
+    QCOMPARE(grid.rowCount(), 2);
+    QVERIFY(grid.cell(4, 1).startsWith(u"TH-"_s));
+    QCOMPARE(grid.cell(7, 1), u"-1.00"_s);
+    QCOMPARE(grid.cell(9, 1), u"-10.00"_s);
+    QCOMPARE(grid.gridModel()->footerText(9), u"-10.000"_s);
+    QCOMPARE(grid.gridModel()->data(grid.gridModel()->index(0, 9), Qt::ForegroundRole).value<QColor>(),
+             kReturnTextColour);
+    QTRY_COMPARE(grid.cutShortTexts(), QStringList());
+
+    for (int i = 0; i < 10 && QApplication::focusWidget() != window.grid(); ++i)
+        BatchFixture::key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window.grid());
+    BatchFixture::key(Qt::Key_Space);
+    QCOMPARE(window.checkedBills(), QList<qint64>{back});
+    window.statusButton(2)->setFocus();
+    BatchFixture::key(Qt::Key_Space);
+    BatchFixture::press(window, u"批量更改状态"_s);
+    QCOMPARE(b.status(back), u"已签回"_s);
+    QCOMPARE(b.status(b.zhang), u"未打印"_s);
+    QCOMPARE(window.kindBox()->currentText(), u"退货单"_s); // the list after the change keeps the choice
+    QCOMPARE(window.grid()->cell(5, 1), u"已签回"_s);
 }
 
 void TestBatchWindows::batchPrintWantsATickedBill()

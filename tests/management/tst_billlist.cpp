@@ -19,6 +19,7 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(BillListStyle)
+Q_DECLARE_METATYPE(BillKindFilter)
 
 namespace {
 
@@ -97,9 +98,10 @@ QStringList describe(const std::vector<BillListRow> &rows)
 }
 
 QStringList listRows(BillFixture &f, BillListStyle style, const QString &words, const QString &fields,
-                     bool allMakers = true, bool subtotals = false)
+                     bool allMakers = true, bool subtotals = false,
+                     BillKindFilter kinds = BillKindFilter::Deliveries)
 {
-    const BillListRequest request{style, kFrom, kTo, words, u"张三"_s, allMakers};
+    const BillListRequest request{style, kFrom, kTo, words, u"张三"_s, allMakers, kinds};
     BillRowsOptions options;
     options.gridFields = gridFields(fields);
     options.subtotals = subtotals;
@@ -116,6 +118,8 @@ class TestBillList : public QObject
 private Q_SLOTS:
     void searchWords_data();
     void searchWords();
+    void kindFilters_data();
+    void kindFilters();
     void ownBillsWithoutPermission110218();
     void numbersFollowThePatterns();
     void subtotalsFollowEveryBill();
@@ -169,6 +173,59 @@ void TestBillList::searchWords()
     insertBills(f.db());
     // fxinghao is not a field of the bill style: its column stays empty.
     QCOMPARE(listRows(f, style, words, u"fxinghao,fqty"_s), rows);
+}
+
+void TestBillList::kindFilters_data()
+{
+    QTest::addColumn<BillKindFilter>("kinds");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QStringList>("lines"); // id:ftype|fqty, newest bill first
+    QTest::addColumn<QStringList>("bills");
+    QTest::addColumn<QList<qint64>>("batch"); // the batch status window: never a void bill
+
+    using K = BillKindFilter;
+    const QStringList deliveryLines{u"8:1|1.00"_s, u"7:1|6.00"_s, u"6:1|4.00"_s, u"3:1|5.00"_s,
+                                    u"2:1|1.00"_s, u"1:1|3.00"_s, u"1:1|"_s,     u"1:1|2.00"_s};
+    const QStringList deliveryBills{u"8:1|1.00"_s, u"7:1|6.00"_s, u"6:1|4.00"_s,
+                                    u"3:1|5.00"_s, u"2:1|1.00"_s, u"1:1|5.00"_s};
+    const QString returned = u"5:2|-1.00"_s; // the return of one screw, as stored
+    QTest::newRow("送货单, as before")
+        << K::Deliveries << QString() << deliveryLines << deliveryBills << QList<qint64>{8, 6, 3, 2, 1};
+    QTest::newRow("退货单") << K::Returns << QString() << QStringList{returned} << QStringList{returned}
+                            << QList<qint64>{5};
+    QTest::newRow("全部") << K::All << QString()
+                          << deliveryLines.mid(0, 3) + QStringList{returned} + deliveryLines.mid(3)
+                          << deliveryBills.mid(0, 3) + QStringList{returned} + deliveryBills.mid(3)
+                          << QList<qint64>{8, 6, 5, 3, 2, 1};
+    QTest::newRow("送货单 with a word")
+        << K::Deliveries << u"螺丝"_s << QStringList{u"1:1|3.00"_s, u"1:1|2.00"_s}
+        << QStringList{u"1:1|5.00"_s} << QList<qint64>{1};
+    QTest::newRow("退货单 with a word")
+        << K::Returns << u"螺丝"_s << QStringList{returned} << QStringList{returned} << QList<qint64>{5};
+    QTest::newRow("全部 with a word")
+        << K::All << u"螺丝 张三"_s << QStringList{returned, u"1:1|3.00"_s, u"1:1|2.00"_s}
+        << QStringList{returned, u"1:1|5.00"_s} << QList<qint64>{5, 1};
+    QTest::newRow("退货单 with another bill's word")
+        << K::Returns << u"钉子"_s << QStringList() << QStringList() << QList<qint64>();
+}
+
+// Each choice of kinds lists its bills in the line list, the bill list and the batch status window.
+void TestBillList::kindFilters()
+{
+    QFETCH(BillKindFilter, kinds);
+    QFETCH(QString, words);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, bills);
+    QFETCH(QList<qint64>, batch);
+    BillFixture f;
+    insertBills(f.db());
+    QCOMPARE(listRows(f, BillListStyle::Lines, words, u"ftype,fqty"_s, true, false, kinds), lines);
+    QCOMPARE(listRows(f, BillListStyle::Bills, words, u"ftype,fqty"_s, true, false, kinds), bills);
+    QList<qint64> listed;
+    for (const BatchBill &bill :
+         ReadBatchBills(f.db(), BatchStatusQuery(f.db(), kFrom, kTo, words, kinds), f.ctx.sys))
+        listed << bill.interId;
+    QCOMPARE(listed, batch);
 }
 
 void TestBillList::ownBillsWithoutPermission110218()

@@ -5,8 +5,10 @@
 
 #include "billing/billflow.h"
 #include "billing/billstore.h"
+#include "billing/returns.h"
 #include "billing/ui/tfrmsalebill.h"
 #include "core/database.h"
+#include "management/ui/listwindowparts.h"
 #include "management/ui/tfrmsalebillmanagement.h"
 #include "widgets/datagrid.h"
 
@@ -21,6 +23,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
 #include "core/dataservices.h"
@@ -89,6 +92,32 @@ struct ListFixture
         return -1;
     }
 
+    // A return note against the delivery note, giving back the quantities by line.
+    qint64 giveBack(qint64 note, const QMap<int, double> &quantities)
+    {
+        SaleBill back = ReturnNoteFrom(f.db(), BillPatterns::fromSysParas(f.ctx.sys), f.columns, note,
+                                       quantities, f.clock.today())
+                            .value();
+        back.header.billNo = u"provisional"_s;
+        if (!SaveBill(f.ctx, f.paras, back).saved)
+            qFatal("return not saved");
+        return back.header.interId;
+    }
+
+    // Tab until the widget has the focus.
+    static void tabTo(QWidget *widget)
+    {
+        for (int i = 0; i < 30 && QApplication::focusWidget() != widget; ++i)
+            key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), widget);
+    }
+    QColor textColour(int row, const QString &field)
+    {
+        GridModel *model = grid().gridModel();
+        return model->data(model->index(row - 1, grid().columnByField(field)), Qt::ForegroundRole)
+            .value<QColor>();
+    }
+
     static void key(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
     static void type(const QString &text)
     {
@@ -108,6 +137,7 @@ private Q_SLOTS:
     void bigTotalsAreDrawnWholeAndARangeIsChecked();
     void doubleClickOnTheTitleKeepsAChosenPicture();
     void returnsFromTheListMarkTheNote();
+    void returnNotesAreFoundAndVoidedByKeyboard();
 };
 
 void TestBillListWindow::clerkFindsSignsBackAndChangesBills()
@@ -311,6 +341,65 @@ void TestBillListWindow::returnsFromTheListMarkTheNote()
     giveBack(false);
     QCOMPARE(notes, 2);
     QCOMPARE(w.dialogs.lastMessage(), u"本单的货物已全部退回或本单已作废，没有可退的数量。"_s);
+}
+
+// Alt+K and Down choose 退货单, 查找(刷新) lists the return note, red and negative as stored; 作废 from
+// the list voids it, and with 全部 the delivery note it gave goods back to has lost its mark.
+void TestBillListWindow::returnNotesAreFoundAndVoidedByKeyboard()
+{
+    ListFixture w;
+    const qint64 back = w.giveBack(w.screws, {{1, 1.0}, {2, 10.0}});
+    Tfrmsalebillmanagement &window = w.open();
+    QVERIFY(ShowActive(window));
+    QCOMPARE(w.lines(), (QStringList{u"水管 4.00"_s, u"扳手 1.00"_s, u"螺丝 3.00"_s, u"垫片 100.00"_s}));
+    QCOMPARE(window.kindBox()->currentText(), u"送货单"_s);
+
+    QTest::keyClick(&window, Qt::Key_K, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), window.kindBox());
+    ListFixture::key(Qt::Key_Down);
+    QCOMPARE(window.kindBox()->currentText(), u"退货单"_s);
+    ListFixture::tabTo(window.findChild<QPushButton *>(u"sbsearch"_s));
+    ListFixture::key(Qt::Key_Space); // 查找(刷新) keeps the choice
+    QCOMPARE(window.kindBox()->currentText(), u"退货单"_s);
+    QCOMPARE(w.lines(), (QStringList{u"螺丝 -1.00"_s, u"垫片 -10.00"_s}));
+    QVERIFY(w.cell(1, u"fbillno"_s).startsWith(u"TH-"_s));
+    QCOMPARE(w.cell(1, u"famount"_s), u"-10.00"_s);
+    QCOMPARE(w.cell(2, u"famount"_s), u"-5.00"_s);
+    QCOMPARE(w.textColour(1, u"famount"_s), kReturnTextColour);
+    const GridModel &model = *w.grid().gridModel();
+    QCOMPARE(model.footerText(w.grid().columnByField(u"fqty"_s)), u"-11.000"_s);
+    QCOMPARE(model.footerText(w.grid().columnByField(u"famount"_s)), u"-15.000"_s);
+    QTRY_COMPARE(w.grid().cutShortTexts(), QStringList());
+    if (const QString folder = qEnvironmentVariable("MERIDO_SCREENSHOTS"); !folder.isEmpty())
+        QVERIFY(window.grab().save(QDir(folder).filePath(u"bill-list-return-notes.png"_s)));
+
+    // 更多 → 作废 on the return's row, the question answered yes.
+    w.grid().setFocus();
+    w.grid().setCurrentCell(w.grid().columnByField(u"fxinghao"_s), 1);
+    QTimer::singleShot(0, &window, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            QTest::keyClick(popup, Qt::Key_V);
+    });
+    QTest::keyClick(&window, Qt::Key_M, Qt::AltModifier);
+    QTRY_COMPARE(StoredBillStatus(w.f.db(), back), u"已作废"_s);
+    QCOMPARE(w.dialogs.questions.last(), u"确实要要将本单设置为【已作废】状态吗？"_s);
+    QCOMPARE(w.cell(1, u"FBillStatus"_s), u"已作废"_s);
+    QCOMPARE(w.cell(2, u"FBillStatus"_s), u"已作废"_s); // every line of the bill
+    QCOMPARE(w.grid().currentRow(), 1);
+    QVERIFY(ShowActive(window)); // offscreen, the closed menu leaves no window active
+    QCOMPARE(QApplication::focusWidget(), &w.grid());
+
+    // 全部: the note and its void return, newest first; the note no longer counts the screw as returned.
+    QTest::keyClick(&window, Qt::Key_K, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), window.kindBox());
+    ListFixture::key(Qt::Key_Down);
+    QCOMPARE(window.kindBox()->currentText(), u"全部"_s);
+    QCOMPARE(w.lines(), (QStringList{u"螺丝 -1.00"_s, u"垫片 -10.00"_s, u"水管 4.00"_s, u"扳手 1.00"_s,
+                                     u"螺丝 3.00"_s, u"垫片 100.00"_s}));
+    QCOMPARE(w.cell(5, u"FReturnMark"_s), QString());
+    QCOMPARE(w.textColour(5, u"famount"_s), QColor());
+    if (const QString folder = qEnvironmentVariable("MERIDO_SCREENSHOTS"); !folder.isEmpty())
+        QVERIFY(window.grab().save(QDir(folder).filePath(u"bill-list-all-kinds.png"_s)));
 }
 
 // "1": a row per bill, its lines' quantities summed, newest first; a search word sums only the

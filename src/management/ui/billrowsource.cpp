@@ -14,8 +14,10 @@ bool BillRowSource::fetch(int maxRows, std::vector<GridRow> &rows)
         return false;
     }
     rows.reserve(rows.size() + read.size());
-    for (const BillListRow &row : read)
-        rows.push_back({GridRowCells(row.cells), m_colour(row), {}, {}});
+    for (const BillListRow &row : read) {
+        const RowLook look = m_look(row);
+        rows.push_back({GridRowCells(row.cells), look.background, look.text, {}});
+    }
     if (!more)
         m_finished(m_reader->footer());
     return more;

@@ -8,17 +8,25 @@
 
 struct TSysParas;
 
-// Feeds a grid from a BillRowsReader in portions: status colours, the subtotal rows' colour, and the
-// footer once the last row has arrived. A failure while reading ends the rows and is handed over.
+// How a row is drawn: its background and the colour of its text; an invalid colour keeps the grid's.
+struct RowLook
+{
+    QColor background;
+    QColor text;
+};
+
+// Feeds a grid from a BillRowsReader in portions: each row's look (status colours, the subtotal rows'
+// colour, the mark of a return), and the footer once the last row has arrived. A failure while reading
+// ends the rows and is handed over.
 class BillRowSource : public GridRowSource
 {
 public:
-    using Colour = std::function<QColor(const BillListRow &)>;
+    using Look = std::function<RowLook(const BillListRow &)>;
     using Finished = std::function<void(const QHash<int, QString> &footer)>;
     using Failed = std::function<void(const QString &text)>;
 
-    BillRowSource(std::unique_ptr<BillRowsReader> reader, Colour colour, Finished finished, Failed failed)
-        : m_reader(std::move(reader)), m_colour(std::move(colour)), m_finished(std::move(finished)),
+    BillRowSource(std::unique_ptr<BillRowsReader> reader, Look look, Finished finished, Failed failed)
+        : m_reader(std::move(reader)), m_look(std::move(look)), m_finished(std::move(finished)),
           m_failed(std::move(failed))
     {
     }
@@ -27,7 +35,7 @@ public:
 
 private:
     std::unique_ptr<BillRowsReader> m_reader;
-    Colour m_colour;
+    Look m_look;
     Finished m_finished;
     Failed m_failed;
 };

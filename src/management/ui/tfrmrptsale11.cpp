@@ -147,15 +147,18 @@ void TfrmRptSale11::search()
         auto reader = std::make_unique<BillRowsReader>(m_ctx.db(), query, m_ctx.sys, options);
         m_keptQuery = query;
         const QColor returnColour = palette().color(QPalette::Dark);
-        auto colour = [returnColour](const BillListRow &row) {
-            return row.type == u"1" ? QColor(Qt::white) : row.type == u"2" ? returnColour : QColor();
+        auto look = [returnColour](const BillListRow &row) {
+            return RowLook{row.type == u"1"   ? QColor(Qt::white)
+                           : row.type == u"2" ? returnColour
+                                              : QColor(),
+                           {}};
         };
         auto finished = [this](const QHash<int, QString> &footer) {
             for (auto text = footer.cbegin(); text != footer.cend(); ++text)
                 m_grid->gridModel()->setFooterText(text.key(), text.value());
         };
         auto failed = [this](const QString &text) { showError(text); };
-        ShowRows(*m_grid, std::make_unique<BillRowSource>(std::move(reader), colour, finished, failed));
+        ShowRows(*m_grid, std::make_unique<BillRowSource>(std::move(reader), look, finished, failed));
         m_ctx.log(kStatementTitle, u"查询"_s, u"生成对账单"_s);
     } catch (const DatabaseError &error) {
         showError(error.text());

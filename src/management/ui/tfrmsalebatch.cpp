@@ -1,4 +1,5 @@
 #include "management/ui/tfrmsalebatch.h"
+#include "listwindowparts.h"
 
 #include "billing/billstatus.h"
 #include "billing/salebillprinting.h"
@@ -89,14 +90,14 @@ SaleBatchWindow::SaleBatchWindow(AppContext &ctx, const QString &searchCaption, 
     auto *all = new QPushButton(u"全选(&A)"_s, this);
     auto *none = new QPushButton(u"取消(&U)"_s, this);
     m_export = new QPushButton(u"导出(&E)"_s, this);
-    auto *filters = new QHBoxLayout;
-    filters->addWidget(new QLabel(searchCaption, this));
-    filters->addWidget(m_search, 1);
-    filters->addWidget(new QLabel(u"日期:   从"_s, this));
-    filters->addWidget(m_dtpfrom);
-    filters->addWidget(new QLabel(u"到"_s, this));
-    filters->addWidget(m_dtpto);
-    filters->addWidget(find);
+    m_filters = new QHBoxLayout;
+    m_filters->addWidget(new QLabel(searchCaption, this));
+    m_filters->addWidget(m_search, 1);
+    m_filters->addWidget(new QLabel(u"日期:   从"_s, this));
+    m_filters->addWidget(m_dtpfrom);
+    m_filters->addWidget(new QLabel(u"到"_s, this));
+    m_filters->addWidget(m_dtpto);
+    m_filters->addWidget(find);
     m_commands = new QHBoxLayout;
     m_commands->addWidget(all);
     m_commands->addWidget(none);
@@ -107,11 +108,13 @@ SaleBatchWindow::SaleBatchWindow(AppContext &ctx, const QString &searchCaption, 
     m_grid->setFooterVisible(true);
     m_grid->gridModel()->setContent(batchColumns(), {});
     m_grid->setEditable(true);
+    // Tab goes from the search to the list it gives, where Space ticks a bill.
+    setTabOrder(find, m_grid);
 
     m_title = TitleBand(QString(), this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_title);
-    layout->addLayout(filters);
+    layout->addLayout(m_filters);
     layout->addLayout(m_commands);
     layout->addWidget(m_grid, 1);
     resize(900, 560);
@@ -121,8 +124,10 @@ SaleBatchWindow::SaleBatchWindow(AppContext &ctx, const QString &searchCaption, 
     connect(none, &QPushButton::clicked, this, [this] { checkAll(false); });
     connect(m_export, &QPushButton::clicked, this, &SaleBatchWindow::exportGrid);
     connect(m_search->lineEdit(), &QLineEdit::returnPressed, this, &SaleBatchWindow::search);
-    find->setAutoDefault(false);
-    m_export->setAutoDefault(false);
+    // Enter in the search box searches, and nothing else: no button of the window is the dialog's
+    // default, which Enter would press as well (全选 would tick every bill).
+    for (QPushButton *button : {find, all, none, m_export})
+        button->setAutoDefault(false);
 }
 
 void SaleBatchWindow::setTitles(const QString &caption, const QString &title)
@@ -173,7 +178,7 @@ void SaleBatchWindow::search()
                                                      bill.date, bill.billNo, bill.status, bill.customer,
                                                      bill.qty, QString(), bill.amount, bill.memo}),
                             {},
-                            {},
+                            bill.kind == BillKind::Return ? kReturnTextColour : QColor(),
                             {}});
         QList<GridColumn> columns = batchColumns();
         const auto [qty, amount] = BatchTotals(bills, m_ctx.sys);
@@ -286,6 +291,14 @@ TfrmSaleBatchUpdateStatus::TfrmSaleBatchUpdateStatus(AppContext &ctx, QWidget *p
     : SaleBatchWindow(ctx, u"检索内容:"_s, parent)
 {
     setTitles(u"批量更改送货单状态"_s, u"批量更改送货单状态"_s);
+    const BillKindChoice kinds = MakeBillKindChoice(this);
+    m_kinds = kinds.box;
+    // After the search box: what is looked for, then where.
+    filterBar()->insertWidget(2, kinds.label);
+    filterBar()->insertWidget(3, m_kinds);
+    setTabOrder(m_search, m_kinds);
+    setTabOrder(m_kinds, m_dtpfrom);
+    connect(m_kinds, &QComboBox::activated, this, &SaleBatchWindow::search);
     commandBar()->addSpacing(16);
     commandBar()->addWidget(new QLabel(u"选择状态:"_s, this));
     auto *group = new QButtonGroup(this);
@@ -303,7 +316,8 @@ TfrmSaleBatchUpdateStatus::TfrmSaleBatchUpdateStatus(AppContext &ctx, QWidget *p
 
 BoundSql TfrmSaleBatchUpdateStatus::query() const
 {
-    return BatchStatusQuery(m_ctx.db(), m_dtpfrom->date(), m_dtpto->date(), m_search->currentText());
+    return BatchStatusQuery(m_ctx.db(), m_dtpfrom->date(), m_dtpto->date(), m_search->currentText(),
+                            ChosenBillKinds(m_kinds));
 }
 
 void TfrmSaleBatchUpdateStatus::changeChecked()

@@ -40,6 +40,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
     virtual BoundSql query() const = 0;
+    QHBoxLayout *filterBar() const { return m_filters; }
     QHBoxLayout *commandBar() const { return m_commands; }
     // The caption on the window frame and the title in the band along its top; the log names the title.
     void setTitles(const QString &caption, const QString &title);
@@ -54,6 +55,7 @@ protected:
 private:
     QLabel *m_title = nullptr;
     DataGrid *m_grid = nullptr;
+    QHBoxLayout *m_filters = nullptr;
     QHBoxLayout *m_commands = nullptr;
     QPushButton *m_export = nullptr;
     bool m_shown = false;
@@ -81,7 +83,8 @@ private:
     std::unique_ptr<ReportOutput> m_printer;
 };
 
-// "批量更改送货单状态": gives the ticked bills the chosen status, whatever status they have.
+// "批量更改送货单状态": gives the ticked bills of the chosen kinds (delivery notes unless the clerk
+// picks others) the chosen status, whatever status they have.
 class TfrmSaleBatchUpdateStatus : public SaleBatchWindow
 {
     Q_OBJECT
@@ -91,10 +94,12 @@ public:
 
     void changeChecked(); // "批量更改状态"
     QRadioButton *statusButton(int index) const { return m_statuses.at(index); }
+    QComboBox *kindBox() const { return m_kinds; }
 
 protected:
     BoundSql query() const override;
 
 private:
     QList<QRadioButton *> m_statuses;
+    QComboBox *m_kinds = nullptr;
 };

@@ -92,6 +92,8 @@ void Tfrmsalebillmanagement::buildUi()
     m_edsearchcontent->setInsertPolicy(QComboBox::NoInsert);
     m_edsearchcontent->setMinimumWidth(260);
     m_edsearchcontent->lineEdit()->setPlaceholderText(u"客户、单号、产品……多个词用空格分开"_s);
+    const BillKindChoice kinds = MakeBillKindChoice(this);
+    m_kinds = kinds.box;
     m_dtpfrom = new QDateEdit(this);
     m_dtpto = new QDateEdit(this);
     m_dtpfrom->setObjectName(u"dtpfrom"_s);
@@ -115,6 +117,8 @@ void Tfrmsalebillmanagement::buildUi()
     auto *bar = new QHBoxLayout;
     bar->addWidget(new QLabel(u"检索内容:"_s, this));
     bar->addWidget(m_edsearchcontent, 1);
+    bar->addWidget(kinds.label);
+    bar->addWidget(m_kinds);
     bar->addWidget(new QLabel(u"从"_s, this));
     bar->addWidget(m_dtpfrom);
     bar->addWidget(new QLabel(u"到"_s, this));
@@ -143,7 +147,9 @@ void Tfrmsalebillmanagement::buildUi()
     connect(exportButton, &QPushButton::clicked, this, &Tfrmsalebillmanagement::exportGrid);
     connect(m_grid, &DataGrid::cellDoubleClicked, this, [this](int, int row) { openBill(row); });
     connect(m_cbshowxiaoji, &QCheckBox::toggled, this, &Tfrmsalebillmanagement::search);
+    connect(m_kinds, &QComboBox::activated, this, &Tfrmsalebillmanagement::search);
     m_edsearchcontent->installEventFilter(this);
+    m_kinds->installEventFilter(this);
     m_edsearchcontent->lineEdit()->installEventFilter(this);
     m_dtpto->installEventFilter(this);
     m_grid->installEventFilter(this);
@@ -246,8 +252,8 @@ bool Tfrmsalebillmanagement::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (enter &&
-        (watched == m_edsearchcontent || watched == m_edsearchcontent->lineEdit() || watched == m_dtpto)) {
+    if (enter && (watched == m_edsearchcontent || watched == m_edsearchcontent->lineEdit() ||
+                  watched == m_kinds || watched == m_dtpto)) {
         search();
         return true;
     }
@@ -283,12 +289,15 @@ void Tfrmsalebillmanagement::search()
                                       m_dtpto->date(),
                                       m_edsearchcontent->currentText(),
                                       m_ctx.sys.UserName,
-                                      CheckPermission(m_ctx.db(), m_ctx.sys, kAllMakersPermission)};
+                                      CheckPermission(m_ctx.db(), m_ctx.sys, kAllMakersPermission),
+                                      ChosenBillKinds(m_kinds)};
         auto reader = std::make_unique<BillRowsReader>(m_ctx.db(), BillListQuery(m_ctx.db(), request, options.gridFields),
                                                        m_ctx.sys, options);
-        auto colour = [this](const BillListRow &row) {
-            return row.kind == BillListRow::Kind::Subtotal ? kSubtotalColour
-                                                           : StatusColor(m_ctx.sys, row.status);
+        auto look = [this](const BillListRow &row) {
+            if (row.kind == BillListRow::Kind::Subtotal)
+                return RowLook{kSubtotalColour, {}};
+            const bool isReturn = row.type.toInt() == static_cast<int>(BillKind::Return);
+            return RowLook{StatusColor(m_ctx.sys, row.status), isReturn ? kReturnTextColour : QColor()};
         };
         auto finished = [this](const QHash<int, QString> &footer) {
             for (auto text = footer.cbegin(); text != footer.cend(); ++text)
@@ -296,7 +305,7 @@ void Tfrmsalebillmanagement::search()
         };
         auto failed = [this](const QString &text) { showError(text); };
         m_grid->setSortable(!subtotals);
-        ShowRows(*m_grid, std::make_unique<BillRowSource>(std::move(reader), colour, finished, failed));
+        ShowRows(*m_grid, std::make_unique<BillRowSource>(std::move(reader), look, finished, failed));
         m_ctx.log(m_paras.BillName_ss, u"查询"_s);
     } catch (const DatabaseError &error) {
         showError(error.text());
@@ -324,6 +333,19 @@ std::optional<std::pair<qint64, int>> Tfrmsalebillmanagement::currentBill() cons
     return std::make_pair(id, row);
 }
 
+void Tfrmsalebillmanagement::refreshAt(int row)
+{
+    search();
+    m_grid->setCurrentCell(std::max(1, m_grid->currentCol()), std::min(row, m_grid->rowCount() - 1));
+}
+
+QString Tfrmsalebillmanagement::billCaption(qint64 interId) const
+{
+    const std::optional<BillKind> kind = StoredBillKind(m_ctx.db(), interId);
+    return kind && *kind != BillKind::Delivery ? LoadBillParas(m_ctx.db(), BillTypeOfKind(*kind)).BillName_ss
+                                               : m_paras.BillName_ss;
+}
+
 void Tfrmsalebillmanagement::openBill(int row)
 {
     const int idCol = m_grid->columnByField(u"FInterID"_s);
@@ -332,11 +354,10 @@ void Tfrmsalebillmanagement::openBill(int row)
     const qint64 interId = m_grid->cell(idCol, row).toLongLong();
     TfrmSaleBill window(m_ctx, this);
     window.l_InterID = QString::number(interId);
-    m_ctx.log(m_paras.BillName_ss, u"编辑"_s, StoredBillNo(m_ctx.db(), interId));
+    m_ctx.log(billCaption(interId), u"编辑"_s, StoredBillNo(m_ctx.db(), interId));
     window.exec();
     // The bill may have been changed, printed or signed back there.
-    search();
-    m_grid->setCurrentCell(std::max(1, m_grid->currentCol()), std::min(row, m_grid->rowCount() - 1));
+    refreshAt(row);
 }
 
 void Tfrmsalebillmanagement::returnAgainstBill()
@@ -345,6 +366,11 @@ void Tfrmsalebillmanagement::returnAgainstBill()
     if (!bill || !RequirePermission(m_ctx, this, kNewPermission))
         return;
     try {
+        if (StoredBillKind(m_ctx.db(), bill->first) == BillKind::Return) {
+            m_ctx.dialogs->message(this, u"所选的是退货单，请选择要退货的送货单。"_s,
+                                   Dialogs::Icon::Information);
+            return;
+        }
         if (const std::optional<QString> refusal = ReturnAgainstRefusal(m_ctx.db(), bill->first)) {
             m_ctx.dialogs->message(this, *refusal, Dialogs::Icon::Information);
             return;
@@ -359,8 +385,7 @@ void Tfrmsalebillmanagement::returnAgainstBill()
     window.setReportOutput(m_output);
     window.exec();
     // The note's mark follows what was returned.
-    search();
-    m_grid->setCurrentCell(std::max(1, m_grid->currentCol()), std::min(bill->second, m_grid->rowCount() - 1));
+    refreshAt(bill->second);
 }
 
 void Tfrmsalebillmanagement::newBill()
@@ -392,7 +417,7 @@ void Tfrmsalebillmanagement::deleteBill()
     } catch (const DatabaseError &error) {
         showError(error.text());
     }
-    search();
+    refreshAt(bill->second);
 }
 
 void Tfrmsalebillmanagement::changeStatus(BillStatusCommand command)
@@ -413,19 +438,14 @@ void Tfrmsalebillmanagement::changeStatus(BillStatusCommand command)
             m_ctx.dialogs->message(this, outcome.refusal, Dialogs::Icon::Information);
             return;
         }
-        setRowStatus(bill->second, outcome.status);
-        m_ctx.log(m_paras.BillName_ss, BillStatusLogFunction(command), StoredBillNo(m_ctx.db(), bill->first));
+        m_ctx.log(billCaption(bill->first), BillStatusLogFunction(command),
+                  StoredBillNo(m_ctx.db(), bill->first));
     } catch (const DatabaseError &error) {
         showError(error.text());
+        return;
     }
-}
-
-void Tfrmsalebillmanagement::setRowStatus(int row, const QString &status)
-{
-    const int statusCol = m_grid->columnByField(u"FBillStatus"_s);
-    if (statusCol > 0)
-        m_grid->setCell(statusCol, row, status);
-    m_grid->gridModel()->setRowColor(row, StatusColor(m_ctx.sys, status));
+    // Every line of the bill shows its new status, and a delivery note the mark its returns give it.
+    refreshAt(bill->second);
 }
 
 void Tfrmsalebillmanagement::printBill()
@@ -437,12 +457,17 @@ void Tfrmsalebillmanagement::printBill()
         const PermissionCheck permission = [this](int code) {
             return CheckPermission(m_ctx.db(), m_ctx.sys, code);
         };
-        PrintSaleBill(m_ctx, *m_output, permission, SaleBillPrinting(), bill->first, true, this);
-        setRowStatus(bill->second, StoredBillStatus(m_ctx.db(), bill->first));
-        m_ctx.log(m_paras.BillName_ss, u"打印"_s, StoredBillNo(m_ctx.db(), bill->first));
+        // A return note prints on the templates of its own type.
+        if (StoredBillKind(m_ctx.db(), bill->first) == BillKind::Return)
+            PrintReturnNote(m_ctx, *m_output, permission, SaleBillPrinting(), kReturnBillType, bill->first,
+                            true, this);
+        else
+            PrintSaleBill(m_ctx, *m_output, permission, SaleBillPrinting(), bill->first, true, this);
+        m_ctx.log(billCaption(bill->first), u"打印"_s, StoredBillNo(m_ctx.db(), bill->first));
     } catch (const std::exception &error) {
         showError(QString::fromUtf8(error.what()));
     }
+    refreshAt(bill->second);
 }
 
 void Tfrmsalebillmanagement::batchPrint()

@@ -19,8 +19,9 @@ class QPushButton;
 class ReportOutput;
 struct AppContext;
 
-// "单据列表": finds sale bills by date range and search words, one row per line or per bill, coloured
-// by status; opens, adds, deletes, exports, prints and signs back bills and starts the batch windows.
+// "单据列表": finds sale bills by kind, date range and search words, one row per line or per bill,
+// coloured by status, a return's text in red; opens, adds, deletes, exports, prints and signs back bills
+// and starts the batch windows.
 class Tfrmsalebillmanagement : public QWidget
 {
     Q_OBJECT
@@ -49,6 +50,7 @@ public:
 
     DataGrid *grid() const { return m_grid; }
     QComboBox *searchBox() const { return m_edsearchcontent; }
+    QComboBox *kindBox() const { return m_kinds; }
     QDateEdit *fromDate() const { return m_dtpfrom; }
     QDateEdit *toDate() const { return m_dtpto; }
     QCheckBox *subtotalBox() const { return m_cbshowxiaoji; }
@@ -67,7 +69,11 @@ private:
     // The bill of the current row: its id and grid row; nothing on a subtotal row or without an
     // FInterID column.
     std::optional<std::pair<qint64, int>> currentBill() const;
-    void setRowStatus(int row, const QString &status);
+    // Runs the query again and puts the cursor back on the grid row, as near as the new rows allow:
+    // a change to one bill may change others' rows too (a voided return, its delivery note's mark).
+    void refreshAt(int row);
+    // The caption of the bill's type, the module of its log entries.
+    QString billCaption(qint64 interId) const;
     void showError(const QString &text);
 
     AppContext &m_ctx;
@@ -79,6 +85,7 @@ private:
 
     QLabel *m_title = nullptr;
     QComboBox *m_edsearchcontent = nullptr;
+    QComboBox *m_kinds = nullptr;
     QDateEdit *m_dtpfrom = nullptr;
     QDateEdit *m_dtpto = nullptr;
     QPushButton *m_quickDates = nullptr;
