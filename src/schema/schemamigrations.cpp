@@ -11,6 +11,7 @@
 #include "printing/printlog.h"
 #include "printing/templatestore.h"
 #include "reports/salesreport.h"
+#include "users/useradmin.h"
 
 using namespace Qt::StringLiterals;
 
@@ -79,6 +80,7 @@ const std::vector<Migration> &SchemaMigrations()
         {31, indexBillText},
         {32, IndexSalesReports}, // the product report's index takes over the product index
         {33, indexBillText}, // on a server, the index of short words joins the trigrams
+        {35, AddUserNameKeys}, // user names compared case-folded over all of Unicode
     };
     return list;
 }
