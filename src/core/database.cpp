@@ -727,8 +727,8 @@ bool Database::inspect(const QString &filePath, int newestVersion)
         }
         return std::nullopt;
     };
-    const auto quickCheckPasses = [&] {
-        QSqlDatabase probe = openReader(false);
+    const auto quickCheckPasses = [&](bool immutable) {
+        QSqlDatabase probe = openReader(immutable);
         if (!probe.open())
             return false;
         QSqlQuery check(probe);
@@ -736,14 +736,18 @@ bool Database::inspect(const QString &filePath, int newestVersion)
     };
     using Kind = DatabaseError::Kind;
     const DatabaseError damaged(DatabaseError::userMessage(Kind::Damaged), Kind::Damaged);
+    // Without a log beside the file the immutable reader sees all there is, and reading again as a
+    // normal reader would only leave -wal and -shm files beside a file that may not be ours.
+    const bool logBeside = hasWriteAheadLog(filePath);
     std::optional<DatabaseError> failure = cutShort ? std::optional(damaged) : readIdentity(true);
-    if (failure && failure->kind() != Kind::Foreign && failure->kind() != Kind::Newer) {
-        failure = cutShort ? std::nullopt : readIdentity(false);
+    const bool decided = failure && !logBeside && (failure->kind() == Kind::Foreign || failure->kind() == Kind::Newer);
+    if (failure && !decided) {
+        failure = cutShort ? std::nullopt : readIdentity(!logBeside);
         if (cutShort || (failure && failure->kind() == Kind::Damaged)) {
-            if (!quickCheckPasses())
+            if (!quickCheckPasses(!logBeside))
                 failure = damaged;
             else if (cutShort)
-                failure = readIdentity(false);
+                failure = readIdentity(!logBeside);
             else // whole, yet not readable this moment: another program holds it
                 failure = DatabaseError(DatabaseError::userMessage(Kind::Busy), Kind::Busy);
         }

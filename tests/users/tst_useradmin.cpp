@@ -439,9 +439,12 @@ void TestUserAdmin::namesDifferingOnlyInLetterCaseAreOneName()
 }
 
 // Names an earlier version let in side by side keep working after the schema step; no third joins them.
+// Only a file can hold such names: on a server the name column already folded every letter.
 void TestUserAdmin::namesFoldedAlikeBeforeTheKeyStillOpen()
 {
     Users u;
+    if (u.db().driverName() != u"QSQLITE"_s)
+        QSKIP("a server folds every letter of the name column itself");
     ExecSql(u.db(), u"DROP INDEX ux_cq_user_namekey"_s);
     ExecSql(u.db(), u"ALTER TABLE cq_user DROP COLUMN FUserNameKey"_s);
     ExecSql(u.db(), u"insert into cq_user(FUserID,FUserName) values(20,?),(21,?)"_s, {u"Zoë"_s, u"ZOË"_s});
