@@ -3,6 +3,7 @@
 
 #include "core/appcontext.h"
 #include "core/database.h"
+#include "core/settingfile.h"
 #include "core/sysparas.h"
 
 #include <QDir>
@@ -389,6 +390,73 @@ QString ApplyRestore(Database &database, const PreparedRestore &restore, const Q
     if (progress)
         progress(100);
     return kept;
+}
+
+namespace {
+
+const QString kAutoSection = u"AUTOBACKUP"_s;
+const QString kTimeFormat = u"yyyy-MM-dd HH:mm:ss"_s;
+
+QDateTime readTime(const QString &settingFile, const QString &key)
+{
+    return QDateTime::fromString(ReadSetting(settingFile, kAutoSection, key), kTimeFormat);
+}
+
+} // namespace
+
+AutoBackupState ReadAutoBackupState(const QString &settingFile)
+{
+    AutoBackupState state;
+    state.lastSuccess = readTime(settingFile, u"LASTSUCCESS"_s);
+    state.lastFolder = ReadSetting(settingFile, kAutoSection, u"LASTFOLDER"_s);
+    state.failedAt = readTime(settingFile, u"FAILEDAT"_s);
+    state.failedFolder = ReadSetting(settingFile, kAutoSection, u"FAILEDFOLDER"_s);
+    state.failure = ReadSetting(settingFile, kAutoSection, u"FAILURE"_s);
+    return state;
+}
+
+void RecordAutoBackupSucceeded(const QString &settingFile, const QDateTime &when, const QString &folder)
+{
+    WriteSetting(settingFile, kAutoSection, u"LASTSUCCESS"_s, when.toString(kTimeFormat));
+    WriteSetting(settingFile, kAutoSection, u"LASTFOLDER"_s, folder);
+}
+
+void RecordAutoBackupFailed(const QString &settingFile, const QDateTime &when, const QString &folder,
+                            const QString &reason)
+{
+    // The setting file holds one line per key: the reason's lines are joined.
+    const QString oneLine = reason.simplified();
+    WriteSetting(settingFile, kAutoSection, u"FAILEDAT"_s, when.toString(kTimeFormat));
+    WriteSetting(settingFile, kAutoSection, u"FAILEDFOLDER"_s, folder);
+    WriteSetting(settingFile, kAutoSection, u"FAILURE"_s, oneLine);
+}
+
+QString TakeAutoBackupFailureNotice(const QString &settingFile)
+{
+    const AutoBackupState state = ReadAutoBackupState(settingFile);
+    if (!state.failedAt.isValid())
+        return QString();
+    QString text = u"上次关闭程序时（%1）的自动备份没有完成，数据没有备份到“%2”。"_s.arg(
+        state.failedAt.toString(kTimeFormat), QDir::toNativeSeparators(state.failedFolder));
+    if (!state.failure.isEmpty())
+        text += u"\n原因：%1"_s.arg(state.failure);
+    text += state.lastSuccess.isValid()
+                ? u"\n最近一次成功的自动备份：%1。"_s.arg(state.lastSuccess.toString(kTimeFormat))
+                : u"\n本机还没有成功的自动备份。"_s;
+    text += u"\n请系统管理员在“系统设置”中检查备份存放目录，或用“数据备份”立即备份。"_s;
+    WriteSetting(settingFile, kAutoSection, u"FAILEDAT"_s, QString());
+    WriteSetting(settingFile, kAutoSection, u"FAILEDFOLDER"_s, QString());
+    WriteSetting(settingFile, kAutoSection, u"FAILURE"_s, QString());
+    return text;
+}
+
+QString LastAutoBackupText(const QString &settingFile)
+{
+    const AutoBackupState state = ReadAutoBackupState(settingFile);
+    if (!state.lastSuccess.isValid())
+        return u"上次自动备份：本机还没有成功的自动备份"_s;
+    return u"上次自动备份：%1（%2）"_s.arg(state.lastSuccess.toString(kTimeFormat),
+                                          QDir::toNativeSeparators(state.lastFolder));
 }
 
 void MakeAutoBackup(AppContext &context, const QString &folder)

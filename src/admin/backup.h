@@ -84,3 +84,23 @@ struct AppContext;
 // The backup when the program closes: a file named by the time into the folder, replacing one of the
 // same name; the backup date is recorded. Nothing happens on a server database. Throws DatabaseError.
 void MakeAutoBackup(AppContext &context, const QString &folder);
+
+// What this computer's setting file keeps of the backups made at closing: the last that worked, and
+// the last that failed and was not yet told.
+struct AutoBackupState
+{
+    QDateTime lastSuccess;
+    QString lastFolder;
+    QDateTime failedAt;
+    QString failedFolder;
+    QString failure; // why, as the backup said it
+};
+AutoBackupState ReadAutoBackupState(const QString &settingFile);
+void RecordAutoBackupSucceeded(const QString &settingFile, const QDateTime &when, const QString &folder);
+void RecordAutoBackupFailed(const QString &settingFile, const QDateTime &when, const QString &folder,
+                            const QString &reason);
+// The sentence for the start after a failed backup at closing, which backup and when; empty when none
+// failed since it was last told. Telling it clears it.
+QString TakeAutoBackupFailureNotice(const QString &settingFile);
+// "上次自动备份：2026-12-12 09:30:00（D:/备份）" for the settings page.
+QString LastAutoBackupText(const QString &settingFile);

@@ -206,15 +206,37 @@ std::optional<SettingsRefusal> checkStartNumber(QHash<QString, QString> &values)
     return std::nullopt;
 }
 
+// An optional number: empty, or a number in (above, atMost] (above itself allowed when
+// aboveIncluded). A tax rate of 1e308 or a barcode quantity of -1e308 is no value anyone means.
+struct NumberRange
+{
+    double above;
+    bool aboveIncluded;
+    double atMost;
+    const char16_t *outOfRange;
+};
+
 std::optional<SettingsRefusal> checkOptionalNumber(QHash<QString, QString> &values, const QString &parameter,
-                                                   const QString &message)
+                                                   const QString &message, const NumberRange &range)
 {
     QString &value = values[parameter];
     value = value.trimmed();
-    if (!value.isEmpty() && !isNumber(value))
+    if (value.isEmpty())
+        return std::nullopt;
+    if (!isNumber(value))
         return SettingsRefusal{message, parameter};
+    const double number = value.toDouble();
+    const bool aboveOk = range.aboveIncluded ? number >= range.above : number > range.above;
+    if (!aboveOk || number > range.atMost)
+        return SettingsRefusal{QString::fromUtf16(range.outOfRange), parameter};
     return std::nullopt;
 }
+
+// A tax rate is written as a fraction (0.13) or in percent (13): either way between 0 and 100.
+constexpr NumberRange kTaxRateRange{0, true, 100, u"默认税率必须在0到100之间，请更正!"};
+// What one scan puts on a line.
+constexpr NumberRange kBarcodeQuantityRange{0, false, 1000000,
+                                            u"“条码开单自动输入数量”必须大于0且不超过1000000，请更正!"};
 
 } // namespace
 
@@ -260,10 +282,11 @@ std::optional<SettingsRefusal> CheckSettings(QHash<QString, QString> &values, bo
     if (auto refusal = checkWhole(values, u"条形码最短长度"_s, u"3"_s, 3, u"条码最少位数输入错误，请更正!"_s,
                                   u"条码最少位数必须大于3，请更正!"_s, u"条码最少位数不能超过%1，请更正!"_s))
         return refusal;
-    if (auto refusal = checkOptionalNumber(values, u"默认税率"_s, u"默认税率输入错误，请更正!"_s))
-        return refusal;
     if (auto refusal =
-            checkOptionalNumber(values, u"条码自动输入数量"_s, u"“条码开单自动输入数量”输入错误，请更正!"_s))
+            checkOptionalNumber(values, u"默认税率"_s, u"默认税率输入错误，请更正!"_s, kTaxRateRange))
+        return refusal;
+    if (auto refusal = checkOptionalNumber(values, u"条码自动输入数量"_s,
+                                           u"“条码开单自动输入数量”输入错误，请更正!"_s, kBarcodeQuantityRange))
         return refusal;
 
     QString &folder = values[u"退出时自动备份数据库"_s];

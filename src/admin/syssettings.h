@@ -27,7 +27,7 @@ enum class SettingsPage
 enum class SettingKind
 {
     Text,    // a box; numbers are checked at saving
-    Number,  // a whole number between the field's minimum and maximum, in an up-down box
+    Number,  // a whole number between the field's minimum and maximum; the box keeps what was typed
     Choice,  // one of the choices, as radio buttons
     Check,   // a check box: "1" ticked, "0" clear
     List,    // a fixed list whose item text is the value

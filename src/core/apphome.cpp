@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -30,6 +31,10 @@ QString AppHome::path(const char16_t *relative) const
 
 void AppHome::createWorkingFolders() const
 {
+    // The home holds the firm's data and the setting file with its users and server: a home we make
+    // is its owner's alone, as its data/ folder is.
+    if (!QFileInfo::exists(m_root) && QDir().mkpath(m_root))
+        QFile::setPermissions(m_root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     for (const QString &folder : {templateDir(), gifDir(), tmpDir()})
         QDir().mkpath(folder);
 }

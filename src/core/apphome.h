@@ -23,7 +23,7 @@ public:
     QString tmpDir() const { return path(u"tmp"); }
     QString resourceDir() const { return path(u"resource"); }
 
-    // Creates template/, gif/ and tmp/ where missing.
+    // Creates the home (mode 0700) and template/, gif/ and tmp/ where missing.
     void createWorkingFolders() const;
 
 private:

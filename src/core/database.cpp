@@ -696,24 +696,65 @@ bool Database::inspect(const QString &filePath, int newestVersion)
     const SqliteHeader header = readSqliteHeader(filePath);
     if (!info.isFile() || !header.valid)
         return fail(Failure::Refused, DatabaseError::userMessage(DatabaseError::Kind::Foreign));
-    if (header.pageSize > 0 && header.pageCount > 0 && !hasWriteAheadLog(filePath)
-        && info.size() < header.pageSize * header.pageCount)
-        return fail(Failure::Refused, DatabaseError::userMessage(DatabaseError::Kind::Damaged));
-    {
-        // immutable: no lock, no journal or shared-memory file beside it; only the header and the
-        // schema are read.
+    // A file whose header counts more pages than it holds was cut short, unless quick_check finds it whole.
+    const bool cutShort = header.pageSize > 0 && header.pageCount > 0 && !hasWriteAheadLog(filePath)
+                          && info.size() < header.pageSize * header.pageCount;
+    // Identity and version through a read-only connection. First an immutable one: no lock, no journal
+    // or shared-memory file beside it. It ignores the write-ahead log, so while another program saves it
+    // can meet pages a checkpoint is moving; what it cannot read is read again as any reader reads it
+    // (the log included, waiting for a writer), and the file is called damaged only when SQLite's
+    // quick_check agrees.
+    const auto openReader = [&](bool immutable) {
+        close();
         QSqlDatabase probe = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
-        probe.setDatabaseName(QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded) + u"?immutable=1"_s);
-        probe.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"_s);
+        if (immutable) {
+            probe.setDatabaseName(QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded) + u"?immutable=1"_s);
+            probe.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"_s);
+        } else {
+            probe.setDatabaseName(filePath);
+            probe.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1"_s.arg(m_target.busyTimeoutMs));
+        }
+        return probe;
+    };
+    const auto readIdentity = [&](bool immutable) -> std::optional<DatabaseError> {
+        QSqlDatabase probe = openReader(immutable);
         if (!probe.open())
-            return fail(Failure::Refused, DatabaseError(probe.lastError(), QString()).text());
-    }
-    try {
-        checkIdentity(newestVersion);
-    } catch (const DatabaseError &error) {
-        return fail(Failure::Refused, error.text());
+            return DatabaseError(probe.lastError(), QString());
+        try {
+            checkIdentity(newestVersion);
+        } catch (const DatabaseError &error) {
+            return error;
+        }
+        return std::nullopt;
+    };
+    const auto quickCheckPasses = [&](bool immutable) {
+        QSqlDatabase probe = openReader(immutable);
+        if (!probe.open())
+            return false;
+        QSqlQuery check(probe);
+        return check.exec(u"PRAGMA quick_check"_s) && check.next() && check.value(0).toString() == u"ok"_s;
+    };
+    using Kind = DatabaseError::Kind;
+    const DatabaseError damaged(DatabaseError::userMessage(Kind::Damaged), Kind::Damaged);
+    // Without a log beside the file the immutable reader sees all there is, and reading again as a
+    // normal reader would only leave -wal and -shm files beside a file that may not be ours.
+    const bool logBeside = hasWriteAheadLog(filePath);
+    std::optional<DatabaseError> failure = cutShort ? std::optional(damaged) : readIdentity(true);
+    const bool decided = failure && !logBeside && (failure->kind() == Kind::Foreign || failure->kind() == Kind::Newer);
+    if (failure && !decided) {
+        failure = cutShort ? std::nullopt : readIdentity(!logBeside);
+        if (cutShort || (failure && failure->kind() == Kind::Damaged)) {
+            if (!quickCheckPasses(!logBeside))
+                failure = damaged;
+            else if (cutShort)
+                failure = readIdentity(!logBeside);
+            else // whole, yet not readable this moment: another program holds it
+                failure = DatabaseError(DatabaseError::userMessage(Kind::Busy), Kind::Busy);
+        }
     }
     close();
+    if (failure)
+        return fail(Failure::Refused, failure->text());
     return true;
 }
 

@@ -94,6 +94,9 @@ bool WriteSetting(const QString &filePath, const QString &section, const QString
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // User names and the server's address are nobody else's business: the file is the owner's alone,
+    // also when an older one was readable by all.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(lines.join(u'\n').toUtf8() + '\n');
     return file.commit();
 }

@@ -420,6 +420,13 @@ ImportResult ImportRows(const QSqlDatabase &db, ImportKind kind, const ImportCla
 {
     ImportResult result;
     result.marks = QList<RowMark>(table.rows.size(), RowMark::Clear);
+    // Columns given their fields by position alone may be wrong: nothing is stored on a guess.
+    if (!table.mappingConfirmed) {
+        result.status = ImportResult::Status::Refused;
+        result.refusal = u"工作表中没有找到标题行，各列是按导入格式的顺序对应的。"
+                         "请先检查表格上方每一列对应的项目并确认，然后再导入。"_s;
+        return result;
+    }
     result.refusal = missingColumns(kind, table);
     if (!result.refusal.isEmpty()) {
         result.status = ImportResult::Status::Refused;

@@ -8,13 +8,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// How many rows from the top may stand above the header row (titles, dates, notes).
-constexpr int kHeaderSearchRows = 20;
+// How many rows holding a value the header row is looked for in: titles, dates and notes above it,
+// however many a sheet has, within reason.
+constexpr int kHeaderSearchRows = 1000;
 
 QList<ImportField> customerFields()
 {
@@ -176,13 +178,13 @@ bool isTemplateMarkRow(const ImportTable &table, const QStringList &cells)
     return marked;
 }
 
-// Distinct fields the row's cells name.
-int headerScore(const HeaderMatcher &matcher, const SheetRow &row)
+// Distinct fields the row's visible cells name.
+int headerScore(const HeaderMatcher &matcher, const SheetRow &row, const QList<ColumnSpan> &hiddenColumns)
 {
     QList<int> fields;
-    for (const QVariant &value : row.cells)
-        if (value.typeId() == QMetaType::QString)
-            if (const int field = matcher.match(value.toString()).field;
+    for (const SheetValue &cell : row.cells)
+        if (cell.value.typeId() == QMetaType::QString && !IsColumnHidden(hiddenColumns, cell.column))
+            if (const int field = matcher.match(cell.value.toString()).field;
                 field != kNotImported && !fields.contains(field))
                 fields << field;
     return int(fields.size());
@@ -226,14 +228,15 @@ int MatchImportHeader(ImportKind kind, const QString &header, const ImportGridCa
 }
 
 ImportTable BuildImportTable(ImportKind kind, const QList<SheetRow> &sheetRows,
-                             const ImportGridCaptions &captions)
+                             const ImportGridCaptions &captions, const QList<ColumnSpan> &hiddenColumns)
 {
     ImportTable table;
-    // The rows that hold a value; cells of blanks alone hold nothing.
+    // The visible rows that hold a value; cells of blanks alone hold nothing.
     QList<const SheetRow *> rows;
     rows.reserve(sheetRows.size());
     for (const SheetRow &row : sheetRows)
-        if (std::any_of(row.cells.begin(), row.cells.end(), holdsValue))
+        if (!row.hidden && std::any_of(row.cells.begin(), row.cells.end(),
+                                       [](const SheetValue &cell) { return holdsValue(cell.value); }))
             rows << &row;
     if (rows.isEmpty())
         return table;
@@ -242,35 +245,37 @@ ImportTable BuildImportTable(ImportKind kind, const QList<SheetRow> &sheetRows,
     int header = -1;
     int bestScore = 0;
     for (int r = 0; r < std::min<qsizetype>(rows.size(), kHeaderSearchRows); ++r)
-        if (const int score = headerScore(matcher, *rows.at(r)); score > bestScore) {
+        if (const int score = headerScore(matcher, *rows.at(r), hiddenColumns); score > bestScore) {
             bestScore = score;
             header = r;
         }
     table.headersRecognised = header >= 0;
+    table.mappingConfirmed = table.headersRecognised;
     header = std::max(header, 0);
     table.headerRow = rows.at(header)->row + 1;
+    // Hidden rows under the header row are left out; those above it are titles anyway.
+    for (const SheetRow &row : sheetRows)
+        if (row.hidden && row.row + 1 > table.headerRow &&
+            std::any_of(row.cells.begin(), row.cells.end(),
+                        [](const SheetValue &cell) { return holdsValue(cell.value); }))
+            ++table.hiddenRows;
 
     // Every column that holds a value from the header row down, left to right.
-    QList<bool> used;
-    for (int r = header; r < rows.size(); ++r) {
-        const QList<QVariant> &cells = rows.at(r)->cells;
-        if (cells.size() > used.size())
-            used.resize(cells.size());
-        for (int col = 0; col < cells.size(); ++col)
-            if (!used.at(col) && holdsValue(cells.at(col)))
-                used[col] = true;
-    }
-    const QList<QVariant> &headerCells = rows.at(header)->cells;
-    for (int col = 0; col < used.size(); ++col)
-        if (used.at(col))
-            table.columns << ImportTable::Column{cellText(headerCells.value(col)).trimmed(), col,
-                                                 kNotImported};
+    std::set<int> used;
+    for (int r = header; r < rows.size(); ++r)
+        for (const SheetValue &cell : rows.at(r)->cells)
+            if (holdsValue(cell.value))
+                used.insert(cell.column);
+    const SheetRow &headerCells = *rows.at(header);
+    for (const int col : used)
+        table.columns << ImportTable::Column{cellText(headerCells.value(col)).trimmed(), col, kNotImported,
+                                             IsColumnHidden(hiddenColumns, col)};
 
     const int fieldCount = int(ImportFields(kind).size());
     if (table.headersRecognised) {
         QList<HeaderMatch> matches;
         for (const ImportTable::Column &column : std::as_const(table.columns))
-            matches << matcher.match(column.header);
+            matches << (column.hidden ? HeaderMatch{} : matcher.match(column.header));
         for (int col = 0; col < table.columns.size(); ++col) {
             const HeaderMatch &m = matches.at(col);
             if (m.field == kNotImported)
@@ -287,19 +292,19 @@ ImportTable BuildImportTable(ImportKind kind, const QList<SheetRow> &sheetRows,
         // The template's order: the first used column holds row numbers, the fields follow it.
         const int left = table.columns.first().sheetColumn;
         for (ImportTable::Column &column : table.columns)
-            if (const int field = column.sheetColumn - left - 1; field >= 0 && field < fieldCount)
+            if (const int field = column.sheetColumn - left - 1; field >= 0 && field < fieldCount && !column.hidden)
                 column.field = field;
     }
 
     table.rows.reserve(rows.size() - header - 1);
     for (int r = header + 1; r < rows.size(); ++r) {
-        const QList<QVariant> &sheetCells = rows.at(r)->cells;
+        const SheetRow &sheetRow = *rows.at(r);
         QStringList cells;
         cells.reserve(table.columns.size());
         for (const ImportTable::Column &column : std::as_const(table.columns))
-            cells << cellText(sheetCells.value(column.sheetColumn));
+            cells << cellText(sheetRow.value(column.sheetColumn));
         if (!isTemplateMarkRow(table, cells))
-            table.rows << ImportTable::Row{rows.at(r)->row + 1, cells};
+            table.rows << ImportTable::Row{sheetRow.row + 1, cells};
     }
     return table;
 }
@@ -308,9 +313,10 @@ bool LoadImportSheet(ImportKind kind, const QString &filePath, const QString &sh
                      const ImportGridCaptions &captions, ImportTable *table, QString *error)
 {
     QList<SheetRow> rows;
-    if (!ReadSheetRows(filePath, sheetName, &rows, error))
+    QList<ColumnSpan> hiddenColumns;
+    if (!ReadSheetRows(filePath, sheetName, &rows, error, &hiddenColumns))
         return false;
-    *table = BuildImportTable(kind, rows, captions);
+    *table = BuildImportTable(kind, rows, captions, hiddenColumns);
     return true;
 }
 
@@ -323,6 +329,7 @@ void SetImportColumnField(ImportTable *table, int column, int field)
             if (other.field == field)
                 other.field = kNotImported;
     table->columns[column].field = field;
+    table->mappingConfirmed = true;
 }
 
 void DeleteImportRows(ImportTable *table, QList<int> rows)
@@ -356,19 +363,49 @@ QString SheetColumnName(int column)
     return name;
 }
 
+QString ImportMappingQuestion(ImportKind kind, const ImportTable &table)
+{
+    QStringList lines;
+    for (int col = 0; col < table.columns.size(); ++col) {
+        const ImportTable::Column &column = table.columns.at(col);
+        if (column.field == kNotImported)
+            continue;
+        const QString sample = table.rows.isEmpty() ? QString() : table.rows.first().cells.value(col).trimmed();
+        lines << u"%1列 → %2%3"_s.arg(SheetColumnName(column.sheetColumn), ImportFieldCaption(kind, column.field),
+                                      sample.isEmpty() ? QString() : u"（如：%1）"_s.arg(sample.left(20)));
+    }
+    return u"工作表中没有找到标题行，各列是按导入格式的顺序对应的：\n"_s + lines.join(u'\n') +
+           u"\n\n确实按这样的对应导入吗？（选“否”可在表格上方改正每一列对应的项目）"_s;
+}
+
+QString ImportColumnCaption(ImportKind kind, const ImportTable::Column &column)
+{
+    return column.hidden && column.field == kNotImported ? kHiddenColumnCaption
+                                                          : ImportFieldCaption(kind, column.field);
+}
+
 QString ImportMatchNote(ImportKind kind, const ImportTable &table)
 {
     if (table.headerRow == 0)
         return u"工作表中没有任何资料。"_s;
-    if (table.headersRecognised)
-        return u"已按第%1行的标题把各列对应到要导入的项目，请检查表格上方每一列对应的项目。"_s.arg(
-            table.headerRow);
-    const QList<ImportField> &fields = ImportFields(kind);
-    return u"工作表中没有找到可识别的标题行，已按导入格式的列顺序对应：第%1行当作标题行，%2列当作行号不导入，"
-           "其后各列依次为%3、%4……。请检查表格上方每一列对应的项目，必要时改正后再导入。"_s
-               .arg(table.headerRow)
-               .arg(SheetColumnName(table.columns.first().sheetColumn), fields.at(0).caption,
-                    fields.at(1).caption);
+    QString note;
+    if (table.headersRecognised) {
+        note = u"已按第%1行的标题把各列对应到要导入的项目，请检查表格上方每一列对应的项目。"_s.arg(table.headerRow);
+    } else {
+        const QList<ImportField> &fields = ImportFields(kind);
+        note = u"工作表中没有找到可识别的标题行，已按导入格式的列顺序对应：第%1行当作标题行，%2列当作行号不导入，"
+               "其后各列依次为%3、%4……。请检查表格上方每一列对应的项目，确认无误后才能导入。"_s
+                   .arg(table.headerRow)
+                   .arg(SheetColumnName(table.columns.first().sheetColumn), fields.at(0).caption,
+                        fields.at(1).caption);
+    }
+    const qsizetype hiddenColumns = std::count_if(table.columns.cbegin(), table.columns.cend(),
+                                                  [](const ImportTable::Column &c) { return c.hidden; });
+    if (hiddenColumns > 0)
+        note += u"工作表中隐藏的%1列不导入（需要时可在表格上方为其选择项目）。"_s.arg(hiddenColumns);
+    if (table.hiddenRows > 0)
+        note += u"工作表中隐藏的%1行不导入。"_s.arg(table.hiddenRows);
+    return note;
 }
 
 QStringList TemplateHeaders(ImportKind kind)

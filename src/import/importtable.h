@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
+struct ColumnSpan;
 struct SheetRow;
 
 // The working table of an import window: the rows of a worksheet that hold a value, and for each of
@@ -27,6 +28,7 @@ struct ImportField
 
 inline const QString kRequiredMark = QStringLiteral("必录项");
 inline const QString kNotImportedCaption = QStringLiteral("不导入");
+inline const QString kHiddenColumnCaption = QStringLiteral("不导入（隐藏列）");
 constexpr int kNotImported = -1;
 
 const QList<ImportField> &ImportFields(ImportKind kind);
@@ -42,6 +44,7 @@ struct ImportTable
         QString header;      // the sheet's header text; empty when the column has none
         int sheetColumn = 0; // zero-based column of the sheet (0 is A)
         int field = kNotImported;
+        bool hidden = false; // the sheet hides the column: not imported unless the clerk maps it
     };
     struct Row
     {
@@ -52,6 +55,10 @@ struct ImportTable
     QList<Row> rows;
     int headerRow = 0;              // number of the header row in the sheet; 0 for an empty sheet
     bool headersRecognised = false; // false: the columns were given their fields by position
+    // The fields of the columns are the clerk's to import: found by their headers, or confirmed or
+    // chosen by the clerk. Columns given their fields by position are imported only once confirmed.
+    bool mappingConfirmed = true;
+    int hiddenRows = 0; // rows below the header row the sheet hides, left out
 
     // The column that goes to the field; -1 when none does.
     int columnOf(int field) const;
@@ -67,15 +74,18 @@ using ImportGridCaptions = QList<std::pair<QString, QString>>; // caption, field
 int MatchImportHeader(ImportKind kind, const QString &header, const ImportGridCaptions &captions = {});
 
 // Builds the working table from the rows of a sheet. The header row is the row, among the first
-// twenty that hold a value, whose cells name the most fields; the rows above it are titles and are
-// left out, and so is the template's "必录项" row under it. Each column holding a value gets the field
-// its header names; when two headers name one field, the one naming it most plainly (the template's
-// caption before a grid caption, a field name or a synonym) and then the leftmost keeps it. A sheet
-// whose header row is not found falls back to the template's column order: its first row is the
-// header row, its first used column is the row-number column (not imported), and the columns after
-// it take the template's fields in order.
+// thousand that hold a value, whose cells name the most fields (the first of equals); the rows above
+// it are titles and are left out, and so is the template's "必录项" row under it. Each column holding
+// a value gets the field its header names; when two headers name one field, the one naming it most
+// plainly (the template's caption before a grid caption, a field name or a synonym) and then the
+// leftmost keeps it. Hidden rows are left out and hidden columns get no field (the clerk may still
+// give one). A sheet whose header row is not found falls back to the template's column order: its
+// first row is the header row, its first used column is the row-number column (not imported), and
+// the columns after it take the template's fields in order; such a table waits for the clerk's
+// confirmation (mappingConfirmed false).
 ImportTable BuildImportTable(ImportKind kind, const QList<SheetRow> &sheetRows,
-                             const ImportGridCaptions &captions = {});
+                             const ImportGridCaptions &captions = {},
+                             const QList<ColumnSpan> &hiddenColumns = {});
 
 // Reads one worksheet of an .xls or .xlsx workbook into a working table; false with *error when the
 // workbook cannot be read. Touches no database, so a window may run it on a worker thread. Empty
@@ -83,7 +93,8 @@ ImportTable BuildImportTable(ImportKind kind, const QList<SheetRow> &sheetRows,
 bool LoadImportSheet(ImportKind kind, const QString &filePath, const QString &sheetName,
                      const ImportGridCaptions &captions, ImportTable *table, QString *error);
 
-// Gives the column the field; any other column that had it becomes "不导入".
+// Gives the column the field; any other column that had it becomes "不导入". The clerk's choice
+// confirms the mapping.
 void SetImportColumnField(ImportTable *table, int column, int field);
 
 // "删除选中行" and "删除选中列": removes the rows or columns at those indices of the table.
@@ -93,8 +104,15 @@ void DeleteImportColumns(ImportTable *table, QList<int> columns);
 // "A", "B", ..., "Z", "AA": the spreadsheet's name of a zero-based column.
 QString SheetColumnName(int column);
 
+// The question that asks the clerk to confirm columns given their fields by position: each imported
+// column with its field and the first row's value in it.
+QString ImportMappingQuestion(ImportKind kind, const ImportTable &table);
+
+// The mapping row's text for a column: its field, "不导入", or "不导入（隐藏列）".
+QString ImportColumnCaption(ImportKind kind, const ImportTable::Column &column);
+
 // One line telling how the columns were matched, for the window: the header row found, or that
-// none was and the template's order was taken.
+// none was and the template's order was taken, and what hidden rows and columns were left out.
 QString ImportMatchNote(ImportKind kind, const ImportTable &table);
 
 // The template: its header row and its one data row with "必录项" under the required columns, both

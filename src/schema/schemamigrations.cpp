@@ -12,6 +12,7 @@
 #include "printing/printlog.h"
 #include "printing/templatestore.h"
 #include "reports/salesreport.h"
+#include "users/useradmin.h"
 
 using namespace Qt::StringLiterals;
 
@@ -94,6 +95,7 @@ const std::vector<Migration> &SchemaMigrations()
         {32, IndexSalesReports}, // the product report's index takes over the product index
         {33, indexBillText}, // on a server, the index of short words joins the trigrams
         {34, keepLedger},
+        {35, AddUserNameKeys}, // user names compared case-folded over all of Unicode
     };
     return list;
 }

@@ -4,7 +4,11 @@
 #include "core/passwordhash.h"
 #include "core/sysparas.h"
 
+#include <QSet>
+#include <QStringList>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +30,32 @@ const QString kUserColumns =
     u"select FUserID,FUsreCode,FUserName,FValid,FIfAdmin,FDescription from cq_user "_s;
 
 } // namespace
+
+QString UserNameKey(const QString &name)
+{
+    return name.trimmed().toCaseFolded();
+}
+
+void AddUserNameKeys(const QSqlDatabase &db)
+{
+    ExecSql(db, u"ALTER TABLE cq_user ADD COLUMN FUserNameKey TEXT"_s);
+    QList<std::pair<qint64, QString>> users;
+    {
+        QSqlQuery query = ExecSql(db, u"select FUserID,FUserName from cq_user order by FUserID"_s);
+        while (query.next())
+            users.append({query.value(0).toLongLong(), query.value(1).toString()});
+    }
+    QSet<QString> taken;
+    for (const auto &[id, name] : std::as_const(users)) {
+        QString key = UserNameKey(name);
+        // U+0001 is never typed into a name, so no new name can fold to this key.
+        if (taken.contains(key))
+            key += QChar(1) + QString::number(id);
+        taken.insert(key);
+        ExecSql(db, u"update cq_user set FUserNameKey=? where FUserID=?"_s, {key, id});
+    }
+    ExecSql(db, u"CREATE UNIQUE INDEX ux_cq_user_namekey ON cq_user (FUserNameKey)"_s);
+}
 
 QList<UserRow> ListUsers(const QSqlDatabase &db)
 {
@@ -86,10 +116,22 @@ QString DeleteUserRefusal(const QSqlDatabase &db, const UserRow &user, const TSy
     return QString();
 }
 
+namespace {
+
+// The built-in user named "系统管理员" is always valid: neither the 操作 menu nor the user dialog
+// changes that.
+const QString kBuiltInValidityText = u"系统管理员不允许进行此设置！"_s;
+bool isBuiltInAdministrator(const UserRow &user)
+{
+    return user.name == kAdministratorType;
+}
+
+} // namespace
+
 QString ValidityRefusal(const QSqlDatabase &db, const UserRow &user, bool valid, const TSysParas &loggedIn)
 {
-    if (user.name == kAdministratorType)
-        return u"系统管理员不允许进行此设置！"_s;
+    if (isBuiltInAdministrator(user))
+        return kBuiltInValidityText;
     if (valid)
         return QString();
     if (isLoggedIn(user, loggedIn))
@@ -145,12 +187,15 @@ std::optional<InputRefusal> CheckUserInput(const QSqlDatabase &db, const UserInp
         return InputRefusal{u"必须输入用户类型！"_s, Field::Type};
     if (input.password.trimmed() != input.confirmation.trimmed())
         return InputRefusal{u"两次输入的密码不相同，请重新输入。"_s, Field::Password, true};
-    // The name column ignores letter case, so "Zhang" finds "ZHANG".
-    QSqlQuery same = ExecSql(db, u"select FUserID from cq_user where FUserName=?"_s, {name});
+    // Names that differ only in letter case are one name, in every script: "ZOË" finds "Zoë".
+    QSqlQuery same = ExecSql(db, u"select FUserID from cq_user where FUserNameKey=? or FUserName=?"_s,
+                             {UserNameKey(name), name});
     while (same.next())
         if (editedId == 0 || same.value(0).toLongLong() != editedId)
             return InputRefusal{u"【用户名称】已经使用，请重新输入！"_s, Field::Name};
     const std::optional<UserRow> stored = editedId != 0 ? FindUser(db, editedId) : std::nullopt;
+    if (stored && isBuiltInAdministrator(*stored) && stored->valid != input.valid)
+        return InputRefusal{kBuiltInValidityText, Field::Valid};
     if (stored) {
         const bool demoted = stored->admin && input.type.trimmed() != kAdministratorType;
         const bool disabled = stored->valid && !input.valid;
@@ -168,19 +213,19 @@ std::optional<InputRefusal> CheckUserInput(const QSqlDatabase &db, const UserInp
 qint64 SaveUser(const QSqlDatabase &db, const UserInput &input, qint64 editedId)
 {
     const int admin = input.type.trimmed() == kAdministratorType ? 1 : 0;
-    const QVariantList values = {input.code.trimmed(), input.name.trimmed(), input.valid ? 1 : 0, admin,
-                                 input.description.trimmed()};
+    const QVariantList values = {input.code.trimmed(), input.name.trimmed(), UserNameKey(input.name),
+                                 input.valid ? 1 : 0,  admin,                input.description.trimmed()};
     if (editedId != 0) {
-        ExecSql(
-            db,
-            u"update cq_user set FUsreCode=?,FUserName=?,FValid=?,FIfAdmin=?,FDescription=? where FUserID=?"_s,
-            values + QVariantList{editedId});
+        ExecSql(db,
+                u"update cq_user set FUsreCode=?,FUserName=?,FUserNameKey=?,FValid=?,FIfAdmin=?,FDescription=? "
+                "where FUserID=?"_s,
+                values + QVariantList{editedId});
         return editedId;
     }
-    QSqlQuery insert = ExecSql(
-        db,
-        u"insert into cq_user(FUsreCode,FUserName,FValid,FIfAdmin,FDescription,FPassword) values(?,?,?,?,?,?)"_s,
-        values + QVariantList{HashPassword(input.password.trimmed())});
+    QSqlQuery insert = ExecSql(db,
+                               u"insert into cq_user(FUsreCode,FUserName,FUserNameKey,FValid,FIfAdmin,"
+                               "FDescription,FPassword) values(?,?,?,?,?,?,?)"_s,
+                               values + QVariantList{HashPassword(input.password.trimmed())});
     return insert.lastInsertId().toLongLong();
 }
 
@@ -197,6 +242,36 @@ std::optional<InputRefusal> ChangeOwnPassword(const QSqlDatabase &db, TSysParas 
     ExecSql(db, u"update cq_user set FPassword=? where FUserID=?"_s, {digest, sys.UserID.toLongLong()});
     sys.Password = digest;
     return std::nullopt;
+}
+
+QString GrantLogMemo(const QString &userName, const QList<PermissionItem> &before,
+                     const QList<PermissionItem> &after)
+{
+    QStringList granted, revoked;
+    for (const PermissionItem &item : after) {
+        const auto was = std::find_if(before.cbegin(), before.cend(),
+                                      [&](const PermissionItem &b) { return b.code == item.code; });
+        const bool hadIt = was != before.cend() && was->granted;
+        if (item.granted != hadIt)
+            (item.granted ? granted : revoked) << u"%1 %2"_s.arg(item.code).arg(item.name);
+    }
+    QString memo = u"用户【%1】"_s.arg(userName);
+    if (granted.isEmpty() && revoked.isEmpty())
+        return memo + u"：权限没有变化"_s;
+    if (!granted.isEmpty())
+        memo += u"；授予：%1"_s.arg(granted.join(u"，"_s));
+    if (!revoked.isEmpty())
+        memo += u"；收回：%1"_s.arg(revoked.join(u"，"_s));
+    return memo;
+}
+
+QString UserLogMemo(const QString &oldName, const UserInput &input)
+{
+    const QString name = input.name.trimmed();
+    const QString who = oldName.trimmed().isEmpty() || oldName.trimmed() == name
+                            ? u"用户【%1】"_s.arg(name)
+                            : u"用户【%1】改名为【%2】"_s.arg(oldName.trimmed(), name);
+    return u"%1，%2，%3"_s.arg(who, input.type.trimmed(), input.valid ? u"生效"_s : u"失效"_s);
 }
 
 QList<ModuleNode> LoadModuleTree(const QSqlDatabase &db)

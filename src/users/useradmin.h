@@ -22,6 +22,14 @@ struct UserRow
     QString typeText() const { return admin ? kAdministratorType : kOrdinaryType; }
 };
 
+// The key a user name is compared by: trimmed and case-folded over all of Unicode, so "ZOË" and "Zoë"
+// are one name. Stored beside the name (cq_user.FUserNameKey) under a unique index.
+QString UserNameKey(const QString &name);
+// Schema step: the key column, filled for every user, and its unique index. Two users whose names an
+// earlier version let in although they fold to one key both keep their names; the later one's key is
+// made distinct, so the database still opens and no new name can join them.
+void AddUserNameKeys(const QSqlDatabase &db);
+
 QList<UserRow> ListUsers(const QSqlDatabase &db);
 std::optional<UserRow> FindUser(const QSqlDatabase &db, qint64 id);
 
@@ -100,6 +108,13 @@ struct PermissionItem
 };
 // The codes of the modules in module and item order, each marked when the user holds it.
 QList<PermissionItem> ModulePermissions(const QSqlDatabase &db, const QList<qint64> &modules, qint64 userId);
+
+// The operation log's memo of a grant: the codes it granted and revoked, by code and name.
+QString GrantLogMemo(const QString &userName, const QList<PermissionItem> &before,
+                     const QList<PermissionItem> &after);
+// The operation log's memo of a user created or edited: name (the old one first when it changed),
+// type and validity. Never a password.
+QString UserLogMemo(const QString &oldName, const UserInput &input);
 
 // Grants the ticked and revokes the unticked codes of the list, all or nothing; other codes stay.
 void GrantPermissions(const QSqlDatabase &db, qint64 userId, const QList<PermissionItem> &items);

@@ -383,6 +383,16 @@ bool BiffReader::readCell(Cursor &cursor, const Record &record,
         formulaText->reset();
         return true;
     }
+    case kColInfo:
+        // First and last column, width, format, then the options: bit 0 hides the columns.
+        if (minimum(10) && (U16(data, 8) & 0x0001) && U16(data, 0) <= U16(data, 2))
+            grid->setColumnsHidden(U16(data, 0), std::min<int>(U16(data, 2), 255));
+        return true;
+    case kRow:
+        // Row, columns, height, reserved words, then the options: bit 5 hides the row.
+        if (minimum(16) && (U16(data, 12) & 0x0020))
+            grid->setRowHidden(row);
+        return true;
     default:
         return true;
     }

@@ -27,6 +27,7 @@ enum RecordType : quint16
     kMulRk = 0x00BD,
     kNumber = 0x0203,
     kRk = 0x027E,
+    kRow = 0x0208,
     kRString = 0x00D6,
     kSst = 0x00FC,
     kString = 0x0207,

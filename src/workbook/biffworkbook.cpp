@@ -318,6 +318,24 @@ void WriteColumnWidths(BiffBuffer &out, const QList<int> &widths, qsizetype maxC
     }
 }
 
+// A ROW record for each hidden row: its height 0 marked by the option bit.
+void WriteHiddenRows(BiffBuffer &out, const SheetData &sheet)
+{
+    for (const int row : sheet.hiddenRows) {
+        if (row < 0 || row >= sheet.rows.size())
+            continue;
+        out.begin(kRow);
+        out.u16(static_cast<quint16>(row));
+        out.u16(0);
+        out.u16(static_cast<quint16>(sheet.rows.at(row).size()));
+        out.u16(0x00FF); // default height
+        out.u16(0);
+        out.u16(0);
+        out.u32(0x0100 | 0x0020); // always 0x100; row hidden
+        out.end();
+    }
+}
+
 void WriteDimensions(BiffBuffer &out, const SheetData &sheet)
 {
     qsizetype columns = 0;
@@ -391,6 +409,7 @@ bool WriteWorksheet(BiffBuffer &out, const SheetData &sheet, StringTable &string
     WriteBof(out, kWorksheetSubstream);
     WriteColumnWidths(out, sheet.columnWidths, kXlsMaxColumns);
     WriteDimensions(out, sheet);
+    WriteHiddenRows(out, sheet);
     if (!WriteCells(out, sheet, strings, error))
         return false;
     WriteWindow2(out);

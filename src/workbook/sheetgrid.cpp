@@ -4,24 +4,48 @@
 
 #include <algorithm>
 
+QVariant SheetRow::value(int column) const
+{
+    const auto at = std::lower_bound(cells.cbegin(), cells.cend(), column,
+                                     [](const SheetValue &cell, int c) { return cell.column < c; });
+    return at != cells.cend() && at->column == column ? at->value : QVariant();
+}
+
+bool IsColumnHidden(const QList<ColumnSpan> &hidden, int column)
+{
+    return std::any_of(hidden.cbegin(), hidden.cend(),
+                       [column](const ColumnSpan &span) { return column >= span.first && column <= span.last; });
+}
+
 void SheetGrid::set(int row, int column, const QVariant &value)
 {
     if (!value.isValid() || m_tooLarge ||
         (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
         return;
-    // Readers write a row's cells one after another, so the row written last is usually the one.
+    // Readers write a row's cells one after another, left to right, so the row written last is
+    // usually the one and the cell goes at its end.
     if (m_last == m_rows.end() || m_last->first != row)
         m_last = m_rows.try_emplace(row).first;
-    QList<QVariant> &cells = m_last->second;
-    if (column >= cells.size()) {
-        m_slots += column + 1 - cells.size();
-        if (m_slots > m_maxCells) {
+    Cells &cells = m_last->second;
+    if (cells.empty() || cells.back().column < column) {
+        if (++m_slots > m_maxCells) {
             m_tooLarge = true;
             return;
         }
-        cells.resize(column + 1);
+        cells.push_back({column, value});
+    } else {
+        const auto at = std::lower_bound(cells.begin(), cells.end(), column,
+                                         [](const SheetValue &cell, int c) { return cell.column < c; });
+        if (at != cells.end() && at->column == column) {
+            at->value = value;
+        } else {
+            if (++m_slots > m_maxCells) {
+                m_tooLarge = true;
+                return;
+            }
+            cells.insert(at, {column, value});
+        }
     }
-    cells[column] = value;
     m_left = std::min(m_left, column);
     m_right = std::max(m_right, column);
 }
@@ -46,25 +70,37 @@ bool SheetGrid::takeUsedRange(const QString &sheetName, QList<QList<QVariant>> *
     }
     rows->resize(height, QList<QVariant>(width));
     for (auto &[row, cells] : m_rows) {
-        cells.remove(0, std::min<qsizetype>(m_left, cells.size()));
-        cells.resize(width);
-        (*rows)[row - top] = std::move(cells);
+        QList<QVariant> &out = (*rows)[row - top];
+        for (SheetValue &cell : cells)
+            out[cell.column - m_left] = std::move(cell.value);
     }
     clear();
     return true;
 }
 
-bool SheetGrid::takeRows(const QString &sheetName, QList<SheetRow> *rows, QString *error)
+bool SheetGrid::takeRows(const QString &sheetName, QList<SheetRow> *rows, QList<ColumnSpan> *hiddenColumns,
+                         QString *error)
 {
     rows->clear();
+    if (hiddenColumns)
+        hiddenColumns->clear();
     if (m_tooLarge) {
         *error = SheetTooLargeError(sheetName);
         clear();
         return false;
     }
     rows->reserve(qsizetype(m_rows.size()));
-    for (auto &[row, cells] : m_rows)
-        rows->append(SheetRow{row, std::move(cells)});
+    for (auto &[row, cells] : m_rows) {
+        SheetRow taken;
+        taken.row = row;
+        taken.hidden = m_hiddenRows.count(row) > 0;
+        taken.cells.reserve(qsizetype(cells.size()));
+        for (SheetValue &cell : cells)
+            taken.cells.append(std::move(cell));
+        rows->append(std::move(taken));
+    }
+    if (hiddenColumns)
+        *hiddenColumns = m_hiddenColumns;
     clear();
     return true;
 }
@@ -77,4 +113,6 @@ void SheetGrid::clear()
     m_tooLarge = false;
     m_left = std::numeric_limits<int>::max();
     m_right = -1;
+    m_hiddenRows.clear();
+    m_hiddenColumns.clear();
 }

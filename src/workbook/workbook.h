@@ -18,6 +18,7 @@ struct SheetData
     QList<int> columnWidths;        // in screen pixels, one per column; 0 = hidden column
     QList<QList<SheetCell>> rows;   // row by row; rows may be shorter than the widest one
     bool wordWrap = true;
+    QList<int> hiddenRows{};        // zero-based rows the sheet hides
 };
 
 // The name Excel accepts for a worksheet: at most 31 characters, each of []:*?/\ replaced by "_", no
@@ -37,12 +38,36 @@ bool ReadSheetNames(const QString &filePath, QStringList *names, QString *error)
 // ("#DIV/0!"), and numbers in date formats ("2026-12-12", "09:30:00", "2026-12-12 09:30:00").
 bool ReadSheet(const QString &filePath, const QString &sheetName, QList<QList<QVariant>> *rows, QString *error);
 
-// One row of a worksheet that holds a value.
+// A cell that holds a value: its zero-based column and the value as ReadSheet gives it.
+struct SheetValue
+{
+    int column = 0;
+    QVariant value;
+};
+
+// One row of a worksheet that holds a value, kept sparse: a row whose only value stands in column XFD
+// costs one cell, not sixteen thousand.
 struct SheetRow
 {
-    int row = 0;           // zero-based, as in the sheet
-    QList<QVariant> cells; // from column A to the row's last value, QVariant() where a cell is empty
+    int row = 0;              // zero-based, as in the sheet
+    QList<SheetValue> cells;  // the cells that hold a value, left to right
+    bool hidden = false;      // the sheet hides the row
+
+    // The value in the column; QVariant() where the cell is empty.
+    QVariant value(int column) const;
 };
+
+// Columns the sheet hides, first to last (zero-based, both included).
+struct ColumnSpan
+{
+    int first = 0;
+    int last = 0;
+};
+bool IsColumnHidden(const QList<ColumnSpan> &hidden, int column);
+
 // The rows of the sheet that hold a value, top to bottom, with their values as ReadSheet gives them.
-// Empty rows are left out, so a sheet whose only other cell sits a million rows down reads as two rows.
-bool ReadSheetRows(const QString &filePath, const QString &sheetName, QList<SheetRow> *rows, QString *error);
+// Empty rows are left out, so a sheet whose only other cell sits a million rows down reads as two rows,
+// and each row holds only its values. *hiddenColumns (when given) gets the columns the sheet hides;
+// each row says whether it is hidden.
+bool ReadSheetRows(const QString &filePath, const QString &sheetName, QList<SheetRow> *rows, QString *error,
+                   QList<ColumnSpan> *hiddenColumns = nullptr);

@@ -174,9 +174,10 @@ bool ReadSheet(const QString &filePath, const QString &sheetName, QList<QList<QV
     return ReadCells(filePath, sheetName, &grid, error) && grid.takeUsedRange(sheetName, rows, error);
 }
 
-bool ReadSheetRows(const QString &filePath, const QString &sheetName, QList<SheetRow> *rows, QString *error)
+bool ReadSheetRows(const QString &filePath, const QString &sheetName, QList<SheetRow> *rows, QString *error,
+                   QList<ColumnSpan> *hiddenColumns)
 {
     rows->clear();
     SheetGrid grid;
-    return ReadCells(filePath, sheetName, &grid, error) && grid.takeRows(sheetName, rows, error);
+    return ReadCells(filePath, sheetName, &grid, error) && grid.takeRows(sheetName, rows, hiddenColumns, error);
 }

@@ -116,6 +116,16 @@ bool WriteXlsxCells(lxw_worksheet *worksheet, const SheetData &sheet,
 {
     for (qsizetype r = 0; r < sheet.rows.size(); ++r) {
         const QList<SheetCell> &row = sheet.rows.at(r);
+        if (sheet.hiddenRows.contains(int(r))) {
+            // In constant-memory mode a row's options go before its cells.
+            lxw_row_col_options hidden = {1, 0, 0};
+            const lxw_error result = worksheet_set_row_opt(worksheet, static_cast<lxw_row_t>(r),
+                                                           LXW_DEF_ROW_HEIGHT, nullptr, &hidden);
+            if (result != LXW_NO_ERROR) {
+                *error = XlsxError(filePath, result);
+                return false;
+            }
+        }
         for (qsizetype c = 0; c < row.size(); ++c) {
             const auto rowIndex = static_cast<lxw_row_t>(r);
             const auto columnIndex = static_cast<lxw_col_t>(c);

@@ -214,6 +214,29 @@ bool ReadCellElement(QXmlStreamReader &xml, const CellContext &context, int *row
     return true;
 }
 
+bool IsTrue(QStringView attribute)
+{
+    return attribute == u"1" || attribute == u"true";
+}
+
+// Reads <cols>: the columns the sheet hides, <col min="3" max="5" hidden="1"/> (numbered from 1).
+bool ReadColumns(QXmlStreamReader &xml, SheetGrid *grid)
+{
+    while (xml.readNextStartElement()) {
+        if (xml.name() == u"col" && IsTrue(xml.attributes().value("hidden"_L1))) {
+            bool minOk = false;
+            bool maxOk = false;
+            const int first = xml.attributes().value("min"_L1).toInt(&minOk);
+            const int last = xml.attributes().value("max"_L1).toInt(&maxOk);
+            if (!minOk || !maxOk || first < 1 || last < first || last > kMaxColumns)
+                return false;
+            grid->setColumnsHidden(first - 1, last - 1);
+        }
+        xml.skipCurrentElement();
+    }
+    return true;
+}
+
 // Reads <sheetData>: its rows and their cells. A row without a number follows the previous one.
 bool ReadSheetData(QXmlStreamReader &xml, const CellContext &context, SheetGrid *grid)
 {
@@ -229,6 +252,8 @@ bool ReadSheetData(QXmlStreamReader &xml, const CellContext &context, SheetGrid 
         row = number.isEmpty() ? row + 1 : number.toInt(&ok) - 1;
         if (!ok || row < 0 || row >= kMaxRows)
             return false;
+        if (IsTrue(xml.attributes().value("hidden"_L1)))
+            grid->setRowHidden(row);
         column = -1;
         while (xml.readNextStartElement()) {
             if (xml.name() != u"c")
@@ -387,7 +412,11 @@ bool XlsxReader::readSheet(const QString &sheetName, SheetGrid *grid, QString *e
         readSharedStrings(&context.sharedStrings) && readDateStyles(&context.dateStyles) &&
         parsePart(m_sheetParts.at(index), [&](QXmlStreamReader &xml) {
             while (!xml.atEnd()) {
-                if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"sheetData")
+                if (xml.readNext() != QXmlStreamReader::StartElement)
+                    continue;
+                if (xml.name() == u"cols" && !ReadColumns(xml, grid))
+                    return false;
+                if (xml.name() == u"sheetData")
                     return ReadSheetData(xml, context, grid);
             }
             return true;

@@ -9,6 +9,7 @@
 #include "core/appcontext.h"
 #include "core/dataservices.h"
 #include "core/homedatabase.h"
+#include "core/settingfile.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -322,6 +323,15 @@ void TestBackup::failedBackupSaysWhatFailed()
     QVERIFY(!said.contains(u"请重试"_s));
     QCOMPARE(f.dialogs.messages.first().icon, Dialogs::Icon::Error);
     QVERIFY(f.context.sys.BackUpDate.isEmpty());
+
+    // A folder is remembered only after a backup into it succeeded: /proc takes no file, and the next
+    // 数据备份 must not open its dialog there.
+    f.dialogs.fileChoices = {u"/proc/备份.merido"_s};
+    RunBackup(f.context, nullptr);
+    QCOMPARE(f.dialogs.messages.size(), 2);
+    QCOMPARE(ReadSetting(f.context.home.settingFile(), u"BACKUP"_s, u"FOLDER"_s), QString());
+    RunBackup(f.context, nullptr); // cancelled in the dialog
+    QVERIFY(!f.dialogs.fileRequests.last().path.startsWith(u"/proc"_s));
 }
 
 // Nobody else on the computer reads the firm's data: a new home's database, its -wal and -shm files,
@@ -346,6 +356,16 @@ void TestBackup::homeDataAndBackupsAreTheOwnersAlone()
             QVERIFY2(!(QFileInfo(file).permissions() & others), qPrintable(file));
     }
     QVERIFY(!(QFileInfo(QFileInfo(home.databaseFile()).absolutePath()).permissions() & others));
+    // The home itself and its setting file (user names, the server's address) too; a setting file
+    // that an older version left readable by all is closed at its next write.
+    QVERIFY(!(QFileInfo(home.root()).permissions() & others));
+    QVERIFY(WriteSetting(home.settingFile(), u"DATA"_s, u"USERNAME"_s, u"张三"_s));
+    QVERIFY(!(QFileInfo(home.settingFile()).permissions() & others));
+    QVERIFY(QFile::setPermissions(home.settingFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                          QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QVERIFY(WriteSetting(home.settingFile(), u"SYSTEM"_s, u"USERLIST"_s, u"张三,李四"_s));
+    QVERIFY(!(QFileInfo(home.settingFile()).permissions() & others));
+    QCOMPARE(ReadSetting(home.settingFile(), u"DATA"_s, u"USERNAME"_s), u"张三"_s);
 
     QTemporaryDir backups;
     const QString backup = backups.filePath(u"b.merido"_s);

@@ -18,6 +18,9 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -88,7 +91,7 @@ private Q_SLOTS:
     void billTypeChecks();
     void settingsWindowByKeyboard();
     void precisionBoxIsCheckedWhenLeft();
-    void numbersStayInBoundsAndEnterChecksEveryField();
+    void numbersAreCheckedAsTypedAndEnterChecksEveryField();
     void printerOfAnotherComputerIsKept();
     void printTextButtonsAppearAfterSixDoubleClicks();
     void titleDefaultsThenCancelChangesNothing();
@@ -141,6 +144,18 @@ void TestSysSettings::settingChecks_data()
         << u"自动查单天数"_s << u"20001"_s << u"自动查单天数不能超过20000，请更正!"_s << QString();
     QTest::newRow("barcode beyond 20")
         << u"条形码最短长度"_s << u"21"_s << u"条码最少位数不能超过20，请更正!"_s << QString();
+    const QString taxRange = u"默认税率必须在0到100之间，请更正!"_s;
+    QTest::newRow("tax rate huge") << u"默认税率"_s << u"1e308"_s << taxRange << QString();
+    QTest::newRow("tax rate negative") << u"默认税率"_s << u"-0.01"_s << taxRange << QString();
+    QTest::newRow("tax rate in percent") << u"默认税率"_s << u"13"_s << QString() << u"13"_s;
+    QTest::newRow("tax rate zero") << u"默认税率"_s << u"0"_s << QString() << u"0"_s;
+    const QString quantityRange = u"“条码开单自动输入数量”必须大于0且不超过1000000，请更正!"_s;
+    QTest::newRow("barcode quantity hugely negative")
+        << u"条码自动输入数量"_s << u"-1e308"_s << quantityRange << QString();
+    QTest::newRow("barcode quantity zero") << u"条码自动输入数量"_s << u"0"_s << quantityRange << QString();
+    QTest::newRow("barcode quantity beyond a million")
+        << u"条码自动输入数量"_s << u"1000001"_s << quantityRange << QString();
+    QTest::newRow("barcode quantity fraction") << u"条码自动输入数量"_s << u"0.5"_s << QString() << u"0.5"_s;
 }
 
 void TestSysSettings::settingChecks()
@@ -431,7 +446,9 @@ void TestSysSettings::precisionBoxIsCheckedWhenLeft()
 
 // The four numbers refuse digits beyond their maximum as they are typed (a serial width of 50 made
 // 53-character bill numbers), and Enter in a precision box checks it before anything is written.
-void TestSysSettings::numbersStayInBoundsAndEnterChecksEveryField()
+// What the administrator typed is what is checked: a number out of bounds is refused with its message
+// and the focus in its box, and nothing is saved; Up and Down step within the bounds.
+void TestSysSettings::numbersAreCheckedAsTypedAndEnterChecksEveryField()
 {
     Frame f;
     TFRMSYSSETTING window(f.context);
@@ -442,17 +459,35 @@ void TestSysSettings::numbersStayInBoundsAndEnterChecksEveryField()
         QString parameter;
         int page;
         QString typed;
-        QString kept;
+        QString refusal;
     } numbers[] = {
-        {u"自动查单天数"_s, 0, u"300000"_s, u"3000"_s}, // a fifth digit would pass 20000
-        {u"条形码最短长度"_s, 0, u"30"_s, u"3"_s},
-        {u"默认单据行数"_s, 0, u"100"_s, u"10"_s},
-        {u"单据编号流水号位数"_s, 3, u"50"_s, u"5"_s},
+        {u"默认单据行数"_s, 0, u"100"_s, u"默认单据行数不能超过99，请更正!"_s},
+        {u"默认单据行数"_s, 0, u"1"_s, u"默认单据行数必须大于3，请更正!"_s},
+        {u"自动查单天数"_s, 0, u"300000"_s, u"自动查单天数不能超过20000，请更正!"_s},
+        {u"条形码最短长度"_s, 0, u"25"_s, u"条码最少位数不能超过20，请更正!"_s},
+        {u"单据编号流水号位数"_s, 3, u"50"_s, u"流水编号位数不能超过10，请更正!"_s},
     };
+    const QString storedRows = f.parameter(u"默认单据行数"_s);
     for (const auto &number : numbers) {
         window.pages->setCurrentIndex(number.page);
-        typeInto(window.control(number.parameter), number.typed);
+        QWidget *box = window.control(number.parameter);
+        typeInto(box, number.typed);
+        QCOMPARE(qobject_cast<QLineEdit *>(box)->text(), number.typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(f.dialogs.lastMessage(), number.refusal);
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.pages->currentIndex(), number.page);
+        QCOMPARE(window.focusWidget(), box);
+        QCOMPARE(f.parameter(u"默认单据行数"_s), storedRows);
+        typeInto(box, u"5"_s);
     }
+    window.pages->setCurrentIndex(0);
+    QWidget *rows = window.control(u"默认单据行数"_s);
+    typeInto(rows, u"98"_s);
+    QTest::keyClick(rows, Qt::Key_Up);
+    QTest::keyClick(rows, Qt::Key_Up); // stays at the maximum
+    QCOMPARE(qobject_cast<QLineEdit *>(rows)->text(), u"99"_s);
+
     window.pages->setCurrentIndex(2);
     auto *box = qobject_cast<QComboBox *>(window.control(u"金额精度"_s));
     const QString stored = f.parameter(u"金额精度"_s);
@@ -468,8 +503,9 @@ void TestSysSettings::numbersStayInBoundsAndEnterChecksEveryField()
     QTest::keyClick(window.focusWidget(), Qt::Key_Return);
     QVERIFY(!window.isVisible());
     QCOMPARE(f.parameter(u"金额精度"_s), u"#0.0"_s);
-    for (const auto &number : numbers)
-        QCOMPARE(f.parameter(number.parameter), number.kept);
+    QCOMPARE(f.parameter(u"默认单据行数"_s), u"99"_s);
+    QCOMPARE(f.parameter(u"条形码最短长度"_s), u"5"_s);
+    QCOMPARE(f.parameter(u"单据编号流水号位数"_s), u"5"_s);
 }
 
 // The default printer is the firm's, kept in the shared database: a computer without it shows it as
@@ -606,6 +642,25 @@ void TestSysSettings::screenshot()
         QTest::qWait(50);
         QVERIFY(window.grab().save(QDir(folder).filePath(u"settings-%1.png"_s.arg(page))));
     }
+    // The page refusing "100" rows, with the message box the administrator sees over it.
+    window.pages->setCurrentIndex(0);
+    QWidget *rows = window.control(u"默认单据行数"_s);
+    typeInto(rows, u"100"_s);
+    QTest::keyClick(rows, Qt::Key_Return);
+    QMessageBox box(QMessageBox::Warning, kMessageTitle, f.dialogs.lastMessage(), QMessageBox::Ok, &window);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.move(window.geometry().center() - box.rect().center());
+    QTest::qWait(100);
+    QPixmap screen = window.screen()->grabWindow(0, 0, 0, 1366, 768);
+    if (screen.isNull() || QGuiApplication::platformName() == u"offscreen"_s) {
+        screen = QPixmap(1366, 768);
+        screen.fill(Qt::darkGray);
+        QPainter painter(&screen);
+        painter.drawPixmap(window.pos(), window.grab());
+        painter.drawPixmap(box.pos(), box.grab());
+    }
+    QVERIFY(screen.save(QDir(folder).filePath(u"settings-refuses-100.png"_s)));
 }
 
 QTEST_MAIN(TestSysSettings)

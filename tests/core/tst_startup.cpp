@@ -30,6 +30,7 @@ private Q_SLOTS:
     void usedHomeOffersABackupOrANewDatabaseOnlyOnConfirmation_data();
     void usedHomeOffersABackupOrANewDatabaseOnlyOnConfirmation();
     void serverSettingsNameTheDatabase();
+    void fileBeingSavedByAnotherProgramIsNotDamaged();
 };
 
 namespace {
@@ -194,7 +195,7 @@ void TestStartup::usedHomeOffersABackupOrANewDatabaseOnlyOnConfirmation()
     const AppHome home(dir.path());
     QVERIFY(prepare(ZeroBytes, home));
     QTemporaryDir backups;
-    const QString backup = backups.filePath(u"merido-backup.db"_s);
+    const QString backup = backups.filePath(u"岚拓云票通-启航版2024-01-15.merido"_s); // as 数据备份 names it
     writeOurDatabase(backup);
     const int seededUnits = [&] {
         Database fresh(u"fresh"_s);
@@ -217,6 +218,12 @@ void TestStartup::usedHomeOffersABackupOrANewDatabaseOnlyOnConfirmation()
     QCOMPARE(login.connectionFailed(), !connected);
     QVERIFY(dialogs.chosenAmong.first().contains(u"连接账套失败！"_s));
     QVERIFY(dialogs.chosenAmong.first().contains(QDir::toNativeSeparators(home.databaseFile())));
+    if (withBackup) {
+        // The file dialog lists the program's own backups under its first filter.
+        const QString filter = dialogs.fileRequests.first().filter.section(u";;"_s, 0, 0);
+        const QStringList patterns = filter.section(u'(', 1).section(u')', 0, 0).split(u' ');
+        QVERIFY2(QDir::match(patterns, QFileInfo(backup).fileName()), qPrintable(filter));
+    }
     if (units < 0) {
         QCOMPARE(QFileInfo(home.databaseFile()).size(), 0); // the empty file is still there, untouched
         return;
@@ -245,6 +252,33 @@ void TestStartup::serverSettingsNameTheDatabase()
     QFile setting(home.settingFile());
     QVERIFY(setting.open(QIODevice::ReadOnly));
     QVERIFY(!setting.readAll().toUpper().contains("PASSWORD"));
+}
+
+// Another program saves: its change of the schema page is in the write-ahead log, and a checkpoint has
+// begun writing over that page in the file. Opening the home now reads the page from the log as every
+// reader does; the file is not called damaged.
+void TestStartup::fileBeingSavedByAnotherProgramIsNotDamaged()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"merido.db"_s);
+    writeOurDatabase(file);
+    Database saver(u"saver"_s);
+    QVERIFY(saver.open(file, SchemaMigrations()));
+    ExecSql(saver.connection(), u"PRAGMA wal_autocheckpoint=0"_s);
+    ExecSql(saver.connection(), u"CREATE TABLE saved_meanwhile(x)"_s);
+    QVERIFY(QFile::exists(file + u"-wal"_s));
+    QFile raw(file);
+    QVERIFY(raw.open(QIODevice::ReadWrite));
+    QVERIFY(raw.seek(16));
+    const QByteArray sizeBytes = raw.read(2);
+    const int stored = (quint8(sizeBytes.at(0)) << 8) | quint8(sizeBytes.at(1));
+    const int pageSize = stored == 1 ? 65536 : stored;
+    QVERIFY(raw.seek(100)); // the schema page's tree, after the file header
+    QVERIFY(raw.write(QByteArray(pageSize - 100, char(0xAB))) == pageSize - 100);
+    raw.close();
+
+    Database opener(u"opener"_s);
+    QVERIFY2(opener.inspect(file, CurrentSchemaVersion()), qPrintable(opener.errorText()));
 }
 
 QTEST_MAIN(TestStartup)

@@ -26,12 +26,26 @@ struct CellAt
 };
 using Cells = QList<CellAt>;
 
-// The cells as a sheet for the program's own writers.
+// The cells as a sheet for the program's own writers. "C:C" hides column C, "5:5" hides row 5.
 SheetData SheetOf(const Cells &cells, const QString &name = u"客户"_s)
 {
     SheetData sheet;
     sheet.name = name;
     for (const CellAt &cell : cells) {
+        if (cell.ref.contains(u':')) {
+            const QString part = cell.ref.section(u':', 0, 0);
+            bool isRow = false;
+            const int row = part.toInt(&isRow);
+            if (isRow) {
+                sheet.hiddenRows << row - 1;
+                continue;
+            }
+            const int col = part.at(0).unicode() - u'A';
+            if (sheet.columnWidths.size() <= col)
+                sheet.columnWidths.resize(col + 1, 64);
+            sheet.columnWidths[col] = 0;
+            continue;
+        }
         int col = 0;
         qsizetype i = 0;
         for (; cell.ref.at(i).isLetter(); ++i)
@@ -214,8 +228,28 @@ void TestImporter::customerWorkbooks_data()
             << QList<QStringList>{}
             << u"表格中有【1】行不能导入，没有导入任何资料。请改正标了颜色的行后再导入：\n第%1行：请输入【客户名称】。"_s
                    .arg(far);
+        // A hidden column is not imported, not even when its header names a field plainer than a
+        // visible column's; a hidden row is left out.
+        row("hidden column beside a visible one", suffix)
+            << RowOf(1, {u"客户名称"_s, u"客户电话"_s, u"电话"_s}) +
+                   RowOf(2, {u"华鑫五金"_s, u"0757-111(旧)"_s, u"0757-222"_s}) + Cells{{u"B:B"_s, {}}}
+            << QList<QStringList>{{u"华鑫五金"_s, u""_s, u"0757-222"_s, u""_s, u""_s, u""_s}}
+            << u"在客户分类【默认分类】下成功导入了【1】个客户。"_s;
+        row("hidden row", suffix)
+            << RowOf(1, kTemplateHeader) + data + RowOf(5, {u"9"_s, u"已停用客户"_s}) + Cells{{u"5:5"_s, {}}}
+            << QList<QStringList>{kHuaxin, kZhang} << stored2;
+        // Notes above the header, more than a screenful of them: titles, not customers or empty rows.
+        Cells notes;
+        for (int r = 1; r <= 23; ++r)
+            notes << CellAt{u"B"_s + QString::number(r), u"说明第%1行"_s.arg(r)};
+        row("header below row 20", suffix)
+            << notes + RowOf(24, kTemplateHeader) + RowOf(25, {QVariant(), u"华鑫五金"_s, u"广州"_s}) +
+                   RowOf(26, {QVariant(), u"张三建材"_s, u"深圳"_s})
+            << QList<QStringList>{{u"华鑫五金"_s, u"广州"_s, u""_s, u""_s, u""_s, u""_s},
+                                  {u"张三建材"_s, u"深圳"_s, u""_s, u""_s, u""_s, u""_s}}
+            << stored2;
         // No header is recognised: the first row is taken as the header row, the first column as the
-        // row-number column, and the fields follow in the template's order.
+        // row-number column, and the fields follow in the template's order, once the clerk confirms.
         row("no header recognised", suffix)
             << RowOf(1, {u"No."_s, u"Name"_s, u"Address"_s}) + RowOf(2, {1.0, u"华鑫五金"_s, u"广州"_s}) +
                    RowOf(3, {2.0, u"张三建材"_s, u"深圳"_s})
@@ -251,9 +285,18 @@ void TestImporter::customerWorkbooks()
         QCOMPARE(
             ImportMatchNote(ImportKind::Customers, table),
             u"工作表中没有找到可识别的标题行，已按导入格式的列顺序对应：第1行当作标题行，A列当作行号不导入，"
-            "其后各列依次为客户名称、客户地址……。请检查表格上方每一列对应的项目，必要时改正后再导入。"_s);
+            "其后各列依次为客户名称、客户地址……。请检查表格上方每一列对应的项目，确认无误后才能导入。"_s);
 
-    const ImportResult result = ImportRows(t.db(), ImportKind::Customers, kClass, table);
+    ImportResult result = ImportRows(t.db(), ImportKind::Customers, kClass, table);
+    if (byPosition) {
+        // Nothing is stored on a guess: the clerk confirms the columns first.
+        QCOMPARE(result.status, ImportResult::Status::Refused);
+        QVERIFY(StoredCustomers(t.db()).isEmpty());
+        const QString question = ImportMappingQuestion(ImportKind::Customers, table);
+        QVERIFY2(question.contains(u"B列 → 客户名称（如：华鑫五金）"_s), qPrintable(question));
+        table.mappingConfirmed = true;
+        result = ImportRows(t.db(), ImportKind::Customers, kClass, table);
+    }
     const ImportMessage said = ImportResultMessage(ImportKind::Customers, kClass.name, result);
     QCOMPARE(said.text, message);
     QCOMPARE(said.error, stored.isEmpty());
@@ -283,8 +326,9 @@ void TestImporter::headersNameTheirFields()
 
     // Two headers for one field: the template's caption keeps it, the synonym goes unimported.
     ImportTable table =
-        BuildImportTable(ImportKind::Customers, {SheetRow{0, {u"名称"_s, u"客户名称"_s, u"地址"_s}},
-                                                 SheetRow{1, {u"a"_s, u"b"_s, u"c"_s}}});
+        BuildImportTable(ImportKind::Customers,
+                         {SheetRow{0, {{0, u"名称"_s}, {1, u"客户名称"_s}, {2, u"地址"_s}}},
+                          SheetRow{1, {{0, u"a"_s}, {1, u"b"_s}, {2, u"c"_s}}}});
     QCOMPARE(table.columns.at(0).field, kNotImported);
     QCOMPARE(table.columns.at(1).field, 0);
     // The clerk gives the name to the first column: the second one loses it.

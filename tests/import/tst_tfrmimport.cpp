@@ -65,6 +65,7 @@ private Q_SLOTS:
     void clerkImportsProductsByKeyboard();
     void clerkChoosesAColumnsFieldByKeyboard();
     void sheetWithoutHeadersIsSaidBeforeImport();
+    void hiddenColumnIsMarkedAndMayBeMappedByHand();
     void loadAsksForAFileFirst();
     void templateIsSavedWithTheRequiredColumns();
     void escapeCancelsALongImport();
@@ -234,6 +235,63 @@ void TestImportWindow::sheetWithoutHeadersIsSaidBeforeImport()
     QCOMPARE(window.mappingGrid()->cell(1, 1), u"不导入"_s);
     QCOMPARE(window.mappingGrid()->cell(2, 1), u"客户名称"_s);
     QCOMPARE(window.mappingGrid()->cell(3, 1), u"客户地址"_s);
+
+    // Nothing is imported until the clerk confirms the columns: "否" takes him to the field row.
+    f.dialogs.answers = {false};
+    Keys(window, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(f.dialogs.questions.size(), 1);
+    QVERIFY2(f.dialogs.questions.last().contains(u"B列 → 客户名称（如：华鑫五金）"_s),
+             qPrintable(f.dialogs.questions.last()));
+    QCOMPARE(f.dialogs.presets.last(), Dialogs::Answer::No);
+    QCOMPARE(QApplication::focusWidget(), window.mappingGrid());
+    QCOMPARE(Count(f.home.db(), u"picuslink"_s, u"FItemID"_s), before);
+    f.dialogs.answers = {true};
+    Keys(window, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(f.dialogs.lastMessage(), u"在客户分类【默认分类】下成功导入了【1】个客户。"_s);
+    QCOMPARE(Count(f.home.db(), u"picuslink"_s, u"FItemID"_s), before + 1);
+}
+
+// A column the sheet hides is shown as not imported, even where its header names a field; the clerk
+// may still give it one by keyboard.
+void TestImportWindow::hiddenColumnIsMarkedAndMayBeMappedByHand()
+{
+    Fixture f;
+    QTemporaryDir dir;
+    SheetData sheet;
+    sheet.name = u"客户"_s;
+    sheet.columnWidths = {120, 0, 120};
+    sheet.rows << QList<SheetCell>{{u"客户名称"_s}, {u"客户电话"_s}, {u"电话"_s}}
+               << QList<SheetCell>{{u"华鑫五金"_s}, {u"0757-111(旧)"_s}, {u"0757-222"_s}};
+    const QString file = dir.filePath(u"客户.xlsx"_s);
+    QString error;
+    QVERIFY2(WriteXlsx(file, sheet, &error), qPrintable(error));
+    f.dialogs.fileChoices << file;
+
+    TfrmImportCustomer window(f.ctx);
+    window.resize(1366, 768);
+    Show(window);
+    Keys(window, Qt::Key_O, Qt::ControlModifier);
+    Keys(window, Qt::Key_L, Qt::ControlModifier);
+    DataGrid *fields = window.mappingGrid();
+    QCOMPARE(fields->cell(1, 1), u"客户名称"_s);
+    QCOMPARE(fields->cell(2, 1), u"不导入（隐藏列）"_s);
+    QCOMPARE(fields->cell(3, 1), u"客户电话"_s);
+    Screenshot(window, u"import-hidden-column.png"_s);
+
+    Keys(window, Qt::Key_Up);
+    Keys(window, Qt::Key_Right);
+    QCOMPARE(fields->currentCol(), 2);
+    Keys(window, Qt::Key_F2);
+    QVERIFY(qobject_cast<QComboBox *>(QApplication::focusWidget()));
+    for (int i = 0; i < 3; ++i)
+        Keys(window, Qt::Key_Down);
+    Keys(window, Qt::Key_Return);
+    QTRY_COMPARE(fields->cell(2, 1), u"客户电话"_s);
+    QCOMPARE(fields->cell(3, 1), u"不导入"_s);
+    Keys(window, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(f.dialogs.lastMessage(), u"在客户分类【默认分类】下成功导入了【1】个客户。"_s);
+    QCOMPARE(GetFieldValue(f.home.db(), u"picuslink"_s, u"fphone"_s, {u"where fname=?"_s, {u"华鑫五金"_s}}),
+             u"0757-111(旧)"_s);
 }
 
 void TestImportWindow::loadAsksForAFileFirst()

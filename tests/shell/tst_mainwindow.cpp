@@ -2,11 +2,13 @@
 #include "fakeclock.h"
 #include "fakedialogs.h"
 
+#include "admin/backup.h"
 #include "shell/startpanel.h"
 #include "shell/ui/program.h"
 #include "shell/ui/tfrmmain2.h"
 #include "users/ui/tfrmlogin.h"
 #include "core/appcontext.h"
+#include "core/database.h"
 #include "core/dataservices.h"
 #include "core/passwordhash.h"
 #include "core/settingfile.h"
@@ -99,12 +101,16 @@ struct Frame
     FakeClock clock;
     AppContext context{t.home(), &t.database(), {}, &clock, &dialogs};
     QStringList backups;
+    QString backupFailure; // what the backup at closing throws; empty: it works
     std::unique_ptr<TfrmMain2> window = makeWindow();
 
     std::unique_ptr<TfrmMain2> makeWindow()
     {
-        return std::make_unique<TfrmMain2>(
-            context, testCommands(), [this](AppContext &, const QString &folder) { backups << folder; });
+        return std::make_unique<TfrmMain2>(context, testCommands(), [this](AppContext &, const QString &folder) {
+            if (!backupFailure.isEmpty())
+                throw DatabaseError(backupFailure);
+            backups << folder;
+        });
     }
 
     // Runs the first showing, answering the login with the name and password (empty name: cancel).
@@ -209,6 +215,8 @@ private Q_SLOTS:
     void noAtTheCloseQuestionKeepsRunningAndWritesNothing();
     void closeWritesUserListAndBacksUpOnlyIntoAnExistingFolder_data();
     void closeWritesUserListAndBacksUpOnlyIntoAnExistingFolder();
+    void failedBackupAtCloseIsToldAtTheNextStart_data();
+    void failedBackupAtCloseIsToldAtTheNextStart();
     void destroyEmptiesWorkingFoldersAndClosesTheConnection();
     void statusBarChoiceSurvivesARestartAndStopsHints();
     void statusBarSaysWhileTheServerIsUnreachable();
@@ -486,6 +494,63 @@ void TestMainWindow::closeWritesUserListAndBacksUpOnlyIntoAnExistingFolder()
     QCOMPARE(ReadSetting(f.t.home().settingFile(), u"SYSTEM"_s, u"USERLIST"_s), u"系统管理员,clerk"_s);
     QCOMPARE(f.backups, backedUp ? QStringList(path) : QStringList());
     QCOMPARE(f.dialogs.lastMessage(), kAdminWithoutPasswordText); // the only message: the login's
+}
+
+void TestMainWindow::failedBackupAtCloseIsToldAtTheNextStart_data()
+{
+    QTest::addColumn<QString>("folder"); // below the home
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("reason"); // what the next start says about why
+    QTest::newRow("disk full") << u"backup"_s << u"磁盘空间不足"_s << u"原因：磁盘空间不足"_s;
+    QTest::newRow("folder unplugged") << u"U盘"_s << QString() << u"原因：存放目录不存在或无法访问。"_s;
+}
+
+// The program closes whatever the backup does, but a failed one is said at the next start, with the
+// folder and the time; the settings page shows when the last one worked. Said once.
+void TestMainWindow::failedBackupAtCloseIsToldAtTheNextStart()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, failure);
+    QFETCH(QString, reason);
+    Frame f;
+    QDir(f.t.home().root()).mkdir(u"backup"_s);
+    const QString backupFolder = f.t.home().root() + u"/backup"_s;
+    QVERIFY(f.start());
+    SaveSysParameter(f.t.db(), f.context.sys, u"退出时自动备份数据库"_s, backupFolder);
+    f.clock.moment = QDateTime(QDate(2026, 12, 11), QTime(18, 5, 0));
+    QVERIFY(f.window->close()); // this one works
+    QCOMPARE(LastAutoBackupText(f.t.home().settingFile()),
+             u"上次自动备份：2026-12-11 18:05:00（%1）"_s.arg(QDir::toNativeSeparators(backupFolder)));
+
+    f.window = f.makeWindow();
+    QVERIFY(f.start());
+    const qsizetype saidBefore = f.dialogs.messages.size();
+    const QString path = f.t.home().root() + u'/' + folder;
+    SaveSysParameter(f.t.db(), f.context.sys, u"退出时自动备份数据库"_s, path);
+    f.backupFailure = failure;
+    f.clock.moment = QDateTime(QDate(2026, 12, 12), QTime(17, 30, 0));
+    QVERIFY(f.window->close());
+    QCOMPARE(f.dialogs.messages.size(), saidBefore); // nothing holds the closing up
+
+    f.window = f.makeWindow();
+    QVERIFY(f.start());
+    const QString said = f.dialogs.lastMessage();
+    QVERIFY2(said.startsWith(u"上次关闭程序时（2026-12-12 17:30:00）的自动备份没有完成，数据没有备份到“%1”。"_s.arg(
+                 QDir::toNativeSeparators(path))),
+             qPrintable(said));
+    QVERIFY2(said.contains(reason) && said.contains(u"最近一次成功的自动备份：2026-12-11 18:05:00"_s),
+             qPrintable(said));
+    QCOMPARE(f.dialogs.messages.last().icon, Dialogs::Icon::Warning);
+
+    f.backupFailure.clear();
+    SaveSysParameter(f.t.db(), f.context.sys, u"退出时自动备份数据库"_s, QString());
+    f.dialogs.answers << true;
+    QVERIFY(f.window->close());
+    f.window = f.makeWindow();
+    const qsizetype saidOnce = f.dialogs.messages.size();
+    QVERIFY(f.start());
+    for (qsizetype i = saidOnce; i < f.dialogs.messages.size(); ++i)
+        QVERIFY(!f.dialogs.messages.at(i).text.contains(u"自动备份"_s));
 }
 
 void TestMainWindow::destroyEmptiesWorkingFoldersAndClosesTheConnection()

@@ -1,6 +1,7 @@
 #include "testhome.h"
 
 #include "users/useradmin.h"
+#include "core/database.h"
 #include "core/dataservices.h"
 #include "core/passwordhash.h"
 #include "core/sysparas.h"
@@ -70,6 +71,11 @@ private Q_SLOTS:
     void groupShowsAllItsModulesAndGrantTouchesOnlyShownCodes();
     void generatingReplacesTheModuleCodesButNotTheGrants();
     void copyReplacesTheTargetsRightsWhole();
+    void namesDifferingOnlyInLetterCaseAreOneName_data();
+    void namesDifferingOnlyInLetterCaseAreOneName();
+    void namesFoldedAlikeBeforeTheKeyStillOpen();
+    void builtInAdministratorStaysValidBothWays();
+    void grantMemoNamesWhatChanged();
 };
 
 namespace {
@@ -399,6 +405,90 @@ void TestUserAdmin::copyReplacesTheTargetsRightsWhole()
     QCOMPARE(
         CopyQuestion(u"clerk"_s, u"张三"_s),
         u"将用户【clerk】的权限复制到用户【张三】。\n注意：复制过程将清空用户【张三】原有的权限！\n确实要复制吗？"_s);
+}
+
+void TestUserAdmin::namesDifferingOnlyInLetterCaseAreOneName_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("Latin with diaeresis") << u"Zoë"_s << u"ZOË"_s;
+    QTest::newRow("Greek") << u"σοφία"_s << u"ΣΟΦΊΑ"_s;
+    QTest::newRow("Cyrillic") << u"Иван"_s << u" иВАН "_s;
+    QTest::newRow("fullwidth Latin") << u"ＡＢＣ"_s << u"ａｂｃ"_s;
+}
+
+// Compared by a stored folded key under a unique index: the check refuses the name, and a writer that
+// skipped the check would be refused by the database itself.
+void TestUserAdmin::namesDifferingOnlyInLetterCaseAreOneName()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    Users u;
+    const auto input = [](const QString &name, bool valid = true) {
+        return UserInput{QString(), name, QString(), QString(), kOrdinaryType, QString(), valid};
+    };
+    const qint64 id = SaveUser(u.db(), input(stored), 0);
+    const std::optional<InputRefusal> refusal = CheckUserInput(u.db(), input(typed), 0);
+    QVERIFY(refusal);
+    QCOMPARE(refusal->message, u"【用户名称】已经使用，请重新输入！"_s);
+    // The user himself may write his name in other letters.
+    QVERIFY(!CheckUserInput(u.db(), input(typed), id));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                             ExecSql(u.db(), u"insert into cq_user(FUserName,FUserNameKey) values(?,?)"_s,
+                                     {typed + u"x"_s, UserNameKey(typed)}));
+}
+
+// Names an earlier version let in side by side keep working after the schema step; no third joins them.
+// Only a file can hold such names: on a server the name column already folded every letter.
+void TestUserAdmin::namesFoldedAlikeBeforeTheKeyStillOpen()
+{
+    Users u;
+    if (u.db().driverName() != u"QSQLITE"_s)
+        QSKIP("a server folds every letter of the name column itself");
+    ExecSql(u.db(), u"DROP INDEX ux_cq_user_namekey"_s);
+    ExecSql(u.db(), u"ALTER TABLE cq_user DROP COLUMN FUserNameKey"_s);
+    ExecSql(u.db(), u"insert into cq_user(FUserID,FUserName) values(20,?),(21,?)"_s, {u"Zoë"_s, u"ZOË"_s});
+    AddUserNameKeys(u.db());
+    QCOMPARE(u.user(20).name, u"Zoë"_s);
+    QCOMPARE(u.user(21).name, u"ZOË"_s);
+    const auto input = [](const QString &name) {
+        return UserInput{QString(), name, QString(), QString(), kOrdinaryType, QString(), true};
+    };
+    QVERIFY(CheckUserInput(u.db(), input(u"zoë"_s), 0));
+    QVERIFY(!CheckUserInput(u.db(), input(u"Zoë"_s), 20));
+}
+
+// The built-in "系统管理员" is neither enabled nor disabled, through the 操作 menu or the user dialog.
+void TestUserAdmin::builtInAdministratorStaysValidBothWays()
+{
+    Users u;
+    const TSysParas wang = loggedInAs(2, u"王五"_s);
+    const UserRow builtIn = u.user(1);
+    QCOMPARE(ValidityRefusal(u.db(), builtIn, false, wang), u"系统管理员不允许进行此设置！"_s);
+    const auto input = [](const QString &code, const QString &name, bool valid) {
+        return UserInput{code, name, QString(), QString(), kAdministratorType, QString(), valid};
+    };
+    const std::optional<InputRefusal> edited = CheckUserInput(u.db(), input(u"admin"_s, builtIn.name, false), 1, 2);
+    QVERIFY(edited);
+    QCOMPARE(edited->message, u"系统管理员不允许进行此设置！"_s);
+    QCOMPARE(int(edited->field), int(InputRefusal::Field::Valid));
+    // Renamed and disabled in one go is the same change.
+    QVERIFY(CheckUserInput(u.db(), input(u"admin"_s, u"老板"_s, false), 1, 2));
+    // Everything else about him may still be edited.
+    QVERIFY(!CheckUserInput(u.db(), input(u"boss"_s, builtIn.name, true), 1, 2));
+}
+
+void TestUserAdmin::grantMemoNamesWhatChanged()
+{
+    const QList<PermissionItem> before = {{110210, u"送货单-查看"_s, true},
+                                          {110211, u"送货单-编辑"_s, false},
+                                          {110212, u"送货单-删除"_s, true}};
+    QList<PermissionItem> after = before;
+    QCOMPARE(GrantLogMemo(u"clerk"_s, before, after), u"用户【clerk】：权限没有变化"_s);
+    after[1].granted = true;
+    after[2].granted = false;
+    QCOMPARE(GrantLogMemo(u"clerk"_s, before, after),
+             u"用户【clerk】；授予：110211 送货单-编辑；收回：110212 送货单-删除"_s);
 }
 
 QTEST_GUILESS_MAIN(TestUserAdmin)

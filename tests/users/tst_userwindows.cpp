@@ -66,6 +66,18 @@ struct Frame
                 {HashPassword(u"pw"_s)});
     }
     QSqlDatabase db() const { return t.db(); }
+    // The operation log: "user|module|function|memo", oldest first.
+    QStringList log() const
+    {
+        QSqlQuery query =
+            ExecSql(db(), u"select FUserName,FModule,FFunction,FMemo from piOperation order by FID"_s);
+        QStringList rows;
+        while (query.next())
+            rows << QStringList{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                                query.value(3).toString()}
+                        .join(u'|');
+        return rows;
+    }
     QList<qint64> grants(qint64 userId) const
     {
         QSqlQuery query = ExecSql(
@@ -191,6 +203,7 @@ void TestUserWindows::grantInThePermissionWindowTakesEffectWithoutNewLogin()
     emit users.advgrid->cellDoubleClicked(3, 2);
     QCOMPARE(f.dialogs.lastMessage(), u"权限分配成功。"_s);
     QCOMPARE(f.grants(9), QList<qint64>{110210});
+    QCOMPARE(f.log(), QStringList{u"系统管理员|权限设置|授权|用户【clerk】；授予：110210 销售送货单-查看"_s});
 
     window.runCommand(CommandId::NewSaleBill);
     QCOMPARE(BillStandIn::shown, 1);
@@ -229,6 +242,8 @@ void TestUserWindows::newUserByKeyboard()
     const QString digest =
         GetFieldValue(f.db(), u"cq_user"_s, u"FPassword"_s, {u"where FUserName=?"_s, {u"李四"_s}});
     QVERIFY(VerifyPassword(u"123"_s, digest));
+    // Logged once, when stored, without the password.
+    QCOMPARE(f.log(), QStringList{u"系统管理员|用户权限管理|新增用户|用户【李四】，普通用户，生效"_s});
 }
 
 void TestUserWindows::listCommandsAskAndRefuse()
@@ -256,6 +271,9 @@ void TestUserWindows::listCommandsAskAndRefuse()
     users.deleteUser();
     QCOMPARE(f.dialogs.questions.last(), u"确实要删除用户【clerk】吗？"_s);
     QCOMPARE(users.advgrid->rowCount(), 2);
+    // The refused and the unanswered commands leave no entry; what was done is logged.
+    QCOMPARE(f.log(), (QStringList{u"系统管理员|用户权限管理|设置用户失效|用户【clerk】"_s,
+                                   u"系统管理员|用户权限管理|删除用户|用户【clerk】"_s}));
 }
 
 // Whatever the administrator is called, he cannot disable himself, and the last valid administrator is
@@ -382,6 +400,7 @@ void TestUserWindows::permissionCopyByKeyboard()
     QTest::keyClick(copy.lbusers, Qt::Key_Return);
     QCOMPARE(f.dialogs.lastMessage(), u"权限复制成功。"_s);
     QCOMPARE(f.grants(10), (QList<qint64>{110210, 110211}));
+    QCOMPARE(f.log(), QStringList{u"系统管理员|权限复制|权限复制|用户【clerk】的权限复制到用户【张三】"_s});
 }
 
 void TestUserWindows::ownPasswordByKeyboard()
@@ -409,6 +428,8 @@ void TestUserWindows::ownPasswordByKeyboard()
     QVERIFY(VerifyPassword(u"new"_s, clerk.sys.Password));
     QCOMPARE(GetFieldValue(f.db(), u"cq_user"_s, u"FPassword"_s, {u"where FUserID=9"_s, {}}),
              clerk.sys.Password);
+    // That the password changed is logged; the password itself is nowhere in the log.
+    QCOMPARE(f.log(), QStringList{u"clerk|更改密码|更改密码|用户【clerk】更改了自己的密码"_s});
 }
 
 // MERIDO_SCREENSHOTS=<folder> saves the permission window at 1366x768 (run under xvfb-run).

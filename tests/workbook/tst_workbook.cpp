@@ -499,6 +499,9 @@ private slots:
     void missingSheetOrFile_data();
     void missingSheetOrFile();
     void sheetGridRefusesWhatItCannotHold();
+    void farRightCellsCostOneCellEach();
+    void hiddenRowsAndColumnsAreTold_data();
+    void hiddenRowsAndColumnsAreTold();
     void passwordProtected();
     void readsXlsOfOtherPrograms();
     void refusesExcel95();
@@ -795,14 +798,69 @@ void TestWorkbook::missingSheetOrFile()
 // Cells spread over many rows far to the right fill memory long before the bounding box is known.
 void TestWorkbook::sheetGridRefusesWhatItCannotHold()
 {
+    // Two cells are little to hold, but the rectangle between them as a used range is not.
     SheetGrid grid(1000);
-    for (int row = 0; row < 100; ++row)
-        grid.set(row, 16383, 1.0);
+    grid.set(0, 0, 1.0);
+    grid.set(99, 16383, 1.0);
     Rows rows;
     QString error;
     QVERIFY(!grid.takeUsedRange(u"出货"_s, &rows, &error));
     QVERIFY2(error.contains(u"“出货”的数据区域太大"_s), qPrintable(error));
     QVERIFY(rows.isEmpty());
+}
+
+// A thousand rows with one value each in the last column, XFD: the rows hold a thousand cells, not
+// sixteen million (which took half a gigabyte).
+void TestWorkbook::farRightCellsCostOneCellEach()
+{
+    QByteArray data;
+    for (int r = 1; r <= 1000; ++r)
+        data += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"XFD" + QByteArray::number(r) + "\"><v>" +
+                QByteArray::number(r) + "</v></c></row>";
+    const QString file = path(u"far-right.xlsx"_s);
+    QVERIFY(WriteZip(file, ForeignWorkbook(data)));
+    QList<SheetRow> rows;
+    QString error;
+    QVERIFY2(ReadSheetRows(file, u"出货"_s, &rows, &error), qPrintable(error));
+    QCOMPARE(rows.size(), 1000);
+    for (const SheetRow &row : std::as_const(rows)) {
+        QCOMPARE(row.cells.size(), 1);
+        QCOMPARE(row.cells.first().column, 16383);
+        QCOMPARE(row.value(16383).toDouble(), double(row.row + 1));
+        QVERIFY(!row.value(16382).isValid());
+    }
+}
+
+void TestWorkbook::hiddenRowsAndColumnsAreTold_data()
+{
+    QTest::addColumn<Writer>("writer");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("xls") << Writer(WriteXls) << u".xls"_s;
+    QTest::newRow("xlsx") << Writer(WriteXlsx) << u".xlsx"_s;
+}
+
+// Both readers say which columns and rows the sheet hides (here as our own writers hide them).
+void TestWorkbook::hiddenRowsAndColumnsAreTold()
+{
+    QFETCH(Writer, writer);
+    QFETCH(QString, suffix);
+    SheetData sheet = SheetOf({{u"名称"_s, u"旧电话"_s, u"电话"_s},
+                               {u"甲"_s, u"1"_s, u"2"_s},
+                               {u"乙"_s, u"3"_s, u"4"_s},
+                               {u"丙"_s, u"5"_s, u"6"_s}});
+    sheet.columnWidths = {80, 0, 80};
+    sheet.hiddenRows = {2};
+    const QString file = path(u"hidden"_s + suffix);
+    QString error;
+    QVERIFY2(writer(file, sheet, &error), qPrintable(error));
+    QList<SheetRow> rows;
+    QList<ColumnSpan> hidden;
+    QVERIFY2(ReadSheetRows(file, sheet.name, &rows, &error, &hidden), qPrintable(error));
+    QCOMPARE(rows.size(), 4);
+    for (int column = 0; column < 3; ++column)
+        QCOMPARE(IsColumnHidden(hidden, column), column == 1);
+    for (const SheetRow &row : std::as_const(rows))
+        QCOMPARE(row.hidden, row.row == 2);
 }
 
 // An .xls with a password, and an .xlsx with one (which Excel wraps in a Compound File).

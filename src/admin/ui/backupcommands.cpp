@@ -100,7 +100,6 @@ void RunBackup(AppContext &context, QWidget *parent)
         context.dialogs->message(parent, u"文件已存在，备份失败。"_s, Dialogs::Icon::Error);
         return;
     }
-    rememberFolder(context, file);
     try {
         Progress progress(u"正在备份数据..."_s, parent);
         const bool written = onServer ? WriteServerBackup(context.db(), context.database->target(), file,
@@ -112,6 +111,9 @@ void RunBackup(AppContext &context, QWidget *parent)
         context.dialogs->message(parent, error.text(), Dialogs::Icon::Error);
         return;
     }
+    // Only a folder that took a backup is proposed next time: one that failed (a pulled stick, /proc)
+    // could hang the next file dialog or fail again.
+    rememberFolder(context, file);
     RecordBackupDate(context.db(), context.sys, context.clock->today());
     context.log(u"数据备份"_s, u"进入功能"_s);
 }

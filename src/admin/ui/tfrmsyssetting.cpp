@@ -1,6 +1,7 @@
 #include "tfrmsyssetting.h"
 #include "schema/schemamigrations.h"
 
+#include "admin/backup.h"
 #include "admin/billtexts.h"
 #include "admin/ui/tfrmbillinfoedit.h"
 #include "admin/ui/tfrmprintedit.h"
@@ -9,6 +10,7 @@
 #include "upgrade/onlineupgrade.h"
 #include "widgets/datagrid.h"
 #include "widgets/dialogs.h"
+#include "widgets/numberedit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -27,7 +29,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -141,11 +142,9 @@ QWidget *TFRMSYSSETTING::makeControl(const SettingField &field)
         control = new QLineEdit(this);
         break;
     case SettingKind::Number: {
-        // Digits beyond the maximum are refused as they are typed.
-        auto *number = new QSpinBox(this);
-        number->setRange(field.minimum, field.maximum);
-        number->setToolTip(u"%1 至 %2"_s.arg(field.minimum).arg(field.maximum));
-        control = number;
+        // What is typed stays as typed: the check at saving refuses a number out of bounds with its
+        // message, where a spin box would have cut "100" to "10" and saved that.
+        control = new NumberEdit(field.minimum, field.maximum, this);
         break;
     }
     case SettingKind::Check:
@@ -198,8 +197,16 @@ QWidget *TFRMSYSSETTING::makeControl(const SettingField &field)
     }
     case SettingKind::Folder: {
         control = new QWidget(this);
-        auto *row = new QHBoxLayout(control);
-        row->setContentsMargins(0, 0, 0, 0);
+        auto *lines = new QVBoxLayout(control);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(2);
+        auto *row = new QHBoxLayout;
+        lines->addLayout(row);
+        // When the backup at closing last worked on this computer: a folder that stopped working shows.
+        auto *last = new QLabel(LastAutoBackupText(m_ctx.home.settingFile()), control);
+        last->setObjectName(u"lastautobackup"_s);
+        last->setStyleSheet(u"color: #404040;"_s);
+        lines->addWidget(last);
         m_backup = new QButtonGroup(control);
         auto *yes = new QRadioButton(u"是"_s, control);
         yes->setObjectName(u"AUTOBACKUP_yes"_s);
@@ -383,7 +390,7 @@ void TFRMSYSSETTING::showValues()
             static_cast<QLineEdit *>(widget)->setText(value);
             break;
         case SettingKind::Number:
-            static_cast<QSpinBox *>(widget)->setValue(value.trimmed().toInt());
+            static_cast<QLineEdit *>(widget)->setText(value.trimmed());
             break;
         case SettingKind::Check:
             static_cast<QCheckBox *>(widget)->setChecked(value == u"1"_s);
@@ -436,11 +443,8 @@ QHash<QString, QString> TFRMSYSSETTING::values() const
         case SettingKind::Text:
         case SettingKind::Folder:
         case SettingKind::Address:
-            value = static_cast<QLineEdit *>(widget)->text();
-            break;
         case SettingKind::Number:
-            // What the box shows, also a number still being typed: the check at saving says what is wrong.
-            value = static_cast<QSpinBox *>(widget)->cleanText();
+            value = static_cast<QLineEdit *>(widget)->text();
             break;
         case SettingKind::Check:
             value = static_cast<QCheckBox *>(widget)->isChecked() ? u"1"_s : u"0"_s;

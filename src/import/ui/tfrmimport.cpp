@@ -379,6 +379,14 @@ void ImportWindow::importRows()
 {
     m_workGrid->commitEdit();
     m_mappingGrid->commitEdit();
+    // Columns matched by position alone are imported only when the clerk confirms them.
+    if (!m_table.mappingConfirmed) {
+        if (!m_ctx.dialogs->question(this, ImportMappingQuestion(m_kind, table()), Dialogs::Answer::No)) {
+            focusMapping();
+            return;
+        }
+        m_table.mappingConfirmed = true;
+    }
     const ImportTable rows = table();
     ImportOptions options;
     options.duplicateNames = DuplicateNamesRule(m_ctx.sys.cprepeathint);
@@ -484,9 +492,9 @@ void ImportWindow::showTable(const ImportTable &table)
 // The field row: a drop-down over each column with the fields and "不导入".
 void ImportWindow::showMapping()
 {
-    QStringList items{kNotImportedCaption};
+    QStringList fields;
     for (const ImportField &field : ImportFields(m_kind))
-        items << field.caption;
+        fields << field.caption;
     QList<GridColumn> columns(m_table.columns.size() + 1);
     QStringList row{u"导入到"_s};
     for (int col = 0; col < m_table.columns.size(); ++col) {
@@ -494,8 +502,9 @@ void ImportWindow::showMapping()
         column.caption = columnCaption(m_table.columns.at(col));
         column.editable = true;
         column.editor = GridEditor::List;
-        column.items = items;
-        row << ImportFieldCaption(m_kind, m_table.columns.at(col).field);
+        // A column the sheet hides is not imported unless the clerk picks a field for it.
+        column.items = QStringList{m_table.columns.at(col).hidden ? kHiddenColumnCaption : kNotImportedCaption} + fields;
+        row << ImportColumnCaption(m_kind, m_table.columns.at(col));
     }
     const int current = m_mappingGrid->currentCol();
     std::vector<GridRow> rows;

@@ -1,11 +1,14 @@
 #include "tfrmmain2.h"
 
+#include "admin/backup.h"
 #include "shell/startpanel.h"
 #include "shell/friendhint.h"
 #include "users/permission.h"
 #include "users/ui/permissionguard.h"
 #include "users/ui/tfrmlogin.h"
 #include "core/appcontext.h"
+#include "core/clock.h"
+#include "core/database.h"
 #include "core/dataservices.h"
 #include "core/settingfile.h"
 #include "core/sysparas.h"
@@ -143,6 +146,8 @@ void TfrmMain2::showLoggedIn()
         move(screen->availableGeometry().center() - rect().center());
     showMaximized();
     centreStartButtons();
+    if (const QString failed = TakeAutoBackupFailureNotice(settingFile(m_context)); !failed.isEmpty())
+        m_context.dialogs->message(this, failed, Dialogs::Icon::Warning);
 }
 
 bool TfrmMain2::connectionFailed() const
@@ -540,12 +545,23 @@ void TfrmMain2::closeDown()
         // The next login offers the previous list.
     }
     const QString folder = m_context.sys.AUTOBACKUP.trimmed();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir() || !m_autoBackup)
+    if (folder.isEmpty() || !m_autoBackup)
         return;
+    // The program closes whether or not the backup worked; one that failed (a folder unplugged, a
+    // full disk) is told at the next start, with when and where.
+    const QString settings = settingFile(m_context);
+    const QDateTime now = m_context.clock ? m_context.clock->now() : QDateTime::currentDateTime();
+    if (!QFileInfo(folder).isDir()) {
+        RecordAutoBackupFailed(settings, now, folder, u"存放目录不存在或无法访问。"_s);
+        return;
+    }
     try {
         m_autoBackup(m_context, folder);
+        RecordAutoBackupSucceeded(settings, now, folder);
+    } catch (const DatabaseError &error) {
+        RecordAutoBackupFailed(settings, now, folder, error.text());
     } catch (const std::exception &) {
-        // The program closes whether or not the backup worked.
+        RecordAutoBackupFailed(settings, now, folder, QString());
     }
 }
 

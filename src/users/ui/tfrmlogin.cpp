@@ -169,7 +169,7 @@ bool TfrmLogin::connectDatabase()
                                           Dialogs::Icon::Warning);
         if (choice == 0) {
             const QString backup = dialogs.openFile(this, u"选择备份的账套文件"_s, home.root(),
-                                                    u"账套数据库 (*.db *.bak);;所有文件 (*)"_s);
+                                                    u"账套备份 (*.merido *.db *.bak);;所有文件 (*)"_s);
             if (backup.isEmpty())
                 continue;
             if (RestoreHomeDatabaseFrom(database, home, backup, SchemaMigrations()))

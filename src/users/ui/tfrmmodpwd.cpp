@@ -47,6 +47,8 @@ void TfrmModPWD::confirm()
             (refusal->field == InputRefusal::Field::OldPassword ? foldpw : edpw1)->setFocus();
             return;
         }
+        // That the password changed, never the password.
+        m_ctx.log(u"更改密码"_s, u"更改密码"_s, u"用户【%1】更改了自己的密码"_s.arg(m_ctx.sys.UserName));
     } catch (const DatabaseError &error) {
         m_ctx.dialogs->message(this, error.text(), Dialogs::Icon::Error);
         return;

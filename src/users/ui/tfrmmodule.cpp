@@ -192,6 +192,7 @@ void TfrmModule::grant()
         items[i].granted = advgrid->cell(ColGranted, i + 1) == u"1"_s;
     try {
         GrantPermissions(m_ctx.db(), l_UserID.toLongLong(), items);
+        m_ctx.log(u"权限设置"_s, u"授权"_s, GrantLogMemo(l_UserName, m_items, items));
     } catch (const DatabaseError &error) {
         m_ctx.dialogs->message(this, error.text(), Dialogs::Icon::Error);
         return;
@@ -214,6 +215,12 @@ void TfrmModule::generate()
     }
     try {
         GenerateModuleCodes(m_ctx.db(), selected->id, selected->name, items);
+        QStringList generated;
+        for (const ModuleItem &item : std::as_const(items))
+            if (item.ticked)
+                generated << QString::number(item.number);
+        m_ctx.log(u"权限设置"_s, u"生成权限子项"_s,
+                  u"模块【%1】（%2）：%3"_s.arg(selected->name).arg(selected->id).arg(generated.join(u',')));
         m_ctx.dialogs->message(this, u"权限子项生成成功。"_s, Dialogs::Icon::Information);
         showCodes({selected->id});
     } catch (const DatabaseError &error) {

@@ -56,6 +56,8 @@ void TfrmPermissionCopy::confirm()
         return;
     try {
         CopyPermissions(m_ctx.db(), l_UserID.toLongLong(), target.id);
+        m_ctx.log(u"权限复制"_s, u"权限复制"_s,
+                  u"用户【%1】的权限复制到用户【%2】"_s.arg(l_UserName, target.name));
     } catch (const DatabaseError &error) {
         m_ctx.dialogs->message(this, error.text(), Dialogs::Icon::Error);
         return;

@@ -159,7 +159,10 @@ void TfrmUser::deleteUser()
         if (!refusal.isEmpty())
             m_ctx.dialogs->message(this, refusal, Dialogs::Icon::Information);
         else if (m_ctx.dialogs->question(this, u"确实要删除用户【"_s + user->name + u"】吗？"_s, Dialogs::Answer::No))
+        {
             DeleteUser(m_ctx.db(), user->id);
+            m_ctx.log(u"用户权限管理"_s, u"删除用户"_s, u"用户【%1】"_s.arg(user->name));
+        }
     });
 }
 
@@ -170,7 +173,10 @@ void TfrmUser::clearPassword()
         return;
     change([&] {
         if (m_ctx.dialogs->question(this, u"确实要清除用户【"_s + user->name + u"】的密码吗？"_s, Dialogs::Answer::No))
+        {
             ClearUserPassword(m_ctx.db(), user->id);
+            m_ctx.log(u"用户权限管理"_s, u"清除密码"_s, u"用户【%1】的密码清除为空密码"_s.arg(user->name));
+        }
     });
 }
 
@@ -184,7 +190,11 @@ void TfrmUser::setValid(bool valid)
         if (const QString refusal = ValidityRefusal(m_ctx.db(), *user, valid, m_ctx.sys); !refusal.isEmpty())
             m_ctx.dialogs->message(this, refusal, Dialogs::Icon::Information);
         else if (m_ctx.dialogs->question(this, question))
+        {
             SetUserValid(m_ctx.db(), user->id, valid);
+            m_ctx.log(u"用户权限管理"_s, valid ? u"设置用户生效"_s : u"设置用户失效"_s,
+                      u"用户【%1】"_s.arg(user->name));
+        }
     });
 }
 

@@ -96,6 +96,8 @@ void TfrmUserEdit::confirm()
             return;
         }
         l_UserID = QString::number(SaveUser(m_ctx.db(), input, id));
+        m_ctx.log(u"用户权限管理"_s, isNew ? u"新增用户"_s : u"编辑用户"_s,
+                  UserLogMemo(isNew ? QString() : l_UserName, input));
     } catch (const DatabaseError &error) {
         m_ctx.dialogs->message(this, error.text(), Dialogs::Icon::Error);
         return;
