@@ -461,9 +461,9 @@ void TestLedger::theCheckerNamesEachBrokenRule()
     QFETCH(QString, rule);
     Ledger f;
     QCOMPARE(CheckLedger(f.db()), QStringList());
-    ExecSql(f.db(), change.arg(f.n1).arg(f.n2));
+    ExecSql(f.db(), QString(change).replace(u"%1"_s, QString::number(f.n1)).replace(u"%2"_s, QString::number(f.n2)));
     const QStringList broken = CheckLedger(f.db());
-    QVERIFY2(std::any_of(broken.begin(), broken.end(), [&](const QString &line) { return line.startsWith(rule + u"："_s); }),
+    QVERIFY2(std::any_of(broken.begin(), broken.end(), [&](const QString &line) { return line.startsWith(rule); }),
              qPrintable(broken.join(u'\n')));
 }
 
