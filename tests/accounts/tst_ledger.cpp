@@ -71,10 +71,7 @@ struct Ledger : BillFixture
 
     SaleBill returnOf(qint64 note, const QMap<int, double> &quantities, const QDate &date) const
     {
-        SaleBill bill =
-            ReturnNoteFrom(db(), BillPatterns::fromSysParas(ctx.sys), columns, note, quantities, date).value();
-        bill.header.billNo = u"provisional"_s;
-        return bill;
+        return returnNote(note, quantities, date).value();
     }
 
     void receive(const QString &customer, const QDate &date, double amount, const QList<Allocation> &allocations)

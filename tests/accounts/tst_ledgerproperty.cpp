@@ -159,11 +159,9 @@ private:
         for (const ReturnableLine &line : ReturnableLines(db(), note))
             if (chance(70))
                 quantities.insert(line.entry, 1 + below(int(std::max(1.0, line.left() * 1.3))));
-        std::optional<SaleBill> giveBack =
-            ReturnNoteFrom(db(), BillPatterns::fromSysParas(ctx.sys), columns, note, quantities, clock.today());
+        std::optional<SaleBill> giveBack = returnNote(note, quantities, clock.today());
         if (!giveBack || giveBack->rowCount() == 0)
             return;
-        giveBack->header.billNo = u"provisional"_s; // the window shows a number before the save makes one
         save(*giveBack, u"return against %1"_s.arg(note));
     }
 

@@ -4,11 +4,15 @@
 #include "testhome.h"
 
 #include "billing/billparas.h"
+#include "billing/billstore.h"
+#include "billing/returns.h"
 #include "billing/salebill.h"
 #include "core/appcontext.h"
 #include "core/sysparas.h"
 
 #include <QStringList>
+
+#include <optional>
 
 // A fresh database with its parameters loaded, a clock that stands still, the logged-in user 张三 and
 // the sale bill columns of the grid settings.
@@ -48,6 +52,26 @@ struct BillFixture
         for (int row = 0; row < lines.size(); ++row)
             setLine(bill, row, lines[row]);
         return bill;
+    }
+
+    // A return note against the saved delivery note giving back the quantities by line, with the
+    // provisional number a window shows before the save numbers it; empty when the note cannot be loaded.
+    std::optional<SaleBill> returnNote(qint64 note, const QMap<int, double> &quantities, const QDate &date) const
+    {
+        std::optional<SaleBill> back =
+            ReturnNoteFrom(db(), BillPatterns::fromSysParas(ctx.sys), columns, note, quantities, date);
+        if (back)
+            back->header.billNo = QStringLiteral("provisional");
+        return back;
+    }
+
+    // The same, saved; its id.
+    qint64 giveBack(qint64 note, const QMap<int, double> &quantities)
+    {
+        std::optional<SaleBill> back = returnNote(note, quantities, clock.today());
+        if (!back || !SaveBill(ctx, paras, *back).saved)
+            qFatal("return not saved");
+        return back->header.interId;
     }
 
     // Cells given as "FIELD=text|FIELD=text".

@@ -155,10 +155,7 @@ void TestReturnWindow::printedReturnShowsWhatCameBack()
     SaleBill delivery = w.f.bill(u"张三五金"_s, {u"FXINGHAO=螺丝|FGUIGE=M6|FUNIT=个|FQTY=10|FPRICE=2|FAMOUNT=20"_s,
                                                 u"FXINGHAO=垫片|FUNIT=个|FQTY=4|FPRICE=1.5|FAMOUNT=6"_s});
     QVERIFY(SaveBill(w.f.ctx, w.f.paras, delivery).saved);
-    SaleBill note = ReturnNoteFrom(w.f.db(), BillPatterns::fromSysParas(w.f.ctx.sys), w.f.columns,
-                                   delivery.header.interId, {{1, 3.0}, {2, 4.0}}, w.f.clock.today())
-                        .value();
-    note.header.billNo = u"provisional"_s;
+    SaleBill note = w.f.returnNote(delivery.header.interId, {{1, 3.0}, {2, 4.0}}, w.f.clock.today()).value();
     QVERIFY(SaveBill(w.f.ctx, w.f.paras, note).saved);
 
     TfrmSaleBill &window = w.open(note.header.interId);

@@ -25,6 +25,16 @@ struct Fixture
     TestHome home;
     FakeDialogs dialogs;
     AppContext ctx{{}, &home.database(), {}, nullptr, &dialogs};
+    QTemporaryDir files;
+
+    // The sheet written as 客户.xlsx, the file the clerk will choose next.
+    void offerSheet(const SheetData &sheet)
+    {
+        const QString file = files.filePath(u"客户.xlsx"_s);
+        QString error;
+        QVERIFY2(WriteXlsx(file, sheet, &error), qPrintable(error));
+        dialogs.fileChoices << file;
+    }
 };
 
 template <class Window> void Show(Window &window)
@@ -144,16 +154,12 @@ void TestImportWindow::clerkImportsProductsByKeyboard()
 void TestImportWindow::clerkChoosesAColumnsFieldByKeyboard()
 {
     Fixture f;
-    QTemporaryDir dir;
     SheetData sheet;
     sheet.name = u"客户"_s;
     sheet.rows << QList<SheetCell>{{u"客户名称"_s}, {u"地址"_s}, {u"座机"_s}, {u"联系人"_s}}
                << QList<SheetCell>{{u"华鑫五金"_s}, {u"广州市天河区"_s}, {u"020-88886666"_s}, {u"李四"_s}}
                << QList<SheetCell>{{u"张三建材"_s}, {u"深圳"_s}, {u"0755-1234"_s}, {u"王五"_s}};
-    const QString file = dir.filePath(u"客户.xlsx"_s);
-    QString error;
-    QVERIFY2(WriteXlsx(file, sheet, &error), qPrintable(error));
-    f.dialogs.fileChoices << file;
+    f.offerSheet(sheet);
 
     TfrmImportCustomer window(f.ctx);
     window.resize(1366, 768);
@@ -256,16 +262,12 @@ void TestImportWindow::sheetWithoutHeadersIsSaidBeforeImport()
 void TestImportWindow::hiddenColumnIsMarkedAndMayBeMappedByHand()
 {
     Fixture f;
-    QTemporaryDir dir;
     SheetData sheet;
     sheet.name = u"客户"_s;
     sheet.columnWidths = {120, 0, 120};
     sheet.rows << QList<SheetCell>{{u"客户名称"_s}, {u"客户电话"_s}, {u"电话"_s}}
                << QList<SheetCell>{{u"华鑫五金"_s}, {u"0757-111(旧)"_s}, {u"0757-222"_s}};
-    const QString file = dir.filePath(u"客户.xlsx"_s);
-    QString error;
-    QVERIFY2(WriteXlsx(file, sheet, &error), qPrintable(error));
-    f.dialogs.fileChoices << file;
+    f.offerSheet(sheet);
 
     TfrmImportCustomer window(f.ctx);
     window.resize(1366, 768);
@@ -346,16 +348,12 @@ void TestImportWindow::templateIsSavedWithTheRequiredColumns()
 void TestImportWindow::escapeCancelsALongImport()
 {
     Fixture f;
-    QTemporaryDir dir;
     SheetData sheet;
     sheet.name = u"客户"_s;
     sheet.rows << QList<SheetCell>{{QVariant()}, {u"客户名称"_s}};
     for (int i = 1; i <= 20000; ++i)
         sheet.rows << QList<SheetCell>{{double(i)}, {u"广州华鑫五金贸易有限公司"_s + QString::number(i)}};
-    const QString file = dir.filePath(u"客户.xlsx"_s);
-    QString error;
-    QVERIFY2(WriteXlsx(file, sheet, &error), qPrintable(error));
-    f.dialogs.fileChoices << file;
+    f.offerSheet(sheet);
     f.dialogs.answers << false;
 
     TfrmImportCustomer window(f.ctx);

@@ -92,17 +92,7 @@ struct ListFixture
         return -1;
     }
 
-    // A return note against the delivery note, giving back the quantities by line.
-    qint64 giveBack(qint64 note, const QMap<int, double> &quantities)
-    {
-        SaleBill back = ReturnNoteFrom(f.db(), BillPatterns::fromSysParas(f.ctx.sys), f.columns, note,
-                                       quantities, f.clock.today())
-                            .value();
-        back.header.billNo = u"provisional"_s;
-        if (!SaveBill(f.ctx, f.paras, back).saved)
-            qFatal("return not saved");
-        return back.header.interId;
-    }
+    qint64 giveBack(qint64 note, const QMap<int, double> &quantities) { return f.giveBack(note, quantities); }
 
     // Tab until the widget has the focus.
     static void tabTo(QWidget *widget)
