@@ -106,8 +106,8 @@ bool serialPerPeriod(int style)
 // The number of the latest bill of the whole type; nothing when it has no bill yet.
 std::optional<QString> latestBillNoOfType(const QSqlDatabase &db, const BillType &type)
 {
-    QSqlQuery query = ExecSql(db, type.latestBillSql + type.kindCondition);
-    const QString latestId = query.next() && !query.isNull(0) ? query.value(0).toString().trimmed() : QString();
+    const QVariant latest = ExecScalar(db, type.latestBillSql + type.kindCondition).value_or(QVariant());
+    const QString latestId = latest.isNull() ? QString() : latest.toString().trimmed();
     if (latestId.isEmpty())
         return std::nullopt;
     return GetFieldValue(db, type.table, u"FBillNo"_s, {u"where "_s + type.idField + u"=?"_s, {latestId}});
