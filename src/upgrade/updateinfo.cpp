@@ -131,11 +131,20 @@ QByteArray WriteUpdateInfo(const UpdateRelease &release, const QByteArray &secre
     return signedPart + kSignatureKey + signature.toBase64() + '\n';
 }
 
-bool IsNewerThanInstalled(const UpdateInfo &info, const QString &installedDate, const QString &installedVersion)
+QString ProgramVersion()
+{
+    return QStringLiteral(MERIDO_VERSION);
+}
+
+bool IsNewerThanInstalled(const UpdateInfo &info, const QString &installedDate, const QString &installedVersion,
+                          const QString &programVersion)
 {
     const QVersionNumber offered = QVersionNumber::fromString(info.version.trimmed());
     const QVersionNumber installedNumber = QVersionNumber::fromString(installedVersion.trimmed());
     if (!installedVersion.trimmed().isEmpty() && info.version.trimmed() == installedVersion.trimmed())
+        return false;
+    const QVersionNumber running = QVersionNumber::fromString(programVersion.trimmed());
+    if (!offered.isNull() && !running.isNull() && offered <= running)
         return false;
     const QDate installed = QDate::fromString(installedDate.trimmed(), kInstalledDateFormat);
     if (!installed.isValid() || info.date > installed)

@@ -58,10 +58,16 @@ ParsedUpdateInfo ParseUpdateInfo(const QByteArray &text, const QUrl &infoAddress
 // The signed information file of a release.
 QByteArray WriteUpdateInfo(const UpdateRelease &release, const QByteArray &secretKey);
 
+// The version this program was built as (the project's version).
+QString ProgramVersion();
+
 // The installed release is known by its own signed date (kept as MM/DD/YYYY; an unreadable one
 // counts as older than any release) and version. A release is newer when its date is later, or on
 // the same day when its version is higher (a fix released the day of the release it fixes); the
-// installed version itself is never offered again.
+// installed version itself is never offered again, nor a version that is not above the program's own
+// (a new home would otherwise be offered the release it runs, and an older release dated later would
+// be downloaded and refused as a downgrade at every check).
 bool IsNewerThanInstalled(const UpdateInfo &info, const QString &installedDate,
-                          const QString &installedVersion = QString());
+                          const QString &installedVersion = QString(),
+                          const QString &programVersion = ProgramVersion());
 QString UpdateDateText(const QDate &date);

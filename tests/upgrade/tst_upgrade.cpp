@@ -324,6 +324,11 @@ void TestUpgrade::installedReleaseIsKnownByItsOwnDateAndVersion_data()
                                       << UpgradeResult::UpToDate;
     QTest::newRow("a later release") << u"12/01/2026"_s << u"1.2"_s << QDate(2026, 12, 2) << u"1.2.1"_s
                                      << UpgradeResult::Installed;
+    // A new home knows no installed release: the program's own version decides.
+    QTest::newRow("the release this program is") << u"05/08/2013"_s << QString() << QDate(2026, 12, 13)
+                                                 << ProgramVersion() << UpgradeResult::UpToDate;
+    QTest::newRow("an older version dated later") << u"05/08/2013"_s << QString() << QDate(2026, 12, 13) << u"1.0"_s
+                                                  << UpgradeResult::UpToDate;
 }
 
 void TestUpgrade::installedReleaseIsKnownByItsOwnDateAndVersion()
