@@ -48,18 +48,6 @@ QString notSavedText(BillStatusCommand command)
     return QString::fromUtf16(factsOf(command).notSaved);
 }
 
-// The numbers of the live returns made against the delivery note.
-QStringList liveReturnsOf(const QSqlDatabase &db, qint64 interId)
-{
-    QStringList numbers;
-    for (const QVariantList &row : ExecRows(db,
-                                            u"select distinct fbillno from cqsalebill where FSrcInterID=? and FSrcInterID<>0"
-                                            " and ftype=? and FBillStatus<>? order by fbillno"_s,
-                                            {interId, static_cast<int>(BillKind::Return), kStatusVoid}))
-        numbers << row[0].toString().trimmed();
-    return numbers;
-}
-
 bool isDeliveryNote(const QSqlDatabase &db, qint64 interId)
 {
     return GetCount(db, u"cqsalebill"_s, u"FInterID"_s,
@@ -74,9 +62,13 @@ BillStatusDecision withLedgerRules(const QSqlDatabase &db, qint64 interId, BillS
     if (decision.refused() || !decision.discards || !isDeliveryNote(db, interId))
         return decision;
     const QString action = command == BillStatusCommand::Delete ? u"删除"_s : u"作废"_s;
-    const QStringList returns = liveReturnsOf(db, interId);
-    if (!returns.isEmpty())
-        return {u"本单已有退货单【%1】，请先作废退货单，再%2本单。"_s.arg(returns.join(u"、"_s), action), {}, {}};
+    const QList<LiveReturn> returns = LiveReturnsOf(db, interId);
+    if (!returns.isEmpty()) {
+        QStringList numbers;
+        for (const LiveReturn &giveBack : returns)
+            numbers << giveBack.billNo;
+        return {u"本单已有退货单【%1】，请先作废退货单，再%2本单。"_s.arg(numbers.join(u"、"_s), action), {}, {}};
+    }
     const QList<NoteAllocation> allocations = NoteAllocations(db, interId);
     if (!allocations.isEmpty())
         decision.question = u"本单已收款%1元（收款单%2），%3后这笔钱退回收款单，成为未分配的预收款。\n"_s.arg(
@@ -211,13 +203,10 @@ BillStatusDecision DecideBatchStatus(const QSqlDatabase &db, const QList<qint64>
     for (const qint64 interId : interIds) {
         if (!isDeliveryNote(db, interId))
             continue;
-        for (const QVariantList &row :
-             ExecRows(db, u"select distinct FInterID,fbillno from cqsalebill where FSrcInterID=? and FSrcInterID<>0"
-                          " and ftype=? and FBillStatus<>?"_s,
-                      {interId, static_cast<int>(BillKind::Return), kStatusVoid}))
-            if (!chosen.contains(row[0].toLongLong()))
+        for (const LiveReturn &giveBack : LiveReturnsOf(db, interId))
+            if (!chosen.contains(giveBack.interId))
                 return {u"送货单【%1】已有退货单【%2】，请先作废退货单，或把它一起选上。"_s.arg(StoredBillNo(db, interId),
-                                                                                        row[1].toString().trimmed()),
+                                                                                        giveBack.billNo),
                         {}, {}};
         const double allocated = AllocatedTotal(NoteAllocations(db, interId));
         if (allocated >= kCent) {
@@ -255,7 +244,7 @@ QString ChangeBatchStatus(const QSqlDatabase &db, const QList<qint64> &interIds,
     for (const qint64 source : std::as_const(sources)) {
         RefreshReturnedQty(db, source);
         const QString billNo = StoredBillNo(db, source);
-        if (StoredBillStatus(db, source) == kStatusVoid && !liveReturnsOf(db, source).isEmpty())
+        if (StoredBillStatus(db, source) == kStatusVoid && !LiveReturnsOf(db, source).isEmpty())
             return u"送货单【%1】已作废，按它开的退货单不能恢复。"_s.arg(billNo);
         if (std::optional<QString> broken = CheckDeliveryKeepsItsReturns(db, source))
             return u"送货单【%1】：%2"_s.arg(billNo, *broken);

@@ -264,11 +264,7 @@ std::optional<SaveOutcome> BillSave::customerKeptWithItsLedger() const
     const SaleBillHeader &header = m_bill.header;
     if (header.kind != BillKind::Delivery || header.customer.trimmed().compare(m_stored.customer, Qt::CaseInsensitive) == 0)
         return std::nullopt;
-    const bool hasReturns =
-        GetCount(m_db, u"cqsalebill"_s, u"FInterID"_s,
-                 {u"where FSrcInterID=? and FSrcInterID<>0 and ftype=? and FBillStatus<>?"_s,
-                  {header.interId, static_cast<int>(BillKind::Return), kStatusVoid}}) > 0;
-    if (!hasReturns && NoteAllocations(m_db, header.interId).isEmpty())
+    if (LiveReturnsOf(m_db, header.interId).isEmpty() && NoteAllocations(m_db, header.interId).isEmpty())
         return std::nullopt;
     return refusal(u"本单已有退货单或收款，不能更改客户【%1】。如确需更改，请先作废退货单、删除收款单。"_s.arg(m_stored.customer),
                    BillFocus::Customer);

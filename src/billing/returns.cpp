@@ -106,6 +106,17 @@ QList<ReturnableLine> ReturnableLines(const QSqlDatabase &db, qint64 deliveryInt
     return lines;
 }
 
+QList<LiveReturn> LiveReturnsOf(const QSqlDatabase &db, qint64 deliveryInterId)
+{
+    QList<LiveReturn> returns;
+    for (const QVariantList &row : ExecRows(db,
+                                            u"select distinct FInterID,fbillno from cqsalebill where FSrcInterID=?"
+                                            " and FSrcInterID<>0 and ftype=? and FBillStatus<>? order by fbillno"_s,
+                                            {deliveryInterId, static_cast<int>(BillKind::Return), kStatusVoid}))
+        returns.append({row[0].toLongLong(), row[1].toString().trimmed()});
+    return returns;
+}
+
 QString ReturnMark(double delivered, double returned)
 {
     if (returned <= kQtyTolerance)

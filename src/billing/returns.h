@@ -41,6 +41,14 @@ struct ReturnableLine
 // The lines of a delivery note that is not void, in line order; empty when there is none.
 QList<ReturnableLine> ReturnableLines(const QSqlDatabase &db, qint64 deliveryInterId);
 
+// The live (not void) return notes made against the delivery note, by number.
+struct LiveReturn
+{
+    qint64 interId = 0;
+    QString billNo;
+};
+QList<LiveReturn> LiveReturnsOf(const QSqlDatabase &db, qint64 deliveryInterId);
+
 // "部分退货", "全部退货" or empty, from a note's delivered and returned totals.
 QString ReturnMark(double delivered, double returned);
 // The same from the note's lines: "全部退货" once every line is given back in full.
